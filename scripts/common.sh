@@ -1,0 +1,25 @@
+# Shared by scripts/run and scripts/test: installs what is missing and builds into build/.
+
+BUILD_PACKAGES=(cmake make clang libclang-rt-14-dev libsfml-dev libgtest-dev libbenchmark-dev)
+TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri)
+
+# ensure_packages PACKAGE...: installs those of the named Debian packages that are missing.
+ensure_packages() {
+  local missing=() package sudo=""
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing Debian packages: ${missing[*]}"
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get update -qq &&
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}" >/dev/null
+}
+
+# build [TARGET...]: configures build/ once and builds the given targets (all by default).
+build() {
+  cmake -S . -B build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+    cmake --build build -j "$(nproc)" ${1:+--target "$@"}
+}

@@ -1,0 +1,40 @@
+// Quorvane: a 400 × 300 one-bit display, rebuilt every 500 ms and shown at 2 × in a window.
+#include "display/bit_buffer.h"
+#include "refresh.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <cstdint>
+#include <locale>
+#include <vector>
+
+int main() {
+  // Created in this order, destroyed in reverse when main returns.
+  sf::RenderWindow window(sf::VideoMode(2 * V_WIDTH, 2 * V_HEIGHT, 32),
+                          sf::String("Quorvane", std::locale()), sf::Style::Default,
+                          sf::ContextSettings(0, 0, 0, 1, 1, sf::ContextSettings::Default, false));
+  std::vector<std::uint8_t> rgba_buffer(RGBA_SIZE);
+  sf::Texture display_texture;
+  display_texture.create(V_WIDTH, V_HEIGHT);
+  display_texture.setSmooth(false); // nearest-neighbour: each emulated pixel a sharp 2 × 2 block
+  sf::Sprite display_sprite(display_texture);
+  display_sprite.setScale(2.f, 2.f);
+  sf::Clock refresh_clock;
+
+  while (window.isOpen()) {
+    sf::Event event;
+    while (window.pollEvent(event))
+      if (event.type == sf::Event::Closed) window.close();
+
+    if (refresh_due(refresh_clock.getElapsedTime().asMilliseconds())) {
+      refresh_clock.restart(); // late refreshes are not caught up
+      refresh_frame(rgba_buffer.data());
+      display_texture.update(rgba_buffer.data());
+    }
+
+    window.clear(sf::Color(0, 0, 0, 255));
+    window.draw(display_sprite, sf::RenderStates::Default);
+    window.display();
+  }
+  return 0;
+}

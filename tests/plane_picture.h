@@ -1,0 +1,60 @@
+// Test helpers that read the bit plane: ASCII pictures of a region ('#' lit, '.' dark), lit
+// pixel counts and bounds, and a fixture that starts every test on a dark plane.
+#pragma once
+
+#include "display/bit_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The region's rows, each on its own line after a leading newline, so that a raw string
+// literal written as a picture compares equal.
+inline std::string plane_picture(int x, int y, int width, int height) {
+  std::string picture = "\n";
+  for (int row = y; row < y + height; ++row) {
+    for (int column = x; column < x + width; ++column)
+      picture += get_pixel(column, row) ? '#' : '.';
+    picture += '\n';
+  }
+  return picture;
+}
+
+inline int lit_count() {
+  int count = 0;
+  for (int y = 0; y < V_HEIGHT; ++y)
+    for (int x = 0; x < V_WIDTH; ++x) count += get_pixel(x, y);
+  return count;
+}
+
+struct Bounds {
+  int left = V_WIDTH, top = V_HEIGHT, right = -1, bottom = -1;
+};
+
+// The smallest rectangle holding every lit pixel (right and bottom inclusive).
+inline Bounds lit_bounds() {
+  Bounds b;
+  for (int y = 0; y < V_HEIGHT; ++y)
+    for (int x = 0; x < V_WIDTH; ++x)
+      if (get_pixel(x, y)) {
+        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
+
+inline std::vector<std::uint8_t> plane_copy() {
+  return std::vector<std::uint8_t>(bit_buffer, bit_buffer + BIT_BUFFER_SIZE);
+}
+
+inline void fill_plane(std::uint8_t value) {
+  std::fill_n(bit_buffer, BIT_BUFFER_SIZE, value);
+}
+
+class DarkPlane : public ::testing::Test {
+protected:
+  void SetUp() override { clear_bit_buffer(); }
+};

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Runs quorvane in a real window on its own Xvfb with the openbox window manager, and checks:
+# the window's title and size; after the first refresh its picture equals the expected frame
+# pixel for pixel; key presses, mouse motion and a resize neither end it nor change the frame;
+# the window manager's close request ends it within 2 s with status 0 and nothing printed.
+# Usage: window_test.sh QUORVANE EXPECTED_FRAME [--screenshot OUT.png]
+set -uo pipefail
+quorvane=$1 expected_frame=$2
+screenshot=""
+[ "${3:-}" = --screenshot ] && screenshot=$4
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
+poll() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
+}
+
+# Xvfb chooses a free display number itself and writes it to fd 3 once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+echo "Xvfb on $DISPLAY"
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+poll 10 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+
+LP_NUM_THREADS=2 "$quorvane" >"$work/stdout" 2>"$work/stderr" &
+app=$!
+pids+=("$app")
+
+window_info() { xwininfo -name Quorvane >"$work/info" 2>/dev/null; }
+poll 10 window_info || fail "no window titled Quorvane"
+window=$(awk '/Window id:/ {print $4}' "$work/info")
+width=$(awk '/^ *Width:/ {print $2}' "$work/info")
+height=$(awk '/^ *Height:/ {print $2}' "$work/info")
+echo "window $window, client area ${width}x${height}"
+[ "$width" = 800 ] && [ "$height" = 600 ] || fail "client area is ${width}x${height}, not 800x600"
+
+"$expected_frame" >"$work/expected.rgb" || fail "expected_frame failed"
+capture() {
+  xwd -silent -id "$window" 2>/dev/null | convert xwd:- -depth 8 "rgb:$work/capture.rgb" 2>/dev/null
+}
+shows_expected_frame() { capture && cmp -s "$work/capture.rgb" "$work/expected.rgb"; }
+differing_pixels() {
+  compare -metric AE -size 800x600 -depth 8 "rgb:$work/capture.rgb" "rgb:$work/expected.rgb" \
+    null: 2>&1
+}
+
+poll 5 shows_expected_frame || fail "window never showed the expected frame ($(differing_pixels) pixels differ)"
+echo "window shows the expected frame"
+if [ -n "$screenshot" ]; then
+  convert -size 800x600 -depth 8 "rgb:$work/capture.rgb" "png:$screenshot" && echo "saved $screenshot"
+fi
+
+# Input and a resize: the program ignores them all.
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key --clearmodifiers a Escape Return space F1 q
+xdotool mousemove --window "$window" 10 10 mousemove --window "$window" 400 300 click 1
+xdotool windowsize --sync "$window" 500 400
+sleep 0.6 # a refresh in the resized window
+kill -0 "$app" 2>/dev/null || fail "input or resize ended the program"
+xdotool windowsize --sync "$window" 800 600
+poll 5 shows_expected_frame || fail "frame changed after input and resize ($(differing_pixels) pixels differ)"
+kill -0 "$app" 2>/dev/null || fail "input or resize ended the program"
+echo "input and resize changed nothing"
+
+# The close request that the window's close button sends.
+wmctrl -c Quorvane
+exited() { ! kill -0 "$app" 2>/dev/null; }
+poll 2 exited || fail "still running 2 s after the close request"
+wait "$app"
+status=$?
+[ "$status" = 0 ] || fail "exit status $status"
+[ ! -s "$work/stdout" ] || fail "printed on standard output: $(head -c 200 "$work/stdout")"
+echo "close request ended it with status 0, nothing printed"
+echo "PASS"

@@ -1,0 +1,173 @@
+#include "draw/line.h"
+#include "plane_picture.h"
+
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+using Line = DarkPlane;
+
+namespace {
+
+__extension__ typedef __int128 wide;
+
+// The walk exactly as the line algorithm states it, in 64 bits, every point through set_pixel.
+void reference_walk(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, bool on) {
+  const std::int64_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const std::int64_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  std::int64_t err = dx + dy;
+  for (;;) {
+    set_pixel(int(x0), int(y0), on); // every point lies between the end points, so fits in int
+    if (x0 == x1 && y0 == y1) return;
+    const std::int64_t e2 = 2 * err;
+    if (e2 >= dy) err += dy, x0 += sx;
+    if (e2 <= dx) err += dx, y0 += sy;
+  }
+}
+
+// The walk's pixels on the display from its closed form, one major coordinate at a time: after
+// k steps along the major axis the walk has made floor((2 minor k + major) / (2 major)) minor
+// steps. Checked against reference_walk below; used where the walk is too long to run.
+void closed_form_line(int x0, int y0, int x1, int y1, bool on) {
+  const std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = std::abs(std::int64_t(y1) - y0);
+  const bool x_major = dx >= dy;
+  const std::int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+  const std::int64_t major_start = x_major ? x0 : y0, minor_start = x_major ? y0 : x0;
+  const int major_step = (x_major ? x0 < x1 : y0 < y1) ? 1 : -1;
+  const int minor_step = (x_major ? y0 < y1 : x0 < x1) ? 1 : -1;
+  if (major == 0) return set_pixel(x0, y0, on);
+  for (int m = 0; m < (x_major ? V_WIDTH : V_HEIGHT); ++m) {
+    const std::int64_t k = (m - major_start) * major_step;
+    if (k < 0 || k > major) continue;
+    const wide n = minor_start + minor_step * ((2 * wide(minor) * k + major) / (2 * wide(major)));
+    if (n < 0 || n >= (x_major ? V_HEIGHT : V_WIDTH)) continue;
+    x_major ? set_pixel(m, int(n), on) : set_pixel(int(n), m, on);
+  }
+}
+
+// The plane after drawing with draw on a plane filled with a random pattern.
+template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
+  std::mt19937 random(pattern);
+  for (std::uint8_t &byte : bit_buffer) byte = std::uint8_t(random());
+  draw();
+  return plane_copy();
+}
+
+} // namespace
+
+TEST_F(Line, WalkPixelsAndTiesDependOnDirection) {
+  struct Case {
+    int x0, y0, x1, y1;
+    const char *picture;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, "\n#.....\n......\n......\n......\n"},
+      {0, 0, 3, 1, "\n##....\n..##..\n......\n......\n"},
+      {0, 0, 2, 1, "\n#.....\n.##...\n......\n......\n"},
+      {2, 1, 0, 0, "\n##....\n..#...\n......\n......\n"},
+      {0, 0, 1, 3, "\n#.....\n#.....\n.#....\n.#....\n"},
+      {1, 3, 0, 0, "\n#.....\n#.....\n.#....\n.#....\n"},
+      {0, 0, 1, 2, "\n#.....\n.#....\n.#....\n......\n"},
+      {1, 2, 0, 0, "\n#.....\n#.....\n.#....\n......\n"},
+      {0, 0, 5, 2, "\n##....\n..##..\n....##\n......\n"},
+      {0, 0, 3, 3, "\n#.....\n.#....\n..#...\n...#..\n"},
+      {5, 0, 0, 3, "\n.....#\n...##.\n.##...\n#.....\n"},
+      {2, 2, -1, 2, "\n......\n......\n###...\n......\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "(" << c.x0 << ", " << c.y0 << ") to (" << c.x1 << ", " << c.y1 << ")");
+    clear_bit_buffer();
+    draw_line(c.x0, c.y0, c.x1, c.y1, true);
+    EXPECT_EQ(plane_picture(0, 0, 6, 4), c.picture);
+  }
+}
+
+TEST_F(Line, DarkeningClearsExactlyTheLitPixelsOfTheSameLine) {
+  fill_plane(0xFF);
+  draw_line(0, 0, 5, 2, false);
+  EXPECT_EQ(plane_picture(0, 0, 7, 4), R"(
+..#####
+##..###
+####..#
+#######
+)");
+  EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT - 6);
+}
+
+TEST_F(Line, ClosedFormOracleMatchesTheWalk) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> coordinate(-50, 450);
+  for (int n = 0; n < 3000; ++n) {
+    const int x0 = coordinate(random), y0 = coordinate(random);
+    const int x1 = coordinate(random), y1 = coordinate(random);
+    EXPECT_EQ(drawn_over(n, [&] { reference_walk(x0, y0, x1, y1, n % 2); }),
+              drawn_over(n, [&] { closed_form_line(x0, y0, x1, y1, n % 2); }))
+        << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+}
+
+// The clipped walk against the full walk, over random lines of every kind: short and long, in
+// all octants and both directions, end points on, near and far off every edge and corner.
+TEST_F(Line, ClippedWalkSetsExactlyThePixelsOfTheFullWalk) {
+  std::mt19937 random(11);
+  auto pick = [&](int size) -> int {
+    switch (random() % 4) {
+    case 0:
+      return int(random() % 9) - 4; // at the low edge
+    case 1:
+      return size + int(random() % 9) - 5; // at the high edge
+    case 2:
+      return int(random() % (size + 40)) - 20; // on or near the display
+    default:
+      return int(random() % 20001) - 10000; // off, often far off
+    }
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const int x0 = pick(V_WIDTH), y0 = pick(V_HEIGHT), x1 = pick(V_WIDTH), y1 = pick(V_HEIGHT);
+    const bool on = n % 3 != 0;
+    const auto expected = drawn_over(n, [&] { reference_walk(x0, y0, x1, y1, on); });
+    ASSERT_EQ(drawn_over(n, [&] { draw_line(x0, y0, x1, y1, on); }), expected)
+        << x0 << "," << y0 << " to " << x1 << "," << y1 << " on=" << on;
+  }
+  // Lines up to ~10^6 long through a random point of the display.
+  for (int n = 0; n < 40; ++n) {
+    const int px = int(random() % V_WIDTH), py = int(random() % V_HEIGHT);
+    const int ax = int(random() % 1000001) - 500000, ay = int(random() % 1000001) - 500000;
+    const int jitter = int(random() % 7) - 3;
+    const int x0 = px + ax, y0 = py + ay, x1 = px - ax + jitter, y1 = py - ay;
+    const auto expected = drawn_over(n, [&] { reference_walk(x0, y0, x1, y1, true); });
+    ASSERT_EQ(drawn_over(n, [&] { draw_line(x0, y0, x1, y1, true); }), expected)
+        << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+}
+
+TEST_F(Line, EndPointsAtTheIntLimitsLightOnlyWhatTheWalkLights) {
+  const int values[] = {INT_MIN, INT_MIN + 1, -1, 0, 150, 399, 400, INT_MAX - 1, INT_MAX};
+  for (const int x0 : values)
+    for (const int y0 : values)
+      for (const int x1 : values)
+        for (const int y1 : values) {
+          const auto expected = drawn_over(5, [&] { closed_form_line(x0, y0, x1, y1, true); });
+          ASSERT_EQ(drawn_over(5, [&] { draw_line(x0, y0, x1, y1, true); }), expected)
+              << x0 << "," << y0 << " to " << x1 << "," << y1;
+        }
+  std::mt19937 random(5);
+  for (int n = 0; n < 2000; ++n) {
+    const int x0 = int(random()), y0 = int(random()), x1 = int(random());
+    const int y1 = n % 2 ? int(random() % 300) : int(random()); // some cross the display
+    const auto expected = drawn_over(n, [&] { closed_form_line(x0, y0, x1, y1, false); });
+    ASSERT_EQ(drawn_over(n, [&] { draw_line(x0, y0, x1, y1, false); }), expected)
+        << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+  // Two that are easy to check by eye: the main diagonal and a full-width row.
+  clear_bit_buffer();
+  draw_line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, true);
+  EXPECT_EQ(lit_count(), 300);
+  EXPECT_TRUE(get_pixel(299, 299));
+  clear_bit_buffer();
+  draw_line(INT_MAX, 7, INT_MIN, 7, true);
+  EXPECT_EQ(lit_count(), 400);
+  EXPECT_EQ(lit_bounds().top, 7);
+  EXPECT_EQ(lit_bounds().bottom, 7);
+}

@@ -1,17 +1,184 @@
+// Benchmarks of the refresh and the drawing primitives. Every figure that has a reference is
+// printed after the run as a ratio to it, since both come from the same run on the same
+// (noisy, shared) machine: the expansion and the refresh against memset of the 480000-byte
+// image, a huge-scale glyph against one fill of the display, long lines against short ones.
+#include "display/bit_buffer.h"
+#include "draw/line.h"
+#include "draw/text.h"
 #include "refresh.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <random>
+#include <string>
 #include <vector>
 
-static void BM_refresh_frame(benchmark::State &state) {
-  std::vector<std::uint8_t> rgba(RGBA_SIZE);
+namespace {
+
+std::vector<std::uint8_t> rgba_image(RGBA_SIZE);
+
+void random_plane() {
+  std::mt19937 random(42);
+  for (std::uint8_t &byte : bit_buffer) byte = std::uint8_t(random());
+}
+
+void BM_memset_image(benchmark::State &state) {
   for (auto _ : state) {
-    refresh_frame(rgba.data());
-    benchmark::DoNotOptimize(rgba.data());
+    std::memset(rgba_image.data(), int(state.iterations() & 1), RGBA_SIZE);
+    benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_refresh_frame);
+BENCHMARK(BM_memset_image);
 
-BENCHMARK_MAIN();
+// The expansion as literally as it can be written: index, divide and shift per pixel.
+void BM_expand_per_pixel_reference(benchmark::State &state) {
+  random_plane();
+  for (auto _ : state) {
+    std::uint8_t *rgba = rgba_image.data();
+    for (int n = 0; n < V_WIDTH * V_HEIGHT; ++n) {
+      const std::uint8_t v = (bit_buffer[n / 8] >> (7 - n % 8)) & 1 ? 255 : 0;
+      rgba[4 * n] = rgba[4 * n + 1] = rgba[4 * n + 2] = v;
+      rgba[4 * n + 3] = 255;
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_expand_per_pixel_reference);
+
+void BM_expand(benchmark::State &state) {
+  random_plane();
+  for (auto _ : state) {
+    expand_to_rgba(rgba_image.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_expand);
+
+void BM_refresh(benchmark::State &state) {
+  for (auto _ : state) {
+    refresh_frame(rgba_image.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_refresh);
+
+// 37 rows of 66 glyph cells: the whole display in 6 × 8 text.
+void BM_text_full_display(benchmark::State &state) {
+  std::string row;
+  for (int i = 0; i < V_WIDTH / 6; ++i) row += char(0x21 + i % 94);
+  clear_bit_buffer();
+  for (auto _ : state) {
+    for (int y = 0; y + 8 <= V_HEIGHT; y += 8) draw_string(0, y, row, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_text_full_display);
+
+void BM_text_scene_scale_3(benchmark::State &state) {
+  clear_bit_buffer();
+  for (auto _ : state) {
+    draw_string_scaled(10, 10, "Hello World!", 3, 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_text_scene_scale_3);
+
+// At scale 10^6 the first block of 'H' covers the display: the cost must be that of one fill.
+void BM_char_scale_million(benchmark::State &state) {
+  for (auto _ : state) {
+    draw_char_scaled(0, 0, 'H', 1000000);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_char_scale_million);
+
+void BM_fill_display_with_set_pixel(benchmark::State &state) {
+  for (auto _ : state) {
+    for (int y = 0; y < V_HEIGHT; ++y)
+      for (int x = 0; x < V_WIDTH; ++x) set_pixel(x, y, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_display_with_set_pixel);
+
+// Slope 3/4 through (0, 0) and (400, 300); the extended line is the same line with its end
+// points pushed out to x = ±(2^31 - 4).
+void BM_line_across_display(benchmark::State &state) {
+  for (auto _ : state) {
+    draw_line(0, 0, 400, 300, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_line_across_display);
+
+void BM_line_extended_to_int_limits(benchmark::State &state) {
+  for (auto _ : state) {
+    draw_line(-2147483644, -1610612733, 2147483644, 1610612733, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_line_extended_to_int_limits);
+
+void BM_line_missing_display(benchmark::State &state) {
+  for (auto _ : state) {
+    draw_line(INT_MIN, 400, INT_MAX, 3000, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_line_missing_display);
+
+// Collects each benchmark's time per iteration (one entry per repetition) as the console
+// reporter prints them.
+class TimeCollector : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, std::vector<double>> seconds;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
+                                                      double(run.iterations));
+  }
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TimeCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+
+  // Each repetition's time over the median of the reference's: min / median / max.
+  const struct {
+    const char *name, *reference, *goal;
+  } ratios[] = {
+      {"BM_expand", "BM_memset_image", "<= 1.5"},
+      {"BM_expand_per_pixel_reference", "BM_memset_image", ""},
+      {"BM_refresh", "BM_memset_image", "<= 2"},
+      {"BM_char_scale_million", "BM_fill_display_with_set_pixel", "~ 1"},
+      {"BM_line_extended_to_int_limits", "BM_line_across_display", "<= 2"},
+      {"BM_line_missing_display", "BM_line_across_display", "constant"},
+  };
+  std::printf("\n%-32s %-32s %8s %8s %8s  %s\n", "ratio of", "to", "min", "median", "max", "goal");
+  for (const auto &r : ratios) {
+    const auto a = collector.seconds.find(r.name), b = collector.seconds.find(r.reference);
+    if (a == collector.seconds.end() || b == collector.seconds.end()) continue;
+    const double ref = median(b->second);
+    const auto [lo, hi] = std::minmax_element(a->second.begin(), a->second.end());
+    std::printf("%-32s %-32s %8.2f %8.2f %8.2f  %s\n", r.name, r.reference, *lo / ref,
+                median(a->second) / ref, *hi / ref, r.goal);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,6 @@
 #include "draw/line.h"
 #include "plane_picture.h"
+#include "reference_walk.h"
 
 #include <climits>
 #include <cstdlib>
@@ -10,20 +11,6 @@ using Line = DarkPlane;
 namespace {
 
 __extension__ typedef __int128 wide;
-
-// The walk exactly as the line algorithm states it, in 64 bits, every point through set_pixel.
-void reference_walk(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, bool on) {
-  const std::int64_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  const std::int64_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  std::int64_t err = dx + dy;
-  for (;;) {
-    set_pixel(int(x0), int(y0), on); // every point lies between the end points, so fits in int
-    if (x0 == x1 && y0 == y1) return;
-    const std::int64_t e2 = 2 * err;
-    if (e2 >= dy) err += dy, x0 += sx;
-    if (e2 <= dx) err += dx, y0 += sy;
-  }
-}
 
 // The walk's pixels on the display from its closed form, one major coordinate at a time: after
 // k steps along the major axis the walk has made floor((2 minor k + major) / (2 major)) minor

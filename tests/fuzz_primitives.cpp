@@ -1,0 +1,146 @@
+// libFuzzer target: decodes its input into calls to every drawing primitive with arbitrary
+// arguments, and after each call checks that the plane changed only where, and only in the
+// direction, that call may write. Short lines are compared with the reference walk exactly.
+#include "display/bit_buffer.h"
+#include "draw/block_glyphs.h"
+#include "draw/line.h"
+#include "draw/text.h"
+#include "reference_walk.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+__extension__ typedef __int128 wide;
+
+const std::uint8_t *input;
+std::size_t input_left;
+
+std::uint8_t take_byte() {
+  if (input_left == 0) return 0;
+  --input_left;
+  return *input++;
+}
+
+// An int argument: mostly full 32-bit values, but often small ones and the limits too, so that
+// the fuzzer reaches the display's edges as well as overflow.
+int take_int() {
+  static const int special[] = {0, 1, -1, 5, 6, 7, 8, 299, 300, 399, 400, INT32_MIN, INT32_MAX};
+  const std::uint8_t mode = take_byte();
+  if (mode % 4 == 0) return special[take_byte() % (sizeof special / sizeof *special)];
+  if (mode % 4 == 1) return std::int8_t(take_byte()) * 4;
+  if (mode % 4 == 2) return std::int16_t(take_byte() << 8 | take_byte());
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = v << 8 | take_byte();
+  return int(v);
+}
+
+std::string take_string() {
+  std::string s(take_byte() % 32, '\0');
+  for (char &c : s) c = char(take_byte());
+  return s;
+}
+
+// What a call may have done: change pixels only inside [left, right) × [top, bottom), and only
+// light them (lights_only) or only set them to one state.
+wide left, right, top, bottom;
+bool lights_only, darkens_only;
+
+void allow(wide l, wide t, wide r, wide b) { left = l, top = t, right = r, bottom = b; }
+
+void check_changes(const std::uint8_t *before) {
+  for (int i = 0; i < BIT_BUFFER_SIZE; ++i) {
+    const std::uint8_t changed = before[i] ^ bit_buffer[i];
+    if (!changed) continue;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (!((changed >> (7 - bit)) & 1)) continue;
+      const int x = (8 * i + bit) % V_WIDTH, y = (8 * i + bit) / V_WIDTH;
+      const bool lit = get_pixel(x, y);
+      if (x < left || x >= right || y < top || y >= bottom || (lights_only && !lit) ||
+          (darkens_only && lit)) {
+        std::fprintf(stderr, "pixel (%d, %d) changed where the call may not write\n", x, y);
+        std::abort();
+      }
+    }
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  input = data, input_left = size;
+  clear_bit_buffer();
+  static std::uint8_t before[BIT_BUFFER_SIZE], walked[BIT_BUFFER_SIZE];
+  while (input_left > 0) {
+    std::memcpy(before, bit_buffer, BIT_BUFFER_SIZE);
+    lights_only = true, darkens_only = false;
+    const std::uint8_t op = take_byte() % 8;
+    const int x = take_int(), y = take_int();
+    switch (op) {
+    case 0: { // set_pixel
+      const bool on = take_byte() & 1;
+      set_pixel(x, y, on);
+      allow(x, y, wide(x) + 1, wide(y) + 1);
+      lights_only = on, darkens_only = !on;
+      break;
+    }
+    case 1: // draw_char_vcol
+      draw_char_vcol(x, y, char(take_byte()));
+      allow(x, y, wide(x) + 6, wide(y) + 8);
+      break;
+    case 2:   // draw_string
+    case 4: { // draw_string_scaled
+      const std::string s = take_string();
+      const int scale = op == 4 ? take_int() : 1, spacing = take_int();
+      if (op == 4)
+        draw_string_scaled(x, y, s, scale, spacing);
+      else
+        draw_string(x, y, s, spacing);
+      const wide block = std::max(scale, 1), advance = (6 + wide(spacing)) * block;
+      const wide last = x + wide(std::max<std::size_t>(s.size(), 1) - 1) * advance;
+      allow(std::min<wide>(x, last), y, std::max<wide>(x, last) + 6 * block, y + 8 * block);
+      break;
+    }
+    case 3: { // draw_char_scaled
+      const char c = char(take_byte());
+      const int scale = take_int();
+      draw_char_scaled(x, y, c, scale);
+      const wide block = std::max(scale, 1);
+      allow(x, y, x + 6 * block, y + 8 * block);
+      break;
+    }
+    case 5: { // draw_line
+      const int x1 = take_int(), y1 = take_int();
+      const bool on = take_byte() & 1;
+      draw_line(x, y, x1, y1, on);
+      allow(std::min(x, x1), std::min(y, y1), wide(std::max(x, x1)) + 1,
+            wide(std::max(y, y1)) + 1);
+      lights_only = on, darkens_only = !on;
+      if (wide(x1) - x >= -5000 && wide(x1) - x <= 5000 && wide(y1) - y >= -5000 &&
+          wide(y1) - y <= 5000) {
+        std::memcpy(walked, bit_buffer, BIT_BUFFER_SIZE);
+        std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+        reference_walk(x, y, x1, y1, on);
+        if (std::memcmp(walked, bit_buffer, BIT_BUFFER_SIZE) != 0) {
+          std::fprintf(stderr, "line (%d, %d) to (%d, %d) differs from the walk\n", x, y, x1, y1);
+          std::abort();
+        }
+      }
+      break;
+    }
+    case 6: // draw_char
+      draw_char(x, y, char(take_byte()));
+      allow(x, y, wide(x) + 8, wide(y) + 8);
+      break;
+    default: // a background to draw over
+      std::memset(bit_buffer, take_byte(), BIT_BUFFER_SIZE);
+      continue;
+    }
+    check_changes(before);
+  }
+  return 0;
+}

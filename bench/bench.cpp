@@ -59,6 +59,16 @@ void BM_expand(benchmark::State &state) {
 }
 BENCHMARK(BM_expand);
 
+// The table path that CPUs without AVX2 take.
+void BM_expand_portable(benchmark::State &state) {
+  random_plane();
+  for (auto _ : state) {
+    expand_to_rgba_portable(rgba_image.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_expand_portable);
+
 void BM_refresh(benchmark::State &state) {
   for (auto _ : state) {
     refresh_frame(rgba_image.data());
@@ -164,6 +174,7 @@ int main(int argc, char **argv) {
     const char *name, *reference, *goal;
   } ratios[] = {
       {"BM_expand", "BM_memset_image", "<= 1.5"},
+      {"BM_expand_portable", "BM_memset_image", ""},
       {"BM_expand_per_pixel_reference", "BM_memset_image", ""},
       {"BM_refresh", "BM_memset_image", "<= 2"},
       {"BM_char_scale_million", "BM_fill_display_with_set_pixel", "~ 1"},

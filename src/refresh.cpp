@@ -5,6 +5,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int PIXELS_PER_BYTE = 8;
@@ -29,12 +33,44 @@ constexpr std::array<ByteImage, 256> make_expansion_table() {
 
 constexpr std::array<ByteImage, 256> expansion_table = make_expansion_table();
 
+#if defined(__x86_64__)
+// With AVX2 the eight pixels of a plane byte are made in one register, no table: the byte is
+// broadcast to eight 32-bit lanes, each lane tests its own bit (leftmost pixel in lane 0), and
+// a lit lane becomes 0xFFFFFFFF, a dark one 0xFF000000 (alpha is the high byte of a
+// little-endian RGBA word). One 32-byte store per plane byte; four plane bytes per load.
+static_assert(BIT_BUFFER_SIZE % 4 == 0, "the plane is read four bytes at a time");
+
+__attribute__((target("avx2"))) void expand_plane_avx2(std::uint8_t *rgba) {
+  const __m256i bits = _mm256_setr_epi32(0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01);
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+  for (int i = 0; i < BIT_BUFFER_SIZE; i += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, bit_buffer + i, 4);
+    const __m256i word = _mm256_set1_epi32(int(four));
+    for (int k = 0; k < 4; ++k) { // plane byte i + k sits in bits 8k … 8k + 7 of the word
+      const __m256i mask = _mm256_slli_epi32(bits, 8 * k);
+      const __m256i lit = _mm256_cmpeq_epi32(_mm256_and_si256(word, mask), mask);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(rgba + RGBA_PER_PLANE_BYTE * (i + k)),
+                          _mm256_or_si256(lit, alpha));
+    }
+  }
+}
+#endif
+
 } // namespace
 
-void expand_to_rgba(std::uint8_t *rgba) {
+void expand_to_rgba_portable(std::uint8_t *rgba) {
   for (int i = 0; i < BIT_BUFFER_SIZE; ++i)
     std::memcpy(rgba + RGBA_PER_PLANE_BYTE * i, expansion_table[bit_buffer[i]].data(),
                 RGBA_PER_PLANE_BYTE);
+}
+
+void expand_to_rgba(std::uint8_t *rgba) {
+#if defined(__x86_64__)
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  if (has_avx2) return expand_plane_avx2(rgba);
+#endif
+  expand_to_rgba_portable(rgba);
 }
 
 void refresh_frame(std::uint8_t *rgba) {

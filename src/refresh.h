@@ -17,7 +17,11 @@ inline bool refresh_due(int elapsed_ms) {
 
 // Writes pixel n of the bit plane to bytes 4n … 4n + 3 of rgba (RGBA_SIZE bytes):
 // lit → 255, 255, 255, 255; dark → 0, 0, 0, 255.
+// Uses AVX2 where the CPU has it, else expand_to_rgba_portable.
 void expand_to_rgba(std::uint8_t *rgba);
+
+// The same bytes through a 256-entry table of byte images; runs on any CPU.
+void expand_to_rgba_portable(std::uint8_t *rgba);
 
 // Clears the bit plane, draws the scene and expands the plane into rgba (RGBA_SIZE bytes).
 void refresh_frame(std::uint8_t *rgba);

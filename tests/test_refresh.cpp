@@ -19,9 +19,9 @@ std::vector<std::uint8_t> reference_rgba() {
   return rgba;
 }
 
-std::vector<std::uint8_t> expanded() {
+std::vector<std::uint8_t> expanded(void (*expand)(std::uint8_t *) = expand_to_rgba) {
   std::vector<std::uint8_t> rgba(RGBA_SIZE, 0x55);
-  expand_to_rgba(rgba.data());
+  expand(rgba.data());
   return rgba;
 }
 
@@ -48,7 +48,9 @@ TEST_F(Refresh, ExpansionMatchesThePlainPerPixelLoop) {
       byte = 0;
       for (int bit = 0; bit < 8; ++bit) byte |= (int(random() % 100) < density) << bit;
     }
-    EXPECT_EQ(expanded(), reference_rgba());
+    const std::vector<std::uint8_t> reference = reference_rgba();
+    EXPECT_EQ(expanded(), reference);
+    EXPECT_EQ(expanded(expand_to_rgba_portable), reference);
   }
 }
 

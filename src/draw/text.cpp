@@ -126,9 +126,10 @@ void draw_glyph(std::int64_t x, std::int64_t y, unsigned char c, std::int64_t sc
     const std::int64_t left = x + i * scale;
     const std::int64_t x_begin = std::max<std::int64_t>(left, 0);
     const std::int64_t x_end = std::min<std::int64_t>(left + scale, V_WIDTH);
-    if (x_begin >= x_end || glyph[i] == 0) continue;
-    for (int j = 0; j < GLYPH_ROWS; ++j) {
-      if (!((glyph[i] >> j) & 1)) continue;
+    if (x_begin >= x_end) continue;
+    // Visit only the lit rows of the column, lowest bit (top row) first.
+    for (unsigned rows = glyph[i]; rows != 0; rows &= rows - 1) {
+      const int j = __builtin_ctz(rows);
       const std::int64_t top = y + j * scale;
       const std::int64_t y_begin = std::max<std::int64_t>(top, 0);
       const std::int64_t y_end = std::min<std::int64_t>(top + scale, V_HEIGHT);

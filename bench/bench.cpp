@@ -142,17 +142,20 @@ void BM_line_missing_display(benchmark::State &state) {
 }
 BENCHMARK(BM_line_missing_display);
 
-// Collects each benchmark's time per iteration (one entry per repetition) as the console
-// reporter prints them.
-class TimeCollector : public benchmark::ConsoleReporter {
-public:
+// Collects each benchmark's time per iteration (one entry per repetition) for the table of
+// ratios. With repetitions the console shows only each benchmark's median; without, every run.
+struct TimeCollector : benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> seconds;
   void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
+    std::vector<Run> shown;
+    for (const Run &run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
         seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
                                                       double(run.iterations));
+      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1)
+        shown.push_back(run);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 };
 

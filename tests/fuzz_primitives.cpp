@@ -50,7 +50,9 @@ std::string take_string() {
 wide left, right, top, bottom;
 bool lights_only, darkens_only;
 
-void allow(wide l, wide t, wide r, wide b) { left = l, top = t, right = r, bottom = b; }
+void allow(wide l, wide t, wide r, wide b) {
+  left = l, top = t, right = r, bottom = b;
+}
 
 void check_changes(const std::uint8_t *before) {
   for (int i = 0; i < BIT_BUFFER_SIZE; ++i) {
@@ -117,8 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       const int x1 = take_int(), y1 = take_int();
       const bool on = take_byte() & 1;
       draw_line(x, y, x1, y1, on);
-      allow(std::min(x, x1), std::min(y, y1), wide(std::max(x, x1)) + 1,
-            wide(std::max(y, y1)) + 1);
+      allow(std::min(x, x1), std::min(y, y1), wide(std::max(x, x1)) + 1, wide(std::max(y, y1)) + 1);
       lights_only = on, darkens_only = !on;
       if (wide(x1) - x >= -5000 && wide(x1) - x <= 5000 && wide(y1) - y >= -5000 &&
           wide(y1) - y <= 5000) {

@@ -17,7 +17,7 @@ inline void set_pixel(int x, int y, bool on) {
   if (static_cast<unsigned>(x) >= unsigned(V_WIDTH) ||
       static_cast<unsigned>(y) >= unsigned(V_HEIGHT))
     return;
-  const int n = y * V_WIDTH + x;
+  const unsigned n = unsigned(y) * V_WIDTH + unsigned(x); // unsigned: / and % are plain shifts
   const std::uint8_t mask = std::uint8_t(0x80u >> (n % 8));
   std::uint8_t &byte = bit_buffer[n / 8];
   byte = on ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
@@ -28,7 +28,7 @@ inline bool get_pixel(int x, int y) {
   if (static_cast<unsigned>(x) >= unsigned(V_WIDTH) ||
       static_cast<unsigned>(y) >= unsigned(V_HEIGHT))
     return false;
-  const int n = y * V_WIDTH + x;
+  const unsigned n = unsigned(y) * V_WIDTH + unsigned(x);
   return (bit_buffer[n / 8] >> (7 - n % 8)) & 1;
 }
 

@@ -134,9 +134,11 @@ void draw_glyph(std::int64_t x, std::int64_t y, unsigned char c, std::int64_t sc
       const std::int64_t y_begin = std::max<std::int64_t>(top, 0);
       const std::int64_t y_end = std::min<std::int64_t>(top + scale, V_HEIGHT);
       if (y_begin >= y_end) continue;
-      // Both ranges are now within the display, so the narrowing below is exact.
-      for (int py = int(y_begin); py < y_end; ++py)
-        for (int px = int(x_begin); px < x_end; ++px) set_pixel(px, py, true);
+      // Both ranges are now within the display, so the narrowing below is exact. Column by
+      // column: pixels above one another sit in different bytes, so the read-modify-writes
+      // of set_pixel do not wait on each other as those of neighbours in one byte would.
+      for (int px = int(x_begin); px < x_end; ++px)
+        for (int py = int(y_begin); py < y_end; ++py) set_pixel(px, py, true);
     }
   }
 }

@@ -50,22 +50,22 @@ void BM_expand_per_pixel_reference(benchmark::State &state) {
 }
 BENCHMARK(BM_expand_per_pixel_reference);
 
-void BM_expand(benchmark::State &state) {
+void time_expansion(benchmark::State &state, void (*expand)(std::uint8_t *)) {
   random_plane();
   for (auto _ : state) {
-    expand_to_rgba(rgba_image.data());
+    expand(rgba_image.data());
     benchmark::ClobberMemory();
   }
+}
+
+void BM_expand(benchmark::State &state) {
+  time_expansion(state, expand_to_rgba);
 }
 BENCHMARK(BM_expand);
 
 // The table path that CPUs without AVX2 take.
 void BM_expand_portable(benchmark::State &state) {
-  random_plane();
-  for (auto _ : state) {
-    expand_to_rgba_portable(rgba_image.data());
-    benchmark::ClobberMemory();
-  }
+  time_expansion(state, expand_to_rgba_portable);
 }
 BENCHMARK(BM_expand_portable);
 

@@ -1,7 +1,9 @@
 # Shared by scripts/run and scripts/test: installs what is missing and builds into build/.
 
-BUILD_PACKAGES=(cmake make clang libclang-rt-14-dev libsfml-dev libgtest-dev libbenchmark-dev)
-TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri)
+# Unversioned names only, so that the same lists install on Debian 12 and 13.
+BUILD_PACKAGES=(cmake make clang libclang-rt-dev libsfml-dev libgtest-dev libbenchmark-dev)
+TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri
+  inotify-tools gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
 
 # ensure_packages PACKAGE...: installs those of the named Debian packages that are missing.
 ensure_packages() {

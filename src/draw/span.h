@@ -1,0 +1,16 @@
+// A run of pixels on one row, the piece every filled shape is made of: clipped to the display
+// in 64 bits first, so the cost is the visible pixels whatever the run's extent.
+#pragma once
+
+#include "display/bit_buffer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// Sets (x_first … x_last, y), both ends included, to on; an empty run when x_last < x_first.
+inline void fill_span(std::int64_t x_first, std::int64_t x_last, std::int64_t y, bool on) {
+  if (y < 0 || y >= V_HEIGHT) return;
+  const int first = int(std::max<std::int64_t>(x_first, 0));
+  const int last = int(std::min<std::int64_t>(x_last, V_WIDTH - 1));
+  for (int x = first; x <= last; ++x) set_pixel(x, int(y), on);
+}

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,21 +143,30 @@ void BM_line_missing_display(benchmark::State &state) {
 }
 BENCHMARK(BM_line_missing_display);
 
-// Collects each benchmark's time per iteration (one entry per repetition) for the table of
-// ratios. With repetitions the console shows only each benchmark's median; without, every run.
-struct TimeCollector : benchmark::ConsoleReporter {
+// Passes every report on to the display reporter that the command line asks for (console, JSON
+// or CSV), and keeps each benchmark's time per iteration (one entry per repetition) for the table
+// of ratios. On the console, with repetitions, only each benchmark's median is shown.
+struct TimeCollector : benchmark::BenchmarkReporter {
+  benchmark::BenchmarkReporter *display;
+  bool console;
   std::map<std::string, std::vector<double>> seconds;
+
+  TimeCollector(benchmark::BenchmarkReporter *display, bool console)
+      : display(display), console(console) {}
+  bool ReportContext(const Context &context) override { return display->ReportContext(context); }
   void ReportRuns(const std::vector<Run> &runs) override {
     std::vector<Run> shown;
     for (const Run &run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
         seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
                                                       double(run.iterations));
-      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1)
+      if (!console || (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
+                                                         : run.repetitions <= 1))
         shown.push_back(run);
     }
-    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+    if (!shown.empty()) display->ReportRuns(shown);
   }
+  void Finalize() override { display->Finalize(); }
 };
 
 double median(std::vector<double> v) {
@@ -167,10 +177,18 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // The ratio table goes to standard output beside the console table, and to standard error
+  // when standard output carries JSON or CSV.
+  bool console = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0)
+      console = std::strcmp(argv[i] + 19, "console") == 0;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TimeCollector collector;
+  std::unique_ptr<benchmark::BenchmarkReporter> display(benchmark::CreateDefaultDisplayReporter());
+  TimeCollector collector(display.get(), console);
   benchmark::RunSpecifiedBenchmarks(&collector);
+  std::FILE *out = console ? stdout : stderr;
 
   // Each repetition's time over the median of the reference's: min / median / max.
   const struct {
@@ -183,16 +201,28 @@ int main(int argc, char **argv) {
       {"BM_char_scale_million", "BM_fill_display_with_set_pixel", "~ 1"},
       {"BM_line_extended_to_int_limits", "BM_line_across_display", "<= 2"},
       {"BM_line_missing_display", "BM_line_across_display", "constant"},
+      {"BM_circle_huge_arc", "BM_circle_150", "<= 2"},
+      {"BM_fill_circle_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_fill_triangle_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_fill_triangle_on_display", "BM_fill_rect_display", ""},
+      {"BM_bitmap_display", "BM_fill_rect_display", ""},
+      {"BM_xbm_display", "BM_fill_rect_display", ""},
   };
-  std::printf("\n%-32s %-32s %8s %8s %8s  %s\n", "ratio of", "to", "min", "median", "max", "goal");
+  std::fprintf(out, "\n%-32s %-32s %8s %8s %8s  %s\n", "ratio of", "to", "min", "median", "max",
+               "goal");
   for (const auto &r : ratios) {
     const auto a = collector.seconds.find(r.name), b = collector.seconds.find(r.reference);
     if (a == collector.seconds.end() || b == collector.seconds.end()) continue;
     const double ref = median(b->second);
     const auto [lo, hi] = std::minmax_element(a->second.begin(), a->second.end());
-    std::printf("%-32s %-32s %8.2f %8.2f %8.2f  %s\n", r.name, r.reference, *lo / ref,
-                median(a->second) / ref, *hi / ref, r.goal);
+    std::fprintf(out, "%-32s %-32s %8.2f %8.2f %8.2f  %s\n", r.name, r.reference, *lo / ref,
+                 median(a->second) / ref, *hi / ref, r.goal);
   }
+  // Shapes that miss the display cost a constant: their medians in nanoseconds.
+  std::fprintf(out, "\n%-32s %8s  %s\n", "missing the display", "ns", "goal");
+  for (const auto &[name, times] : collector.seconds)
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, "_off") == 0)
+      std::fprintf(out, "%-32s %8.1f  tens of ns\n", name.c_str(), median(times) * 1e9);
   benchmark::Shutdown();
   return 0;
 }

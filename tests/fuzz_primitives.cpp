@@ -1,10 +1,15 @@
 // libFuzzer target: decodes its input into calls to every drawing primitive with arbitrary
 // arguments, and after each call checks that the plane changed only where, and only in the
-// direction, that call may write. Short lines are compared with the reference walk exactly.
+// direction, that call may write. Short lines are compared with the reference walk exactly, and
+// images with the plain walk over their bits.
 #include "display/bit_buffer.h"
+#include "draw/bitmap.h"
 #include "draw/block_glyphs.h"
+#include "draw/circle.h"
 #include "draw/line.h"
+#include "draw/rect.h"
 #include "draw/text.h"
+#include "draw/triangle.h"
 #include "reference_walk.h"
 
 #include <algorithm>
@@ -80,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   while (input_left > 0) {
     std::memcpy(before, bit_buffer, BIT_BUFFER_SIZE);
     lights_only = true, darkens_only = false;
-    const std::uint8_t op = take_byte() % 8;
+    const std::uint8_t op = take_byte() % 18;
     const int x = take_int(), y = take_int();
     switch (op) {
     case 0: { // set_pixel
@@ -137,6 +142,73 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       draw_char(x, y, char(take_byte()));
       allow(x, y, wide(x) + 8, wide(y) + 8);
       break;
+    case 8:    // draw_rect
+    case 9:    // fill_rect
+    case 10:   // draw_round_rect
+    case 11: { // fill_round_rect
+      const int w = take_int(), h = take_int(), r = op >= 10 ? take_int() : 0;
+      const bool on = take_byte() & 1;
+      if (op == 8) draw_rect(x, y, w, h, on);
+      if (op == 9) fill_rect(x, y, w, h, on);
+      if (op == 10) draw_round_rect(x, y, w, h, r, on);
+      if (op == 11) fill_round_rect(x, y, w, h, r, on);
+      allow(x, y, wide(x) + w, wide(y) + h);
+      lights_only = on, darkens_only = !on;
+      break;
+    }
+    case 12:   // draw_circle
+    case 13: { // fill_circle
+      const int r = take_int();
+      const bool on = take_byte() & 1;
+      if (op == 12)
+        draw_circle(x, y, r, on);
+      else
+        fill_circle(x, y, r, on);
+      allow(wide(x) - r, wide(y) - r, wide(x) + r + 1, wide(y) + r + 1);
+      lights_only = on, darkens_only = !on;
+      break;
+    }
+    case 14:   // draw_triangle
+    case 15: { // fill_triangle
+      const int x1 = take_int(), y1 = take_int(), x2 = take_int(), y2 = take_int();
+      const bool on = take_byte() & 1;
+      if (op == 14)
+        draw_triangle(x, y, x1, y1, x2, y2, on);
+      else
+        fill_triangle(x, y, x1, y1, x2, y2, on);
+      allow(std::min({x, x1, x2}), std::min({y, y1, y2}), wide(std::max({x, x1, x2})) + 1,
+            wide(std::max({y, y1, y2})) + 1);
+      lights_only = on, darkens_only = !on;
+      break;
+    }
+    case 16:   // draw_bitmap
+    case 17: { // draw_xbm
+      // Images up to 127 × 127 of pseudo-random bits seeded from the input; each must match
+      // the plain walk over its bits.
+      static std::uint8_t bits[16 * 127];
+      const int w = std::int8_t(take_byte()), h = std::int8_t(take_byte());
+      std::uint32_t state = take_byte() << 8 | take_byte() | 1;
+      for (std::uint8_t &b : bits) state = state * 1664525u + 1013904223u, b = state >> 24;
+      const bool on = take_byte() & 1;
+      (op == 16 ? draw_bitmap : draw_xbm)(x, y, bits, w, h, on);
+      allow(x, y, wide(x) + w, wide(y) + h);
+      lights_only = on, darkens_only = !on;
+      std::memcpy(walked, bit_buffer, BIT_BUFFER_SIZE);
+      std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+          const std::uint8_t byte = bits[j * ((w + 7) / 8) + i / 8];
+          const wide px = wide(x) + i, py = wide(y) + j;
+          if (((op == 16 ? byte >> (7 - i % 8) : byte >> (i % 8)) & 1) && px >= 0 && px < V_WIDTH &&
+              py >= 0 && py < V_HEIGHT)
+            set_pixel(int(px), int(py), on);
+        }
+      if (std::memcmp(walked, bit_buffer, BIT_BUFFER_SIZE) != 0) {
+        std::fprintf(stderr, "image at (%d, %d), %d × %d differs from the bit walk\n", x, y, w, h);
+        std::abort();
+      }
+      break;
+    }
     default: // a background to draw over
       std::memset(bit_buffer, take_byte(), BIT_BUFFER_SIZE);
       continue;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs this build into a temporary prefix and builds examples/own_project against it as an
+# outside project would (find_package(Quorvane) with CMAKE_PREFIX_PATH and nothing else), then
+# runs that program's window through the window test, checked against its own expected frame.
+# Usage: package_test.sh BUILD_DIR EXAMPLE_DIR CXX_COMPILER WINDOW_TEST EXPECTED_FRAME
+set -uo pipefail
+build=$1 example=$2 cxx=$3 window_test=$4 expected_frame=$5
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail "install failed: $(tail -5 "$work/install.log")"
+[ -f "$prefix/include/quorvane/draw/line.h" ] || fail "headers not under include/quorvane/"
+[ ! -e "$prefix/include/draw" ] || fail "headers loose in the include root"
+[ -f "$prefix/lib/cmake/Quorvane/QuorvaneConfigVersion.cmake" ] || fail "no package version file"
+echo "installed into $prefix"
+
+cmake -S "$example" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_COMPILER="$cxx" >"$work/configure.log" 2>&1 ||
+  fail "the example did not configure against the package: $(tail -20 "$work/configure.log")"
+cmake --build "$work/example" -j 4 >"$work/build.log" 2>&1 ||
+  fail "the example did not build against the package: $(tail -20 "$work/build.log")"
+echo "examples/own_project built against the installed package"
+
+# A version the package does not have is refused.
+mkdir -p "$work/newer"
+cat >"$work/newer/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(wants_newer LANGUAGES CXX)
+find_package(Quorvane 99 CONFIG REQUIRED)
+CMAKE
+if cmake -S "$work/newer" -B "$work/newer/build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_COMPILER="$cxx" >"$work/newer.log" 2>&1; then
+  fail "find_package(Quorvane 99) was accepted"
+fi
+grep -q "version" "$work/newer.log" || fail "find_package(Quorvane 99) failed for another reason"
+echo "find_package(Quorvane 99) refused"
+
+"$window_test" "$work/example/my_panel" "$expected_frame" || fail "the example's window test failed"
+echo "PASS"

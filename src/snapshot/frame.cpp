@@ -1,0 +1,24 @@
+#include "snapshot/frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+Frame frame_from_plane() {
+  Frame frame;
+  std::memcpy(frame.data(), bit_buffer, frame.size());
+  return frame;
+}
+
+std::vector<std::uint8_t> scale_rgba(const std::uint8_t *rgba, int scale) {
+  const std::size_t row_bytes = std::size_t(V_WIDTH) * scale * 4;
+  std::vector<std::uint8_t> scaled(row_bytes * V_HEIGHT * scale);
+  for (int y = 0; y < V_HEIGHT; ++y) {
+    // One scaled row from the source row, then copies of it for the block's other rows.
+    std::uint8_t *first = &scaled[row_bytes * y * scale];
+    for (int x = 0; x < V_WIDTH; ++x)
+      for (int k = 0; k < scale; ++k)
+        std::memcpy(first + 4 * (std::size_t(x) * scale + k), rgba + 4 * (y * V_WIDTH + x), 4);
+    for (int k = 1; k < scale; ++k) std::memcpy(first + row_bytes * k, first, row_bytes);
+  }
+  return scaled;
+}

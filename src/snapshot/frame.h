@@ -1,0 +1,27 @@
+// A frame of the display as files see it: a copy of the bit plane, taken after a refresh, and
+// the pictures made from it.
+#pragma once
+
+#include "display/bit_buffer.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The bit plane's own layout: row-major, 50 bytes to a row, most significant bit leftmost,
+// 1 = lit.
+using Frame = std::array<std::uint8_t, BIT_BUFFER_SIZE>;
+
+inline bool frame_lit(const Frame &frame, int x, int y) {
+  const int n = y * V_WIDTH + x;
+  return (frame[n / 8] >> (7 - n % 8)) & 1;
+}
+
+// The bit plane as it is now.
+Frame frame_from_plane();
+
+// Largest --scale accepted: at 8 a picture is 3200 × 2400, 30 MB of RGBA.
+constexpr int MAX_SCALE = 8;
+
+// rgba (V_WIDTH × V_HEIGHT pixels, 4 bytes each) with every pixel an N × N block.
+std::vector<std::uint8_t> scale_rgba(const std::uint8_t *rgba, int scale);

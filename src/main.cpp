@@ -3,12 +3,39 @@
 #include "refresh.h"
 
 #include <SFML/Graphics.hpp>
+// After SFML: Xlib defines macros (None, Bool, Status) that SFML's headers use as names.
+#include <X11/Xlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <locale>
 #include <vector>
 
+namespace {
+
+// Whether an X display can be opened. Without one SFML prints its own error and aborts the
+// process, dumping core; opening and closing the display first catches an unset DISPLAY and
+// one that names no running server alike.
+bool display_available() {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+} // namespace
+
 int main() {
+  if (!display_available()) {
+    const char *name = std::getenv("DISPLAY");
+    if (name && *name)
+      std::fprintf(stderr, "quorvane: cannot open the display %s (is an X server running?)\n",
+                   name);
+    else
+      std::fprintf(stderr, "quorvane: cannot open the display (DISPLAY is not set)\n");
+    return 1;
+  }
   // Created in this order, destroyed in reverse when main returns.
   sf::RenderWindow window(sf::VideoMode(2 * V_WIDTH, 2 * V_HEIGHT, 32),
                           sf::String("Quorvane", std::locale()), sf::Style::Default,

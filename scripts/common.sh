@@ -3,7 +3,12 @@
 # Unversioned names only, so that the same lists install on Debian 12 and 13.
 BUILD_PACKAGES=(cmake make clang libclang-rt-dev libsfml-dev libx11-dev libgtest-dev libbenchmark-dev)
 TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri
-  inotify-tools gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
+  inotify-tools)
+# The Cortex-M4 tests' cross tools; QUORVANE_TARGET_TESTS=OFF leaves the tests and these out.
+QUORVANE_TARGET_TESTS=${QUORVANE_TARGET_TESTS:-ON}
+TARGET_PACKAGES=()
+[ "$QUORVANE_TARGET_TESTS" = OFF ] ||
+  TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
 
 # ensure_packages PACKAGE...: installs those of the named Debian packages that are missing.
 ensure_packages() {
@@ -22,6 +27,7 @@ ensure_packages() {
 
 # build [TARGET...]: configures build/ once and builds the given targets (all by default).
 build() {
-  cmake -S . -B build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+  cmake -S . -B build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVANE_TARGET_TESTS="$QUORVANE_TARGET_TESTS" >/dev/null &&
     cmake --build build -j "$(nproc)" ${1:+--target "$@"}
 }

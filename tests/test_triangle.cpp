@@ -1,1 +1,268 @@
+#include "draw/line.h"
+#include "draw/triangle.h"
 #include "plane_picture.h"
+#include "reference_walk.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <random>
+
+using Triangle = DarkPlane;
+
+namespace {
+
+__extension__ typedef __int128 wide;
+
+struct Corners {
+  int x0, y0, x1, y1, x2, y2;
+};
+
+std::ostream &operator<<(std::ostream &out, const Corners &c) {
+  return out << "(" << c.x0 << ", " << c.y0 << ") (" << c.x1 << ", " << c.y1 << ") (" << c.x2
+             << ", " << c.y2 << ")";
+}
+
+// The same corners in the other orientation (clockwise for counter-clockwise and back).
+Corners reversed(const Corners &c) {
+  return {c.x0, c.y0, c.x2, c.y2, c.x1, c.y1};
+}
+
+// (b - a) × (p - a): positive, zero or negative as p lies to one side of the line a → b, on it,
+// or to the other side. 128 bits hold it for every int corner.
+wide edge(wide ax, wide ay, wide bx, wide by, wide px, wide py) {
+  return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+wide doubled_area(const Corners &c) {
+  return edge(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2);
+}
+
+// Inside or on a triangle of nonzero area: no edge has the point strictly on its outer side.
+bool inside_or_on(const Corners &c, int px, int py) {
+  const wide e0 = edge(c.x0, c.y0, c.x1, c.y1, px, py);
+  const wide e1 = edge(c.x1, c.y1, c.x2, c.y2, px, py);
+  const wide e2 = edge(c.x2, c.y2, c.x0, c.y0, px, py);
+  return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+}
+
+// The outline as three full walks.
+void reference_outline(const Corners &c, bool on) {
+  reference_walk(c.x0, c.y0, c.x1, c.y1, on);
+  reference_walk(c.x1, c.y1, c.x2, c.y2, on);
+  reference_walk(c.x2, c.y2, c.x0, c.y0, on);
+}
+
+// The fill by its definition: the outline (draw_triangle, held to the walks above), then the
+// inside test for every display pixel of the bounding box.
+void reference_fill(const Corners &c, bool on) {
+  draw_triangle(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, on);
+  if (doubled_area(c) == 0) return;
+  const int left = std::max({std::min({c.x0, c.x1, c.x2}), 0});
+  const int right = std::min({std::max({c.x0, c.x1, c.x2}), V_WIDTH - 1});
+  const int top = std::max({std::min({c.y0, c.y1, c.y2}), 0});
+  const int bottom = std::min({std::max({c.y0, c.y1, c.y2}), V_HEIGHT - 1});
+  for (int py = top; py <= bottom; ++py)
+    for (int px = left; px <= right; ++px)
+      if (inside_or_on(c, px, py)) set_pixel(px, py, on);
+}
+
+// The plane after drawing with draw on a plane filled with a random pattern.
+template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
+  std::mt19937 random(pattern);
+  for (int n = 0; n < BIT_BUFFER_SIZE; n += 4) {
+    const std::uint32_t bits = random(); // four bytes of pattern per draw: 15000 = 4 × 3750
+    for (int k = 0; k < 4; ++k) bit_buffer[n + k] = std::uint8_t(bits >> 8 * k);
+  }
+  draw();
+  return plane_copy();
+}
+
+void draw(const Corners &c, bool on) {
+  draw_triangle(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, on);
+}
+void fill(const Corners &c, bool on) {
+  fill_triangle(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, on);
+}
+
+// Random triangles of every kind: small, medium and large, around a point on, near or far off
+// every edge and corner of the display, with a share of degenerate ones (collinear corners, two
+// or three equal corners).
+Corners random_corners(std::mt19937 &random) {
+  auto pick = [&](int size) -> int {
+    switch (random() % 4) {
+    case 0:
+      return int(random() % 9) - 4; // at the low edge
+    case 1:
+      return size + int(random() % 9) - 5; // at the high edge
+    case 2:
+      return int(random() % (size + 40)) - 20; // on or near the display
+    default:
+      return int(random() % 4001) - 2000; // off, often far off
+    }
+  };
+  const int reach = std::vector<int>{3, 12, 60, 500}[random() % 4];
+  auto offset = [&] { return int(random() % (2 * reach + 1)) - reach; };
+  const int ax = pick(V_WIDTH), ay = pick(V_HEIGHT);
+  Corners c = {ax + offset(), ay + offset(), ax + offset(),
+               ay + offset(), ax + offset(), ay + offset()};
+  switch (random() % 8) {
+  case 0: { // collinear: the corners at multiples of one step
+    const int sx = int(random() % 7) - 3, sy = int(random() % 7) - 3;
+    const int k1 = int(random() % 21) - 10, k2 = int(random() % 21) - 10;
+    c.x1 = c.x0 + k1 * sx, c.y1 = c.y0 + k1 * sy, c.x2 = c.x0 + k2 * sx, c.y2 = c.y0 + k2 * sy;
+    break;
+  }
+  case 1: // two equal corners
+    c.x2 = c.x0, c.y2 = c.y0;
+    break;
+  case 2: // a horizontal or vertical edge
+    random() % 2 ? void(c.y1 = c.y0) : void(c.x1 = c.x0);
+    break;
+  default:
+    break;
+  }
+  if (random() % 40 == 0) c.x1 = c.x2 = c.x0, c.y1 = c.y2 = c.y0; // a single point
+  return c;
+}
+
+} // namespace
+
+TEST_F(Triangle, OutlinesAndFillsOfAThinAndAFatTriangle) {
+  draw_triangle(0, 0, 13, 2, 3, 4, true);
+  EXPECT_EQ(plane_picture(0, 0, 14, 5), R"(
+####..........
+.#..######....
+.#........####
+..#...#####...
+...###........
+)");
+  clear_bit_buffer();
+  fill_triangle(0, 0, 13, 2, 3, 4, true);
+  EXPECT_EQ(plane_picture(0, 0, 14, 5), R"(
+####..........
+.#########....
+.#############
+..#########...
+...###........
+)");
+  clear_bit_buffer();
+  draw_triangle(1, 0, 9, 4, 0, 8, true);
+  EXPECT_EQ(plane_picture(0, 0, 10, 9), R"(
+.#........
+.###......
+.#..##....
+.#....##..
+.#......##
+#.....##..
+#...##....
+#.##......
+##........
+)");
+  clear_bit_buffer();
+  fill_triangle(1, 0, 9, 4, 0, 8, true);
+  EXPECT_EQ(plane_picture(0, 0, 10, 9), R"(
+.#........
+.###......
+.#####....
+.#######..
+.#########
+########..
+######....
+####......
+##........
+)");
+}
+
+// The outline's pixels are part of the fill even where they stray outside the exact triangle,
+// and a triangle of zero area is its outline alone.
+TEST_F(Triangle, FillIsTheOutlineAndTheExactInside) {
+  const Corners cases[] = {{0, 0, 13, 2, 3, 4}, {3, 4, 13, 2, 0, 0}, {0, 0, 9, 1, 1, 3},
+                           {2, 2, 2, 2, 2, 2},  {0, 0, 6, 3, 12, 6}, {0, 0, 12, 6, 6, 3},
+                           {5, 0, 5, 7, 5, 3},  {0, 0, 0, 0, 9, 2},  {0, 6, 12, 6, 6, 0},
+                           {0, 0, 12, 0, 6, 6}, {11, 0, 0, 3, 11, 6}};
+  for (const Corners &c : cases) {
+    SCOPED_TRACE(testing::Message() << c);
+    for (const bool on : {true, false}) {
+      const auto expected = drawn_over(7, [&] { reference_fill(c, on); });
+      EXPECT_EQ(drawn_over(7, [&] { fill(c, on); }), expected);
+    }
+  }
+  // Zero area draws exactly the three lines: the walk out to (12, 6) and the two walks back, whose
+  // ties fall the other way. Nothing else is filled.
+  clear_bit_buffer();
+  fill_triangle(0, 0, 12, 6, 6, 3, true);
+  EXPECT_EQ(plane_picture(0, 0, 13, 7), R"(
+##...........
+.###.........
+...###.......
+.....###.....
+.......###...
+.........###.
+...........##
+)");
+}
+
+TEST_F(Triangle, OutlineIsTheThreeWalksAndDarkeningClearsTheSamePixels) {
+  std::mt19937 random(21);
+  for (int n = 0; n < 2500; ++n) {
+    const Corners c = random_corners(random);
+    const bool on = n % 2;
+    const auto expected = drawn_over(n, [&] { reference_outline(c, on); });
+    ASSERT_EQ(drawn_over(n, [&] { draw(c, on); }), expected) << c << " on=" << on;
+  }
+}
+
+// The clipped per-row spans against the pixel-by-pixel definition, in both orientations and
+// with both pixel states, over a random background.
+TEST_F(Triangle, FillMatchesTheDefinitionOnAndOffEveryEdge) {
+  std::mt19937 random(17);
+  for (int n = 0; n < 2500; ++n) {
+    const Corners c = random_corners(random);
+    for (const Corners &t : {c, reversed(c)}) {
+      const bool on = random() % 2;
+      const auto expected = drawn_over(n, [&] { reference_fill(t, on); });
+      ASSERT_EQ(drawn_over(n, [&] { fill(t, on); }), expected) << t << " on=" << on;
+    }
+  }
+}
+
+// Corners anywhere in the int range: every display pixel against the inside test in 128 bits,
+// the outline from draw_line (checked at the limits by its own tests).
+TEST_F(Triangle, CornersAtTheIntLimits) {
+  const int xs[] = {INT_MIN, INT_MIN + 1, -1, 0, 200, 399, 400, INT_MAX - 1, INT_MAX};
+  const int ys[] = {INT_MIN, INT_MIN + 1, -1, 0, 150, 299, 300, INT_MAX - 1, INT_MAX};
+  std::mt19937 random(29);
+  std::vector<Corners> cases = {
+      {INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, INT_MAX},           // covers the display
+      {INT_MIN, 100, INT_MAX, 100, INT_MAX, 101},                 // a sliver across it
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX - 1}, // along the diagonal
+      {INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MIN, INT_MAX},     // zero area
+      {200, 150, INT_MAX, INT_MIN, INT_MAX, INT_MAX},             // a corner on the display
+      {INT_MIN, 0, 399, 299, INT_MIN, 299}};
+  for (int n = 0; n < 60; ++n)
+    cases.push_back({xs[random() % 9], ys[random() % 9], xs[random() % 9], ys[random() % 9],
+                     xs[random() % 9], ys[random() % 9]});
+  for (int n = 0; n < 40; ++n) { // one corner near the display, two far
+    const auto far = [&] { return int(random()); };
+    cases.push_back(
+        {int(random() % 500) - 50, int(random() % 400) - 50, far(), far(), far(), far()});
+  }
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Corners &c = cases[n];
+    const bool on = n % 2;
+    const auto expected = drawn_over(n, [&] { reference_fill(c, on); });
+    ASSERT_EQ(drawn_over(n, [&] { fill(c, on); }), expected) << c << " on=" << on;
+  }
+  clear_bit_buffer();
+  fill_triangle(INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, INT_MAX, true);
+  EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
+  // The exact sliver is row 100 alone (row 101 only at x = INT_MAX), but the closing line from
+  // (INT_MAX, 101) back to (INT_MIN, 100) makes its one minor step halfway, at x = -1: its
+  // pixels light row 101 across the whole display.
+  clear_bit_buffer();
+  fill_triangle(INT_MIN, 100, INT_MAX, 100, INT_MAX, 101, true);
+  EXPECT_EQ(lit_count(), 2 * V_WIDTH);
+  EXPECT_EQ(lit_bounds().top, 100);
+  EXPECT_EQ(lit_bounds().bottom, 101);
+}

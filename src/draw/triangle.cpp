@@ -11,29 +11,29 @@
 // The filled triangle is the intersection of three half-planes, one per edge. For the edge from
 // (xa, ya) to (xb, yb), with dx = xb - xa and dy = yb - ya, the edge function
 //   E(px, py) = dx (py - ya) - dy (px - xa)
-// has the sign of the triangle's doubled area for points on the inner side, and is 0 on the
-// edge's line. On a row py it bounds px from one side only: with s the sign of the area,
+// is 0 on the edge's line and has the sign s of the triangle's doubled area on its inner side.
+// On a row py the inner side, s E >= 0, is a bound on px from one side:
 //   s dy (px - xa) <= s dx (py - ya),
-// an upper bound on px when s dy > 0, a lower bound when s dy < 0, and all or nothing when the
-// edge is horizontal. So a row's span is three exact rational bounds, rounded inwards: at most
-// three wide divisions per visible row, whichever edges the row actually meets. Differences of
+// an upper bound when s dy > 0, a lower bound when s dy < 0. A horizontal edge lies on the top
+// or the bottom row of the triangle, with the whole triangle on its inner side, so it bounds
+// none of the rows from top to bottom. A row's span is thus the exact rational bounds of the
+// sloped edges rounded inwards: at most three wide divisions per visible row. Differences of
 // two ints need 33 bits and their products 66, hence wide_int for the numerators.
 
 namespace {
 
-// Narrows the span [first, last] of row py by the half-plane of the edge from (xa, ya) to
-// (xb, yb), whose inner side has orientation sign (+1 or -1).
+// Narrows [first, last] on row py to the inner side of the edge from (xa, ya) to (xb, yb);
+// sign is the triangle's orientation, +1 or -1.
 void clip_span_by_edge(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, int sign,
                        std::int64_t py, std::int64_t &first, std::int64_t &last) {
-  const std::int64_t slope_run = sign * (xb - xa), slope_rise = sign * (yb - ya);
-  const wide_int limit = wide::mul(slope_run, py - ya); // s dy (px - xa) must not exceed this
-  if (slope_rise == 0) {
-    if (wide::is_negative(limit)) first = 1, last = 0; // the row is on the outer side
-  } else if (slope_rise > 0) {                         // px <= xa + floor(limit / s dy)
-    last = std::min(last,
-                    wide::clamp64(wide::add(wide::from(xa), wide::floor_div(limit, slope_rise))));
-  } else { // px >= xa + ceil(-limit / -s dy)
-    const wide_int bound = wide_ceil_div(wide::negate(limit), -slope_rise);
+  const std::int64_t run = sign * (xb - xa), rise = sign * (yb - ya);
+  if (rise == 0) return;
+  const wide_int limit = wide::mul(run, py - ya); // rise × (px - xa) must not exceed this
+  if (rise > 0) {                                 // px <= xa + floor(limit / rise)
+    const wide_int bound = wide::floor_div(limit, rise);
+    last = std::min(last, wide::clamp64(wide::add(wide::from(xa), bound)));
+  } else { // px >= xa + ceil(-limit / -rise)
+    const wide_int bound = wide_ceil_div(wide::negate(limit), -rise);
     first = std::max(first, wide::clamp64(wide::add(wide::from(xa), bound)));
   }
 }
@@ -61,7 +61,7 @@ void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
       clip_span_by_edge(x0, y0, x1, y1, sign, py, first, last);
       clip_span_by_edge(x1, y1, x2, y2, sign, py, first, last);
       clip_span_by_edge(x2, y2, x0, y0, sign, py, first, last);
-      fill_span(first, last, py, on);
+      if (first <= last) fill_span(first, last, py, on); // both ends then on the display
     }
   }
   // The outline's pixels may stray a little outside the exact triangle: the fill is the union.

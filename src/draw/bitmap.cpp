@@ -14,9 +14,11 @@ namespace {
 void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bool msb_first) {
   if (w <= 0 || h <= 0) return;
   const std::int64_t row_first = std::max<std::int64_t>(0, -std::int64_t(y));
-  const std::int64_t row_last = std::min<std::int64_t>(h - 1, std::int64_t(V_HEIGHT - 1) - y);
+  const std::int64_t row_last =
+      std::min<std::int64_t>(std::int64_t(h) - 1, std::int64_t(V_HEIGHT - 1) - y);
   const std::int64_t column_first = std::max<std::int64_t>(0, -std::int64_t(x));
-  const std::int64_t column_last = std::min<std::int64_t>(w - 1, std::int64_t(V_WIDTH - 1) - x);
+  const std::int64_t column_last =
+      std::min<std::int64_t>(std::int64_t(w) - 1, std::int64_t(V_WIDTH - 1) - x);
   if (row_first > row_last || column_first > column_last) return;
 
   const std::int64_t stride = (std::int64_t(w) + 7) / 8; // bytes per image row

@@ -1,1 +1,45 @@
+// Triangles: a fill covering the display from corners at the int limits (its ratio to one
+// fill_rect of the display is the cost of the exact per-row bounds), a large one on the display,
+// and outline and fill entirely off it, which must return in tens of nanoseconds.
+#include "draw/triangle.h"
+
 #include <benchmark/benchmark.h>
+
+#include <climits>
+
+namespace {
+
+// The corners sit at -2^31 and 2^31 - 1: all three edges pass far outside the display.
+void BM_fill_triangle_covering(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_triangle(INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, INT_MAX, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_triangle_covering);
+
+void BM_fill_triangle_on_display(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_triangle(0, 0, 399, 150, 40, 299, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_triangle_on_display);
+
+void BM_triangle_off(benchmark::State &state) {
+  for (auto _ : state) {
+    draw_triangle(-3000, -2000, -10, -900, -1500, -5, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_triangle_off);
+
+void BM_fill_triangle_off(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_triangle(-3000, -2000, -10, -900, -1500, -5, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_triangle_off);
+
+} // namespace

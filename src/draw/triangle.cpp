@@ -41,6 +41,10 @@ void clip_span_by_edge(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::i
 } // namespace
 
 void draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
+  // Every pixel of the three lines lies in the corners' bounding box.
+  if (std::max({x0, x1, x2}) < 0 || std::min({x0, x1, x2}) >= V_WIDTH ||
+      std::max({y0, y1, y2}) < 0 || std::min({y0, y1, y2}) >= V_HEIGHT)
+    return;
   draw_line(x0, y0, x1, y1, on);
   draw_line(x1, y1, x2, y2, on);
   draw_line(x2, y2, x0, y0, on);

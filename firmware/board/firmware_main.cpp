@@ -1,0 +1,43 @@
+// The tour on the board: each line over semihosting, then how much stack it took. The command
+// line (QEMU's -append) can ask for a fault or a hang instead, to show that a test sees both.
+#include "semihosting.h"
+#include "startup.h"
+#include "tour.h"
+
+#include <cstring>
+
+void tour_output(const char *line) {
+  semihosting_write(line);
+  semihosting_write("\n");
+}
+
+namespace {
+
+void write_decimal(std::uint32_t value) {
+  char digits[12];
+  char *out = digits + sizeof digits;
+  *--out = '\0';
+  do *--out = char('0' + value % 10), value /= 10;
+  while (value != 0);
+  semihosting_write(out);
+}
+
+} // namespace
+
+int board_main() {
+  char command_line[64];
+  semihosting_command_line(command_line, sizeof command_line);
+  if (std::strstr(command_line, "fault")) __builtin_trap(); // an undefined instruction
+  if (std::strstr(command_line, "hang"))
+    for (volatile bool forever = true; forever;) {
+    }
+
+  run_tour();
+  // Lines starting with # are about the board, not the drawing: not compared with the host.
+  semihosting_write("# stack used ");
+  write_decimal(stack_bytes_used());
+  semihosting_write(" of ");
+  write_decimal(stack_bytes());
+  semihosting_write(" bytes\n");
+  return 0;
+}

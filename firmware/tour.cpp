@@ -1,0 +1,203 @@
+#include "tour.h"
+
+#include "display/bit_buffer.h"
+#include "draw/bitmap.h"
+#include "draw/block_glyphs.h"
+#include "draw/circle.h"
+#include "draw/line.h"
+#include "draw/rect.h"
+#include "draw/text.h"
+#include "draw/triangle.h"
+#include "scene.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// What the plane holds before a step draws: dark, all lit (for on = false), or a pattern of
+// lit and dark bytes that shows both what a step lights and what it darkens.
+enum background { DARK, LIT, STRIPES };
+
+struct step {
+  const char *name;
+  background under;
+  void (*draw)();
+};
+
+// A 12 × 6 image, two bytes a row: a frame with a diagonal, lopsided so that a flipped bit
+// order or a wrong row stride draws something else.
+constexpr std::uint8_t image[] = {0xFF, 0xF0, 0xC0, 0x30, 0xA0, 0x10,
+                                  0x90, 0x10, 0x88, 0x70, 0xFF, 0xF0};
+
+// Strings stay within 15 bytes, the short-string buffer of libstdc++'s std::string, so that
+// no step allocates on the board.
+const step steps[] = {
+    {"scene", DARK, [] { draw_scene(); }},
+    // Text in the column font.
+    {"char_vcol", DARK, [] { draw_char_vcol(0, 0, 'Q'); }},
+    {"char_vcol_clip_right", DARK, [] { draw_char_vcol(397, 5, 'W'); }},
+    {"char_vcol_off_left", DARK, [] { draw_char_vcol(-3, 20, 'M'); }},
+    {"char_vcol_int_min", DARK, [] { draw_char_vcol(INT_MIN, INT_MIN, 'A'); }},
+    {"char_vcol_int_max", DARK, [] { draw_char_vcol(INT_MAX, INT_MAX, 'A'); }},
+    {"string", DARK, [] { draw_string(0, 0, "Hi there", 1); }},
+    {"string_overlap", STRIPES, [] { draw_string(5, 40, "overlap", -2); }},
+    {"string_gated", DARK, [] { draw_string(0, 60, "a\x01\n\x7f\x80\xffz", 0); }},
+    {"string_int_max_spacing", DARK, [] { draw_string(-10, 100, "far", INT_MAX); }},
+    {"string_int_min_spacing", DARK, [] { draw_string(390, 100, "back", INT_MIN); }},
+    {"string_from_int_max", DARK, [] { draw_string(INT_MAX - 6, 0, "xyz", -INT_MAX); }},
+    {"char_scaled_zero", DARK, [] { draw_char_scaled(10, 10, '&', 0); }},
+    {"char_scaled_int_min", DARK, [] { draw_char_scaled(10, 10, '&', INT_MIN); }},
+    {"char_scaled_40", DARK, [] { draw_char_scaled(0, 0, '#', 40); }},
+    {"char_scaled_int_max", DARK, [] { draw_char_scaled(-100, -100, 'M', INT_MAX); }},
+    {"char_scaled_corner", DARK, [] { draw_char_scaled(INT_MIN, INT_MIN, '@', INT_MAX); }},
+    {"string_scaled", STRIPES, [] { draw_string_scaled(300, 200, "xyz", 4, -3); }},
+    {"string_scaled_limits", DARK, [] { draw_string_scaled(INT_MAX, 0, "abc", INT_MAX, INT_MIN); }},
+    {"string_scaled_back", DARK, [] { draw_string_scaled(INT_MAX, 5, "ab", 1000000, INT_MIN); }},
+    // Lines.
+    {"line_shallow", DARK, [] { draw_line(3, 7, 380, 120, true); }},
+    {"line_reversed", DARK, [] { draw_line(380, 120, 3, 7, true); }},
+    {"line_steep", DARK, [] { draw_line(200, 0, 210, 299, true); }},
+    {"line_point", DARK, [] { draw_line(5, 5, 5, 5, true); }},
+    {"line_horizontal", DARK, [] { draw_line(-1000, 150, 1000, 150, true); }},
+    {"line_vertical", DARK, [] { draw_line(399, -5, 399, 400, true); }},
+    {"line_through", DARK, [] { draw_line(-50, -20, 450, 330, true); }},
+    {"line_off_display", DARK, [] { draw_line(-10, -10, -100, 500, true); }},
+    {"line_int_diagonal", DARK, [] { draw_line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, true); }},
+    {"line_int_antidiagonal", DARK, [] { draw_line(INT_MIN, INT_MAX, INT_MAX, INT_MIN, true); }},
+    {"line_int_wide", DARK, [] { draw_line(INT_MIN, 0, INT_MAX, 299, true); }},
+    {"line_int_tall", DARK, [] { draw_line(0, INT_MIN, 399, INT_MAX, true); }},
+    {"line_int_near", DARK, [] { draw_line(INT_MIN, 100, 200, 150, true); }},
+    {"line_erase", LIT, [] { draw_line(0, 0, 399, 299, false); }},
+    {"line_erase_int", STRIPES, [] { draw_line(INT_MAX, -7, INT_MIN, 250, false); }},
+    // Block glyphs.
+    {"block_a", DARK, [] { draw_char(0, 0, 'A'); }},
+    {"block_b_clipped", DARK, [] { draw_char(396, 296, 'B'); }},
+    {"block_other", STRIPES, [] { draw_char(-3, -3, 'z'); }},
+    {"block_int", DARK, [] { draw_char(INT_MAX, INT_MIN, 'A'); }},
+    // Rectangles.
+    {"rect", DARK, [] { draw_rect(10, 10, 100, 50, true); }},
+    {"rect_pixel", DARK, [] { draw_rect(5, 5, 1, 1, true); }},
+    {"rect_empty", DARK, [] { draw_rect(5, 5, 0, 10, true); }},
+    {"rect_negative", DARK, [] { draw_rect(5, 5, 10, -5, true); }},
+    {"rect_int_max", DARK, [] { draw_rect(0, 0, INT_MAX, INT_MAX, true); }},
+    {"rect_int_min", DARK, [] { draw_rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, true); }},
+    {"rect_erase", LIT, [] { draw_rect(100, 100, 200, 100, false); }},
+    {"fill_rect", DARK, [] { fill_rect(50, 60, 30, 20, true); }},
+    {"fill_rect_int", DARK, [] { fill_rect(-5, -5, INT_MAX, INT_MAX, true); }},
+    {"fill_rect_erase", STRIPES, [] { fill_rect(-100000, 10, INT_MAX, 50, false); }},
+    {"round_rect", DARK, [] { draw_round_rect(20, 20, 200, 120, 15, true); }},
+    {"round_rect_r_int_max", DARK, [] { draw_round_rect(20, 20, 200, 121, INT_MAX, true); }},
+    {"round_rect_r_negative", DARK, [] { draw_round_rect(20, 20, 200, 120, -4, true); }},
+    {"round_rect_int", DARK, [] { draw_round_rect(-2000000000, -5, INT_MAX, 200, INT_MAX, true); }},
+    {"round_rect_erase", LIT, [] { draw_round_rect(0, 0, 400, 300, 60, false); }},
+    {"fill_round_rect", DARK, [] { fill_round_rect(30, 30, 150, 90, 30, true); }},
+    {"fill_round_rect_int", DARK,
+     [] { fill_round_rect(-1000000000, -1000000000, INT_MAX, INT_MAX, INT_MAX, true); }},
+    {"fill_round_rect_erase", STRIPES, [] { fill_round_rect(-10, 250, 500, 100, 40, false); }},
+    // Circles.
+    {"circle", DARK, [] { draw_circle(200, 150, 100, true); }},
+    {"circle_zero", DARK, [] { draw_circle(10, 10, 0, true); }},
+    {"circle_negative", DARK, [] { draw_circle(10, 10, -1, true); }},
+    {"circle_clipped", DARK, [] { draw_circle(0, 0, 50, true); }},
+    {"circle_r_int_max", DARK, [] { draw_circle(200, 150, INT_MAX, true); }},
+    {"circle_int_left", DARK, [] { draw_circle(200 - INT_MAX, 150, INT_MAX, true); }},
+    {"circle_int_below", DARK, [] { draw_circle(200, INT_MAX, INT_MAX, true); }},
+    {"circle_int_corner", DARK, [] { draw_circle(INT_MIN, INT_MIN, INT_MAX, true); }},
+    {"circle_erase", STRIPES, [] { draw_circle(300, 100, 70, false); }},
+    {"fill_circle", DARK, [] { fill_circle(200, 150, 120, true); }},
+    {"fill_circle_r_int_max", DARK, [] { fill_circle(200, 150, INT_MAX, true); }},
+    {"fill_circle_int_left", DARK, [] { fill_circle(200 - INT_MAX, 150, INT_MAX, true); }},
+    {"fill_circle_int_corner", DARK, [] { fill_circle(INT_MAX, INT_MAX, INT_MAX, true); }},
+    {"fill_circle_erase", LIT, [] { fill_circle(100, 100, 80, false); }},
+    // Triangles.
+    {"triangle", DARK, [] { draw_triangle(10, 10, 390, 50, 200, 290, true); }},
+    {"triangle_int", DARK, [] { draw_triangle(INT_MIN, INT_MIN, INT_MAX, 0, 0, INT_MAX, true); }},
+    {"triangle_erase", LIT, [] { draw_triangle(0, 299, 399, 299, 200, 0, false); }},
+    {"fill_triangle", DARK, [] { fill_triangle(10, 10, 390, 50, 200, 290, true); }},
+    {"fill_triangle_flat", DARK, [] { fill_triangle(0, 0, 100, 100, 200, 200, true); }},
+    {"fill_triangle_point", DARK, [] { fill_triangle(7, 7, 7, 7, 7, 7, true); }},
+    {"fill_triangle_thin", DARK, [] { fill_triangle(0, 0, 399, 1, 0, 2, true); }},
+    {"fill_triangle_int", DARK,
+     [] { fill_triangle(INT_MIN, INT_MIN, INT_MAX, 0, 0, INT_MAX, true); }},
+    {"fill_triangle_int_sliver", DARK,
+     [] { fill_triangle(INT_MIN, 0, INT_MAX, 1, INT_MAX, 298, true); }},
+    {"fill_triangle_erase", STRIPES, [] { fill_triangle(-300, 350, 700, 320, 200, -40, false); }},
+    // 1-bit images.
+    {"bitmap", DARK, [] { draw_bitmap(10, 10, image, 12, 6, true); }},
+    {"bitmap_clipped", DARK, [] { draw_bitmap(-5, 297, image, 12, 6, true); }},
+    {"bitmap_empty", DARK, [] { draw_bitmap(10, 10, image, 0, 6, true); }},
+    {"bitmap_int", DARK, [] { draw_bitmap(INT_MAX, INT_MIN, image, 12, 6, true); }},
+    {"bitmap_erase", LIT, [] { draw_bitmap(390, 0, image, 12, 6, false); }},
+    {"xbm", DARK, [] { draw_xbm(10, 10, image, 12, 6, true); }},
+    {"xbm_clipped", STRIPES, [] { draw_xbm(395, -3, image, 12, 6, true); }},
+    {"xbm_int", DARK, [] { draw_xbm(INT_MIN, INT_MAX, image, 12, 6, true); }},
+    {"xbm_erase", LIT, [] { draw_xbm(0, 0, image, 12, 6, false); }},
+};
+
+void prepare(background under) {
+  if (under == DARK) {
+    clear_bit_buffer();
+  } else if (under == LIT) {
+    std::memset(bit_buffer, 0xFF, sizeof bit_buffer);
+  } else {
+    // Bytes that differ from row to row and column to column: 0x00, 0xFF and mixed ones.
+    for (int i = 0; i < BIT_BUFFER_SIZE; ++i) bit_buffer[i] = std::uint8_t(i * 37 + i / 50 * 11);
+  }
+}
+
+// FNV-1a, 32 bits, over the whole plane.
+std::uint32_t plane_hash() {
+  std::uint32_t hash = 2166136261u;
+  for (std::uint8_t byte : bit_buffer) hash = (hash ^ byte) * 16777619u;
+  return hash;
+}
+
+int plane_lit_count() {
+  int count = 0;
+  for (std::uint8_t byte : bit_buffer)
+    for (unsigned bits = byte; bits != 0; bits &= bits - 1) ++count;
+  return count;
+}
+
+// The formatting is done here, by hand, so that both builds print exactly the same bytes and
+// the board needs no printf.
+char *append_text(char *out, const char *text) {
+  while (*text) *out++ = *text++;
+  return out;
+}
+
+char *append_hex(char *out, std::uint32_t value) {
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = "0123456789abcdef"[(value >> shift) & 15];
+  return out;
+}
+
+char *append_decimal(char *out, int value) { // value >= 0
+  char digits[12];
+  int n = 0;
+  do digits[n++] = char('0' + value % 10), value /= 10;
+  while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+} // namespace
+
+void run_tour() {
+  char line[96];
+  for (const step &s : steps) {
+    prepare(s.under);
+    s.draw();
+    char *out = append_text(line, s.name);
+    *out++ = ' ';
+    out = append_hex(out, plane_hash());
+    *out++ = ' ';
+    out = append_decimal(out, plane_lit_count());
+    *out = '\0';
+    tour_output(line);
+  }
+  char *out = append_text(line, "end ");
+  *append_decimal(out, int(sizeof steps / sizeof steps[0])) = '\0';
+  tour_output(line);
+}

@@ -22,13 +22,22 @@ void write_decimal(std::uint32_t value) {
   semihosting_write(out);
 }
 
+// QEMU's command line starts with the firmware's file name; the request is the last word.
+const char *last_word(const char *text) {
+  const char *word = text;
+  for (const char *c = text; *c; ++c)
+    if (*c == ' ') word = c + 1;
+  return word;
+}
+
 } // namespace
 
 int board_main() {
-  char command_line[64];
+  char command_line[256];
   semihosting_command_line(command_line, sizeof command_line);
-  if (std::strstr(command_line, "fault")) __builtin_trap(); // an undefined instruction
-  if (std::strstr(command_line, "hang"))
+  const char *request = last_word(command_line);
+  if (std::strcmp(request, "fault") == 0) __builtin_trap(); // an undefined instruction
+  if (std::strcmp(request, "hang") == 0)
     for (volatile bool forever = true; forever;) {
     }
 

@@ -31,6 +31,14 @@ struct step {
 constexpr std::uint8_t image[] = {0xFF, 0xF0, 0xC0, 0x30, 0xA0, 0x10,
                                   0x90, 0x10, 0x88, 0x70, 0xFF, 0xF0};
 
+// One row of 64 bytes for images of int-limit width: only the bytes under the display's 400
+// columns are read, 50 of them.
+constexpr std::uint8_t wide_row[64] = {
+    0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB,
+    0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB,
+    0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB,
+    0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB};
+
 // Strings stay within 15 bytes, the short-string buffer of libstdc++'s std::string, so that
 // no step allocates on the board.
 const step steps[] = {
@@ -51,10 +59,10 @@ const step steps[] = {
     {"char_scaled_int_min", DARK, [] { draw_char_scaled(10, 10, '&', INT_MIN); }},
     {"char_scaled_40", DARK, [] { draw_char_scaled(0, 0, '#', 40); }},
     {"char_scaled_int_max", DARK, [] { draw_char_scaled(-100, -100, 'M', INT_MAX); }},
-    {"char_scaled_corner", DARK, [] { draw_char_scaled(INT_MIN, INT_MIN, '@', INT_MAX); }},
+    {"char_scaled_corner", DARK, [] { draw_char_scaled(INT_MIN, INT_MIN, '#', INT_MAX); }},
     {"string_scaled", STRIPES, [] { draw_string_scaled(300, 200, "xyz", 4, -3); }},
     {"string_scaled_limits", DARK, [] { draw_string_scaled(INT_MAX, 0, "abc", INT_MAX, INT_MIN); }},
-    {"string_scaled_back", DARK, [] { draw_string_scaled(INT_MAX, 5, "ab", 1000000, INT_MIN); }},
+    {"string_scaled_back", DARK, [] { draw_string_scaled(INT_MAX, 5, "ab", 2, -1073741824); }},
     // Lines.
     {"line_shallow", DARK, [] { draw_line(3, 7, 380, 120, true); }},
     {"line_reversed", DARK, [] { draw_line(380, 120, 3, 7, true); }},
@@ -65,7 +73,8 @@ const step steps[] = {
     {"line_through", DARK, [] { draw_line(-50, -20, 450, 330, true); }},
     {"line_off_display", DARK, [] { draw_line(-10, -10, -100, 500, true); }},
     {"line_int_diagonal", DARK, [] { draw_line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, true); }},
-    {"line_int_antidiagonal", DARK, [] { draw_line(INT_MIN, INT_MAX, INT_MAX, INT_MIN, true); }},
+    {"line_int_antidiagonal", DARK,
+     [] { draw_line(INT_MIN + 300, INT_MAX, INT_MAX, INT_MIN + 300, true); }},
     {"line_int_wide", DARK, [] { draw_line(INT_MIN, 0, INT_MAX, 299, true); }},
     {"line_int_tall", DARK, [] { draw_line(0, INT_MIN, 399, INT_MAX, true); }},
     {"line_int_near", DARK, [] { draw_line(INT_MIN, 100, 200, 150, true); }},
@@ -109,11 +118,12 @@ const step steps[] = {
     {"fill_circle", DARK, [] { fill_circle(200, 150, 120, true); }},
     {"fill_circle_r_int_max", DARK, [] { fill_circle(200, 150, INT_MAX, true); }},
     {"fill_circle_int_left", DARK, [] { fill_circle(200 - INT_MAX, 150, INT_MAX, true); }},
-    {"fill_circle_int_corner", DARK, [] { fill_circle(INT_MAX, INT_MAX, INT_MAX, true); }},
+    {"fill_circle_int_below", DARK, [] { fill_circle(200, INT_MAX, INT_MAX, true); }},
     {"fill_circle_erase", LIT, [] { fill_circle(100, 100, 80, false); }},
     // Triangles.
     {"triangle", DARK, [] { draw_triangle(10, 10, 390, 50, 200, 290, true); }},
     {"triangle_int", DARK, [] { draw_triangle(INT_MIN, INT_MIN, INT_MAX, 0, 0, INT_MAX, true); }},
+    {"triangle_int_edge", DARK, [] { draw_triangle(INT_MIN, 0, INT_MAX, 299, 0, INT_MIN, true); }},
     {"triangle_erase", LIT, [] { draw_triangle(0, 299, 399, 299, 200, 0, false); }},
     {"fill_triangle", DARK, [] { fill_triangle(10, 10, 390, 50, 200, 290, true); }},
     {"fill_triangle_flat", DARK, [] { fill_triangle(0, 0, 100, 100, 200, 200, true); }},
@@ -129,10 +139,13 @@ const step steps[] = {
     {"bitmap_clipped", DARK, [] { draw_bitmap(-5, 297, image, 12, 6, true); }},
     {"bitmap_empty", DARK, [] { draw_bitmap(10, 10, image, 0, 6, true); }},
     {"bitmap_int", DARK, [] { draw_bitmap(INT_MAX, INT_MIN, image, 12, 6, true); }},
+    {"bitmap_int_width", DARK, [] { draw_bitmap(0, 150, wide_row, INT_MAX, 1, true); }},
+    {"bitmap_int_height", DARK, [] { draw_bitmap(100, 299, image, 12, INT_MAX, true); }},
     {"bitmap_erase", LIT, [] { draw_bitmap(390, 0, image, 12, 6, false); }},
     {"xbm", DARK, [] { draw_xbm(10, 10, image, 12, 6, true); }},
     {"xbm_clipped", STRIPES, [] { draw_xbm(395, -3, image, 12, 6, true); }},
     {"xbm_int", DARK, [] { draw_xbm(INT_MIN, INT_MAX, image, 12, 6, true); }},
+    {"xbm_int_width", STRIPES, [] { draw_xbm(-80, 0, wide_row, INT_MAX, 1, false); }},
     {"xbm_erase", LIT, [] { draw_xbm(0, 0, image, 12, 6, false); }},
 };
 

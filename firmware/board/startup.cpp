@@ -1,5 +1,5 @@
 // Reset and fault handling for the Cortex-M4: the vector table, the C++ run-time set-up
-// (.data copied from flash, .bss zeroed, constructors run), then main.
+// (.data copied from flash, .bss zeroed, constructors run), then board_main.
 #include "startup.h"
 
 #include "semihosting.h"
@@ -18,8 +18,9 @@ namespace {
 // What the unused part of the stack holds, so that its depth can be measured afterwards.
 constexpr std::uint32_t STACK_PAINT = 0x5EC0DE5Au;
 
-// Any fault (an access to unmapped memory, an undefined instruction, a division by zero)
-// ends up here: say so and stop the run with a failure, so that a test sees it at once.
+// Every fault (an access to unmapped memory, an undefined instruction, a bad stack) and every
+// exception nothing asked for ends up here: say so and stop the run with a failure, so that a
+// test sees it at once instead of waiting for a core stuck in a loop.
 void fault_handler() {
   semihosting_write("hard fault\n");
   semihosting_exit(false);

@@ -3,9 +3,11 @@
 # frame; PNG and PBM hold the same picture as the window's expected frame; --scale, --frames,
 # --compare and --update do what --help says; and every error path exits with its status and
 # one line on stderr, leaving no file behind and the golden file as it was.
-# Usage: snapshot_test.sh SNAPSHOT GOLDEN.pbm EXPECTED_FRAME
+# COUNTING is the tool built with a scene whose refresh k lights the pixels (0 … k - 1, 0).
+# Usage: snapshot_test.sh SNAPSHOT GOLDEN.pbm EXPECTED_FRAME COUNTING
 set -uo pipefail
 snapshot=$(realpath "$1") golden=$(realpath "$2") expected_frame=$(realpath "$3")
+counting=$(realpath "$4")
 
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -54,6 +56,15 @@ mkdir frames && run --frames 3 frames/f.png
 [ "$(ls frames | tr '\n' ' ')" = "f-0001.png f-0002.png f-0003.png " ] || fail "--frames 3 wrote: $(ls frames)"
 for f in frames/*; do cmp -s <(rgb "$f") <(rgb frame1.png) || fail "$f is not the scene's frame"; done
 echo "--frames 3 wrote f-0001.png … f-0003.png"
+mkdir counted && "$counting" --frames 12 counted/c.pbm || fail "--frames 12 of the counting scene failed"
+lit_pixels() { convert "$1" -format '%[fx:round(mean*w*h)]' info:; }
+k=0
+for f in counted/*; do # in the order the names sort
+  k=$((k + 1))
+  [ "$(lit_pixels "$f")" = "$k" ] || fail "$f is not refresh $k: $(lit_pixels "$f") pixels lit"
+done
+[ "$k" = 12 ] || fail "--frames 12 wrote $k files"
+echo "--frames 12: successive refreshes of a scene with state, in name order"
 
 run --help
 [ "$status" = 0 ] && grep -q "1 is black" <<<"$out" && grep -q magenta <<<"$out" || fail "--help: $status $out"

@@ -130,8 +130,10 @@ head -c 5000 golden.pbm >short.pbm
 cat golden.pbm golden.pbm >long.pbm
 convert -size 10x10 xc:white small.pbm
 cp frame1.png png.pbm
+mkdir folder.pbm
 before=$(listing)
 check_error 1 "cannot read 'absent.pbm': No such file or directory" --compare absent.pbm
+check_error 1 "cannot read 'folder.pbm': Is a directory" --compare folder.pbm
 check_error 1 "'text.pbm': not a binary PBM (P4) file" --compare text.pbm
 check_error 1 "'png.pbm': not a binary PBM (P4) file" --compare png.pbm
 check_error 1 "'short.pbm': truncated: 4989 of 15000 image bytes" --compare short.pbm

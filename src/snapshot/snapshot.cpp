@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,13 +163,18 @@ bool write_frame(const std::string &path, const std::uint8_t *rgba, int scale, s
                               V_WIDTH * scale, V_HEIGHT * scale, error);
 }
 
+// The whole file, or false with errno saying why (a folder reads as EISDIR).
 bool read_file(const std::string &path, std::string &bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  bytes = contents.str();
-  return !in.bad();
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char block[65536];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+  const bool read = !std::ferror(file);
+  const int reason = errno;
+  std::fclose(file);
+  errno = reason;
+  return read;
 }
 
 int compare_with_golden(const Options &options) {

@@ -1,1 +1,307 @@
+#include "draw/circle.h"
 #include "plane_picture.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <utility>
+
+using Circle = DarkPlane;
+
+namespace {
+
+// floor(sqrt(n)): the long double root (64-bit mantissa on this host), corrected to be exact.
+std::int64_t root_floor(std::int64_t n) {
+  std::int64_t s = std::int64_t(std::sqrt(static_cast<long double>(n)));
+  while (s * s > n) --s;
+  while ((s + 1) * (s + 1) <= n) ++s;
+  return s;
+}
+
+// The integer nearest to sqrt(n) (never a tie for an integer n).
+std::int64_t root_nearest(std::int64_t n) {
+  const std::int64_t s = root_floor(n);
+  return n - s * s > s ? s + 1 : s;
+}
+
+// A pixel given in 64 bits, handed to set_pixel whenever it is within int range.
+void plot(std::int64_t x, std::int64_t y, bool on) {
+  if (x >= INT_MIN && x <= INT_MAX && y >= INT_MIN && y <= INT_MAX) set_pixel(int(x), int(y), on);
+}
+
+// The outline exactly as defined: for a = 0, 1, … while a <= b = round(sqrt(r² - a²)), the
+// eight points (±a, ±b) and (±b, ±a) around the centre.
+template <typename Visit>
+void reference_outline(std::int64_t cx, std::int64_t cy, std::int64_t r, Visit visit) {
+  if (r < 0) return;
+  for (std::int64_t a = 0; a <= r; ++a) { // a <= b <= r
+    const std::int64_t b = root_nearest(r * r - a * a);
+    if (a > b) return;
+    for (const std::int64_t sa : {-a, a})
+      for (const std::int64_t sb : {-b, b}) visit(cx + sa, cy + sb), visit(cx + sb, cy + sa);
+  }
+}
+
+void reference_circle(std::int64_t cx, std::int64_t cy, std::int64_t r, bool on) {
+  reference_outline(cx, cy, r, [&](std::int64_t x, std::int64_t y) { plot(x, y, on); });
+}
+
+// Every pixel between the outline's leftmost and rightmost pixels of each row.
+void reference_fill(std::int64_t cx, std::int64_t cy, std::int64_t r, bool on) {
+  std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> rows;
+  reference_outline(cx, cy, r, [&](std::int64_t x, std::int64_t y) {
+    auto found = rows.emplace(y, std::make_pair(x, x));
+    found.first->second.first = std::min(found.first->second.first, x);
+    found.first->second.second = std::max(found.first->second.second, x);
+  });
+  for (const auto &row : rows)
+    for (std::int64_t x = row.second.first; x <= row.second.second; ++x) plot(x, row.first, on);
+}
+
+// The outline on the display for any radius, from the definition evaluated per display column
+// (the points (cx ± a, cy ± b) with a the column's offset) and per display row (the points
+// (cx ± b, cy ± a) with a the row's offset).
+void closed_form_circle(std::int64_t cx, std::int64_t cy, std::int64_t r, bool on) {
+  if (r < 0) return;
+  for (std::int64_t x = 0; x < V_WIDTH; ++x) {
+    const std::int64_t a = x > cx ? x - cx : cx - x;
+    if (a > r) continue;
+    const std::int64_t b = root_nearest(r * r - a * a);
+    if (a <= b) plot(x, cy - b, on), plot(x, cy + b, on);
+  }
+  for (std::int64_t y = 0; y < V_HEIGHT; ++y) {
+    const std::int64_t a = y > cy ? y - cy : cy - y;
+    if (a > r) continue;
+    const std::int64_t b = root_nearest(r * r - a * a);
+    if (a <= b) plot(cx - b, y, on), plot(cx + b, y, on);
+  }
+}
+
+// The fill on the display for any radius. In the row at offset t the outline's widest pixel
+// is b(t) when t <= b(t); otherwise it is the largest a <= t with b(a) = t, found by bisection
+// since b falls as a grows.
+void closed_form_fill(std::int64_t cx, std::int64_t cy, std::int64_t r, bool on) {
+  if (r < 0) return;
+  const auto b = [&](std::int64_t a) { return root_nearest(r * r - a * a); };
+  for (std::int64_t y = 0; y < V_HEIGHT; ++y) {
+    const std::int64_t t = y > cy ? y - cy : cy - y;
+    if (t > r) continue;
+    std::int64_t widest = -1;
+    if (t <= b(t)) {
+      widest = b(t);
+    } else {
+      std::int64_t low = 0, high = t; // b(low) >= t > b(t) >= b(high)
+      while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        (b(middle) >= t ? low : high) = middle;
+      }
+      if (b(low) == t) widest = low;
+    }
+    if (widest < 0) continue;
+    const std::int64_t first = std::max<std::int64_t>(cx - widest, 0);
+    const std::int64_t last = std::min<std::int64_t>(cx + widest, V_WIDTH - 1);
+    for (std::int64_t x = first; x <= last; ++x) plot(x, y, on);
+  }
+}
+
+// Random backgrounds, made once: drawing over one of them shows pixels wrongly set as well as
+// pixels wrongly cleared.
+const std::uint8_t *background(std::uint32_t pattern) {
+  static std::uint8_t planes[4][BIT_BUFFER_SIZE];
+  static bool made = false;
+  if (!made) {
+    std::mt19937 random(7);
+    for (auto &plane : planes)
+      for (std::uint8_t &byte : plane) byte = std::uint8_t(random());
+    made = true;
+  }
+  return planes[pattern % 4];
+}
+
+// The plane after drawing with draw on a random background.
+template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
+  std::memcpy(bit_buffer, background(pattern), BIT_BUFFER_SIZE);
+  draw();
+  return plane_copy();
+}
+
+// A coordinate on, near or far off either end of an axis of the given size.
+int pick_coordinate(std::mt19937 &random, int size) {
+  switch (random() % 4) {
+  case 0:
+    return int(random() % 41) - 20; // across the low edge
+  case 1:
+    return size + int(random() % 41) - 20; // across the high edge
+  case 2:
+    return int(random() % (size + 200)) - 100;
+  default:
+    return int(random() % 3001) - 1500; // often off
+  }
+}
+
+} // namespace
+
+TEST_F(Circle, RadiusTenOutlineAndFill) {
+  draw_circle(10, 10, 10, true);
+  EXPECT_EQ(plane_picture(0, 0, 21, 21), R"(
+.......#######.......
+.....##.......##.....
+....#...........#....
+...#.............#...
+..#...............#..
+.#.................#.
+.#.................#.
+#...................#
+#...................#
+#...................#
+#...................#
+#...................#
+#...................#
+#...................#
+.#.................#.
+.#.................#.
+..#...............#..
+...#.............#...
+....#...........#....
+.....##.......##.....
+.......#######.......
+)");
+  clear_bit_buffer();
+  fill_circle(10, 10, 10, true);
+  EXPECT_EQ(plane_picture(0, 0, 21, 21), R"(
+.......#######.......
+.....###########.....
+....#############....
+...###############...
+..#################..
+.###################.
+.###################.
+#####################
+#####################
+#####################
+#####################
+#####################
+#####################
+#####################
+.###################.
+.###################.
+..#################..
+...###############...
+....#############....
+.....###########.....
+.......#######.......
+)");
+}
+
+TEST_F(Circle, SmallRadiiAndNegativeRadius) {
+  struct Case {
+    int r;
+    const char *outline, *fill;
+  };
+  const Case cases[] = {
+      {-1, "\n.....\n.....\n.....\n.....\n.....\n", "\n.....\n.....\n.....\n.....\n.....\n"},
+      {INT_MIN, "\n.....\n.....\n.....\n.....\n.....\n", "\n.....\n.....\n.....\n.....\n.....\n"},
+      {0, "\n.....\n.....\n..#..\n.....\n.....\n", "\n.....\n.....\n..#..\n.....\n.....\n"},
+      {1, "\n.....\n..#..\n.#.#.\n..#..\n.....\n", "\n.....\n..#..\n.###.\n..#..\n.....\n"},
+      {2, "\n.###.\n#...#\n#...#\n#...#\n.###.\n", "\n.###.\n#####\n#####\n#####\n.###.\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.r);
+    clear_bit_buffer();
+    draw_circle(2, 2, c.r, true);
+    EXPECT_EQ(plane_picture(0, 0, 5, 5), c.outline);
+    clear_bit_buffer();
+    fill_circle(2, 2, c.r, true);
+    EXPECT_EQ(plane_picture(0, 0, 5, 5), c.fill);
+  }
+}
+
+TEST_F(Circle, DarkeningClearsExactlyTheSamePixels) {
+  fill_plane(0xFF);
+  draw_circle(10, 10, 10, false);
+  const int outline = V_WIDTH * V_HEIGHT - lit_count();
+  clear_bit_buffer();
+  draw_circle(10, 10, 10, true);
+  EXPECT_EQ(lit_count(), outline);
+  EXPECT_EQ(outline, 56); // 8 per octant step, less the 8 doubled at a = 0 and a = b
+}
+
+TEST_F(Circle, ReferenceAndClosedFormAgree) {
+  std::mt19937 random(2);
+  for (int n = 0; n < 120; ++n) {
+    const int cx = pick_coordinate(random, V_WIDTH), cy = pick_coordinate(random, V_HEIGHT);
+    const int r = int(random() % 700);
+    ASSERT_EQ(drawn_over(n, [&] { reference_circle(cx, cy, r, n % 2); }),
+              drawn_over(n, [&] { closed_form_circle(cx, cy, r, n % 2); }))
+        << cx << "," << cy << " r " << r;
+    ASSERT_EQ(drawn_over(n, [&] { reference_fill(cx, cy, r, n % 2); }),
+              drawn_over(n, [&] { closed_form_fill(cx, cy, r, n % 2); }))
+        << cx << "," << cy << " r " << r;
+  }
+}
+
+// The row-by-row circles against the definition walked point by point, on small and medium
+// circles on, across and off every edge and corner, lighting and darkening.
+TEST_F(Circle, RowsMatchTheMidpointWalk) {
+  std::mt19937 random(17);
+  for (int n = 0; n < 2000; ++n) {
+    const int cx = pick_coordinate(random, V_WIDTH), cy = pick_coordinate(random, V_HEIGHT);
+    const int r = n % 2 ? int(random() % 24) : int(random() % 400);
+    const bool on = n % 3 != 0;
+    ASSERT_EQ(drawn_over(n, [&] { draw_circle(cx, cy, r, on); }),
+              drawn_over(n, [&] { reference_circle(cx, cy, r, on); }))
+        << "draw_circle(" << cx << ", " << cy << ", " << r << ", " << on << ")";
+    ASSERT_EQ(drawn_over(n, [&] { fill_circle(cx, cy, r, on); }),
+              drawn_over(n, [&] { reference_fill(cx, cy, r, on); }))
+        << "fill_circle(" << cx << ", " << cy << ", " << r << ", " << on << ")";
+  }
+}
+
+// Centres and radii at the int limits, and huge circles whose arc crosses the display, against
+// the definition evaluated per display row and column.
+TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {
+  const int centres[] = {INT_MIN, INT_MIN + 1, -1, 0, 200, 399, 400, INT_MAX - 1, INT_MAX};
+  const int radii[] = {INT_MIN, -1, 0, 1, 1 << 30, INT_MAX - 1, INT_MAX};
+  const auto check = [](int cx, int cy, int r, std::uint32_t pattern) {
+    const bool on = pattern % 2;
+    ASSERT_EQ(drawn_over(pattern, [&] { draw_circle(cx, cy, r, on); }),
+              drawn_over(pattern, [&] { closed_form_circle(cx, cy, r, on); }))
+        << "draw_circle(" << cx << ", " << cy << ", " << r << ", " << on << ")";
+    ASSERT_EQ(drawn_over(pattern, [&] { fill_circle(cx, cy, r, on); }),
+              drawn_over(pattern, [&] { closed_form_fill(cx, cy, r, on); }))
+        << "fill_circle(" << cx << ", " << cy << ", " << r << ", " << on << ")";
+  };
+  std::uint32_t pattern = 0;
+  for (const int cx : centres)
+    for (const int cy : centres)
+      for (const int r : radii) check(cx, cy, r, pattern++);
+
+  // Huge radii with the centre placed so that the outline passes near a random display pixel,
+  // in every direction; some nudged so that the display lies just inside or outside.
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+  for (int n = 0; n < 60; ++n) {
+    const int r = int(random() % (1u << 31));
+    const double direction = angle(random);
+    const double px = random() % V_WIDTH, py = random() % V_HEIGHT;
+    const double cx = px + r * std::cos(direction), cy = py + r * std::sin(direction);
+    if (cx < INT_MIN || cx > INT_MAX || cy < INT_MIN || cy > INT_MAX) continue;
+    const int nudged =
+        int(std::min<std::int64_t>(std::int64_t(r) + int(random() % 801) - 400, INT_MAX));
+    check(int(cx), int(cy), r, pattern++);
+    check(int(cx), int(cy), nudged, pattern++);
+  }
+  // Two to check by eye: a radius-2^30 arc whose top crosses the display, and the same circle
+  // just below its lowest row.
+  clear_bit_buffer();
+  draw_circle(200, 150 + (1 << 30), 1 << 30, true);
+  EXPECT_EQ(lit_count(), V_WIDTH);
+  EXPECT_EQ(lit_bounds().top, 150);
+  EXPECT_EQ(lit_bounds().bottom, 150);
+  clear_bit_buffer();
+  fill_circle(200, 300 + (1 << 30), 1 << 30, true);
+  EXPECT_EQ(lit_count(), 0);
+}

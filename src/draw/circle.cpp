@@ -1,5 +1,49 @@
 #include "draw/circle.h"
 
-// Being written.
-void draw_circle(int, int, int, bool) {}
-void fill_circle(int, int, int, bool) {}
+#include "display/bit_buffer.h"
+#include "draw/arc.h"
+#include "draw/span.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// Row by row from the arc's closed form (draw/arc.h): only the rows on the display are visited,
+// each at a constant cost plus its pixels, so a radius of 2^30 costs what a small circle does.
+
+namespace {
+
+// Whether the circle's bounding box misses the display.
+bool box_misses_display(std::int64_t cx, std::int64_t cy, std::int64_t r) {
+  return cx + r < 0 || cx - r >= V_WIDTH || cy + r < 0 || cy - r >= V_HEIGHT;
+}
+
+// Whether the display lies wholly inside the outline, off every outline pixel. Each outline
+// pixel (a, b) has r² - a² <= b² + b, so a² + b² >= r² - b >= r² - r: a display whose farthest
+// corner is nearer than that holds none. Farther offsets than r are rejected first, so that
+// the squares stay below 2^62.
+bool display_inside_outline(std::int64_t cx, std::int64_t cy, std::int64_t r) {
+  const std::int64_t far_x = std::max(cx, V_WIDTH - 1 - cx);
+  const std::int64_t far_y = std::max(cy, V_HEIGHT - 1 - cy);
+  return far_x < r && far_y < r && far_x * far_x + far_y * far_y < r * r - r;
+}
+
+} // namespace
+
+void draw_circle(int cx, int cy, int r, bool on) {
+  if (r < 0 || box_misses_display(cx, cy, r) || display_inside_outline(cx, cy, r)) return;
+  const auto row = [&](std::int64_t t, std::int64_t y) {
+    draw_arc_row(cx, cx, y, arc_row_at(r, t), on);
+  };
+  for_visible_rows(cy, 1, 0, r, row);  // the lower half with the middle row
+  for_visible_rows(cy, -1, 1, r, row); // the upper half
+}
+
+void fill_circle(int cx, int cy, int r, bool on) {
+  if (r < 0 || box_misses_display(cx, cy, r)) return;
+  const auto row = [&](std::int64_t t, std::int64_t y) {
+    const std::int64_t widest = widest_offset(arc_row_at(r, t));
+    if (widest >= 0) fill_visible_span(cx - widest, cx + widest, y, on);
+  };
+  for_visible_rows(cy, 1, 0, r, row);
+  for_visible_rows(cy, -1, 1, r, row);
+}

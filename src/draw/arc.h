@@ -1,0 +1,96 @@
+// The midpoint circle one row at a time, for the circles and the rounded corners of rectangles.
+//
+// The outline of radius r is, for a = 0, 1, … while a <= b(a), with b(a) the integer nearest to
+// sqrt(r² - a²), the offsets (±a, ±b(a)) and (±b(a), ±a). So the row at vertical offset t >= 0
+// holds the x offsets
+//   ±b(t), when t <= b(t) (the steep part of the outline, one pixel per row), and
+//   ±a for the run of a <= t with b(a) = t (the flat part, a horizontal run per row).
+// Since round(sqrt(N)) = t exactly when t² - t + 1 <= N <= t² + t (t >= 1), the run is
+// r² - t² - t <= a² <= r² - t² + t - 1: two integer square roots. Everything is exact in 64 bits
+// for every int radius (r² < 2^62), so a row costs a constant whatever the radius.
+#pragma once
+
+#include "display/bit_buffer.h"
+#include "draw/span.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// fill_span for a run that may lie wholly off the display, however far: fill_span narrows its
+// clipped ends to int, which keeps them on the display only when the run meets it.
+inline void fill_visible_span(std::int64_t x_first, std::int64_t x_last, std::int64_t y, bool on) {
+  if (x_first < V_WIDTH && x_last >= 0) fill_span(x_first, x_last, y, on);
+}
+
+// floor(sqrt(n)), exactly: Newton's iteration from a first guess at or above the root, which
+// then falls monotonically onto the floor of the root and stops there.
+inline std::uint64_t floor_sqrt(std::uint64_t n) {
+  if (n < 2) return n;
+  int top_bit = 0; // n < 2^(top_bit + 1), found by halving the candidates
+  for (int half = 32; half > 0; half /= 2)
+    if (n >> (top_bit + half)) top_bit += half;
+  std::uint64_t root = std::uint64_t(1) << (top_bit / 2 + 1); // >= sqrt(2^(top_bit + 1)) > sqrt(n)
+  for (;;) {
+    const std::uint64_t next = (root + n / root) / 2;
+    if (next >= root) return root;
+    root = next;
+  }
+}
+
+// The x offsets of the outline of radius r in the row at vertical offset t (0 <= t <= r):
+// steep is b(t), or -1 when t > b(t); the flat run is flat_first … flat_last, empty when
+// flat_first > flat_last.
+struct arc_row {
+  std::int64_t steep, flat_first, flat_last;
+};
+
+inline arc_row arc_row_at(std::int64_t r, std::int64_t t) {
+  const std::int64_t rest = r * r - t * t; // r² - t² >= 0
+  arc_row row = {-1, 1, 0};
+  // t <= b(t) means rest >= t² - t + 1 (or t = 0); b(t) is then floor_sqrt rounded to nearest:
+  // up when rest passes s² + s, the last value whose root is nearer to s than to s + 1.
+  if (t == 0 || rest >= t * t - t + 1) {
+    const std::int64_t s = std::int64_t(floor_sqrt(std::uint64_t(rest)));
+    row.steep = rest - s * s > s ? s + 1 : s;
+  }
+  // The run ends at a <= t, so it is empty when even its smallest a, ceil(sqrt(rest - t)), is
+  // past t. At t = 0 it would be a = r, inside the run only for r = 0, which steep covers.
+  if (t > 0 && rest - t <= t * t) {
+    const std::int64_t low = std::max<std::int64_t>(rest - t, 0);
+    const std::int64_t s = std::int64_t(floor_sqrt(std::uint64_t(low)));
+    row.flat_first = s * s == low ? s : s + 1;
+    row.flat_last =
+        std::min<std::int64_t>(std::int64_t(floor_sqrt(std::uint64_t(rest + t - 1))), t);
+  }
+  return row;
+}
+
+// The largest x offset of the row, or -1 for a row without outline pixels.
+inline std::int64_t widest_offset(const arc_row &row) {
+  return std::max(row.steep, row.flat_first <= row.flat_last ? row.flat_last : -1);
+}
+
+// Sets the row's pixels on row y: the left quarter's at left_centre - offset, the right
+// quarter's at right_centre + offset (a circle has one centre for both).
+inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, std::int64_t y,
+                         const arc_row &row, bool on) {
+  if (row.steep >= 0) {
+    fill_visible_span(left_centre - row.steep, left_centre - row.steep, y, on);
+    fill_visible_span(right_centre + row.steep, right_centre + row.steep, y, on);
+  }
+  if (row.flat_first <= row.flat_last) {
+    fill_visible_span(left_centre - row.flat_last, left_centre - row.flat_first, y, on);
+    fill_visible_span(right_centre + row.flat_first, right_centre + row.flat_last, y, on);
+  }
+}
+
+// Calls visit(t, y) for the offsets t = first … last whose row y = centre + direction × t
+// (direction ±1) is on the display, and for no others: the clipping costs a constant.
+template <typename Visit>
+inline void for_visible_rows(std::int64_t centre, int direction, std::int64_t first,
+                             std::int64_t last, Visit visit) {
+  const std::int64_t low = direction > 0 ? -centre : centre - (V_HEIGHT - 1);
+  const std::int64_t high = direction > 0 ? (V_HEIGHT - 1) - centre : centre;
+  last = std::min(last, high);
+  for (std::int64_t t = std::max(first, low); t <= last; ++t) visit(t, centre + direction * t);
+}

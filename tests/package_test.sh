@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs this build into a temporary prefix and builds examples/own_project against it as an
 # outside project would (find_package(Quorvane) with CMAKE_PREFIX_PATH and nothing else), then
-# runs that program's window through the window test, checked against its own expected frame.
-# Usage: package_test.sh BUILD_DIR EXAMPLE_DIR CXX_COMPILER WINDOW_TEST EXPECTED_FRAME
+# runs that program's window through the window test, checked against the example's own
+# snapshot program.
+# Usage: package_test.sh BUILD_DIR EXAMPLE_DIR CXX_COMPILER WINDOW_TEST
 set -uo pipefail
-build=$1 example=$2 cxx=$3 window_test=$4 expected_frame=$5
+build=$1 example=$2 cxx=$3 window_test=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,5 +40,5 @@ fi
 grep -q "version" "$work/newer.log" || fail "find_package(Quorvane 99) failed for another reason"
 echo "find_package(Quorvane 99) refused"
 
-"$window_test" "$work/example/my_panel" "$expected_frame" || fail "the example's window test failed"
+"$window_test" "$work/example/my_panel" --snapshot "$work/example/my_panel_snapshot" || fail "the example's window test failed"
 echo "PASS"

@@ -43,7 +43,7 @@ build_copy() { cmake --build "$copy/build" -j "$(nproc)" --target "$@" >"$work/b
 build_copy quorvane quorvane-snapshot || fail "the copy did not build: $(tail -20 "$work/build.log")"
 # expected NAME: the window picture of the copy's scene as it is now, as raw RGB.
 expected() {
-  "$copy/build/src/snapshot/quorvane-snapshot" --scale 2 "$work/$1.png" &&
+  "$copy/build/quorvane-snapshot" --scale 2 "$work/$1.png" &&
     convert "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
 }
 expected original || fail "no snapshot of the copy's scene"

@@ -3,19 +3,13 @@
 # the window's title and size; after the first refresh its picture equals the expected frame
 # pixel for pixel; key presses, mouse motion and a resize neither end it nor change the frame;
 # the window manager's close request ends it within 2 s with status 0 and nothing printed.
-# The expected frame comes from the window's own refresh code, run headless: either
-# quorvane-snapshot of the same scene (--snapshot), or a program that prints the 800 × 600 raw
-# RGB picture (tests/expected_frame.cpp).
-# Usage: window_test.sh QUORVANE (EXPECTED_FRAME | --snapshot SNAPSHOT) [--screenshot OUT.png]
+# The expected frame comes from the window's own refresh code run headless: the snapshot
+# program of the same scene, at scale 2.
+# Usage: window_test.sh QUORVANE --snapshot SNAPSHOT [--screenshot OUT.png]
 set -uo pipefail
-quorvane=$1 expected_frame="" snapshot=""
-if [ "$2" = --snapshot ]; then
-  snapshot=$3
-  shift 3
-else
-  expected_frame=$2
-  shift 2
-fi
+[ "$2" = --snapshot ] || { echo "usage: $0 QUORVANE --snapshot SNAPSHOT [--screenshot OUT.png]"; exit 2; }
+quorvane=$1 snapshot=$3
+shift 3
 screenshot=""
 [ "${1:-}" = --screenshot ] && screenshot=$2
 
@@ -57,12 +51,8 @@ height=$(awk '/^ *Height:/ {print $2}' "$work/info")
 echo "window $window, client area ${width}x${height}"
 [ "$width" = 800 ] && [ "$height" = 600 ] || fail "client area is ${width}x${height}, not 800x600"
 
-if [ -n "$snapshot" ]; then
-  "$snapshot" --scale 2 "$work/expected.png" &&
-    convert "$work/expected.png" -depth 8 "rgb:$work/expected.rgb" || fail "$snapshot failed"
-else
-  "$expected_frame" >"$work/expected.rgb" || fail "expected_frame failed"
-fi
+"$snapshot" --scale 2 "$work/expected.png" &&
+  convert "$work/expected.png" -depth 8 "rgb:$work/expected.rgb" || fail "$snapshot failed"
 capture() {
   xwd -silent -id "$window" 2>/dev/null | convert xwd:- -depth 8 "rgb:$work/capture.rgb" 2>/dev/null
 }

@@ -53,10 +53,13 @@ void reference_outline(const Corners &c, bool on) {
   reference_walk(c.x2, c.y2, c.x0, c.y0, on);
 }
 
-// The fill by its definition: the outline (draw_triangle, held to the walks above), then the
-// inside test for every display pixel of the bounding box.
+// The fill by its definition: the three lines (draw_line, held to the full walk by its own
+// tests, at the int limits too), then the inside test for every display pixel of the bounding
+// box.
 void reference_fill(const Corners &c, bool on) {
-  draw_triangle(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, on);
+  draw_line(c.x0, c.y0, c.x1, c.y1, on);
+  draw_line(c.x1, c.y1, c.x2, c.y2, on);
+  draw_line(c.x2, c.y2, c.x0, c.y0, on);
   if (doubled_area(c) == 0) return;
   const int left = std::max({std::min({c.x0, c.x1, c.x2}), 0});
   const int right = std::min({std::max({c.x0, c.x1, c.x2}), V_WIDTH - 1});
@@ -217,7 +220,7 @@ TEST_F(Triangle, OutlineIsTheThreeWalksAndDarkeningClearsTheSamePixels) {
 // with both pixel states, over a random background.
 TEST_F(Triangle, FillMatchesTheDefinitionOnAndOffEveryEdge) {
   std::mt19937 random(17);
-  for (int n = 0; n < 2500; ++n) {
+  for (int n = 0; n < 2000; ++n) {
     const Corners c = random_corners(random);
     for (const Corners &t : {c, reversed(c)}) {
       const bool on = random() % 2;

@@ -104,7 +104,8 @@ Corners random_corners(std::mt19937 &random) {
       return int(random() % 4001) - 2000; // off, often far off
     }
   };
-  const int reach = std::vector<int>{3, 12, 60, 500}[random() % 4];
+  const int reaches[] = {3, 12, 60, 500}; // how far the corners spread from the anchor
+  const int reach = reaches[random() % 4];
   auto offset = [&] { return int(random() % (2 * reach + 1)) - reach; };
   const int ax = pick(V_WIDTH), ay = pick(V_HEIGHT);
   Corners c = {ax + offset(), ay + offset(), ax + offset(),
@@ -120,7 +121,10 @@ Corners random_corners(std::mt19937 &random) {
     c.x2 = c.x0, c.y2 = c.y0;
     break;
   case 2: // a horizontal or vertical edge
-    random() % 2 ? void(c.y1 = c.y0) : void(c.x1 = c.x0);
+    if (random() % 2)
+      c.y1 = c.y0;
+    else
+      c.x1 = c.x0;
     break;
   default:
     break;

@@ -61,13 +61,16 @@ void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
   const int sign = wide::is_negative(area) ? -1 : 1;
   if (wide::compare(area, wide::from(0)) != 0) {
     for (int py = top; py <= bottom; ++py) {
-      std::int64_t first = 0, last = V_WIDTH - 1; // the display's width bounds the span anyway
+      // Start from the display's width, as nothing outside it is drawn. The bounds past 64
+      // bits that clamp64 cuts short lie far outside it, so the clipped span is exact.
+      std::int64_t first = 0, last = V_WIDTH - 1;
       clip_span_by_edge(x0, y0, x1, y1, sign, py, first, last);
       clip_span_by_edge(x1, y1, x2, y2, sign, py, first, last);
       clip_span_by_edge(x2, y2, x0, y0, sign, py, first, last);
       if (first <= last) fill_span(first, last, py, on); // both ends then on the display
     }
   }
-  // The outline's pixels may stray a little outside the exact triangle: the fill is the union.
+  // The outline's pixels may stray a little outside the exact triangle: the fill is the union
+  // (the pixels in both are set twice, to the same state).
   draw_triangle(x0, y0, x1, y1, x2, y2, on);
 }

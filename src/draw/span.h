@@ -10,7 +10,8 @@
 // Sets (x_first … x_last, y), both ends included, to on; an empty run when x_last < x_first.
 inline void fill_span(std::int64_t x_first, std::int64_t x_last, std::int64_t y, bool on) {
   if (y < 0 || y >= V_HEIGHT) return;
-  const int first = int(std::max<std::int64_t>(x_first, 0));
-  const int last = int(std::min<std::int64_t>(x_last, V_WIDTH - 1));
-  for (int x = first; x <= last; ++x) set_pixel(x, int(y), on);
+  const std::int64_t first = std::max<std::int64_t>(x_first, 0);
+  const std::int64_t last = std::min<std::int64_t>(x_last, V_WIDTH - 1);
+  if (first > last) return; // empty, or wholly off the display: narrowing only past this
+  for (int x = int(first); x <= int(last); ++x) set_pixel(x, int(y), on);
 }

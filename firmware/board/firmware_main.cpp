@@ -4,8 +4,6 @@
 #include "startup.h"
 #include "tour.h"
 
-#include <cstring>
-
 void tour_output(const char *line) {
   semihosting_write(line);
   semihosting_write("\n");
@@ -30,14 +28,20 @@ const char *last_word(const char *text) {
   return word;
 }
 
+// strcmp would bring 700 bytes of newlib's word-at-a-time version for two short words.
+bool same_text(const char *a, const char *b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 } // namespace
 
 int board_main() {
   char command_line[256];
   semihosting_command_line(command_line, sizeof command_line);
   const char *request = last_word(command_line);
-  if (std::strcmp(request, "fault") == 0) __builtin_trap(); // an undefined instruction
-  if (std::strcmp(request, "hang") == 0)
+  if (same_text(request, "fault")) __builtin_trap(); // an undefined instruction
+  if (same_text(request, "hang"))
     for (volatile bool forever = true; forever;) {
     }
 

@@ -294,6 +294,23 @@ TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {
     check(int(cx), int(cy), r, pattern++);
     check(int(cx), int(cy), nudged, pattern++);
   }
+  // Outlines that only graze the display's farthest corner from the centre: the corner's
+  // squared distance D just below r², down to r² - r, where an outline pixel can still lie.
+  for (int n = 0; n < 200; ++n) {
+    const int cx = n % 2 ? int(random() % 2001) - 800 : int(random()) / 2;
+    const int cy = n % 4 < 2 ? int(random() % 1601) - 650 : int(random()) / 2;
+    const std::int64_t far_x = std::max<std::int64_t>(cx, V_WIDTH - 1 - std::int64_t(cx));
+    const std::int64_t far_y = std::max<std::int64_t>(cy, V_HEIGHT - 1 - std::int64_t(cy));
+    const std::int64_t r = root_floor(far_x * far_x + far_y * far_y) + 1; // r² > D
+    if (r > INT_MAX) continue;
+    check(cx, cy, int(r), pattern++);
+    check(cx, cy, int(r) + 1, pattern++);
+  }
+  // The corner (399, 299) is the outline pixel (b(299), 299) of radius 499 around (0, 0), and
+  // 399² + 299² lies between 499² - 499 and 499².
+  clear_bit_buffer();
+  draw_circle(0, 0, 499, true);
+  EXPECT_TRUE(get_pixel(399, 299));
   // Two to check by eye: a radius-2^30 arc whose top crosses the display, and the same circle
   // just below its lowest row.
   clear_bit_buffer();

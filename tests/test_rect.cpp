@@ -336,6 +336,29 @@ TEST_F(Rect, ClippedShapesMatchTheWalk) {
   }
 }
 
+// Boxes around the display whose every edge lies on its outermost row or column, or just
+// past it: the outline is then only what touches the display's edges.
+TEST_F(Rect, EdgesOnAndJustOffTheDisplayEdges) {
+  std::uint32_t pattern = 0;
+  for (const int left : {-1, 0})
+    for (const int right : {V_WIDTH - 1, V_WIDTH})
+      for (const int top : {-1, 0})
+        for (const int bottom : {V_HEIGHT - 1, V_HEIGHT})
+          for (const int r : {0, 1, 3}) {
+            const int w = right - left + 1, h = bottom - top + 1;
+            const bool on = ++pattern % 2;
+            SCOPED_TRACE(testing::Message() << left << ", " << top << ", " << w << ", " << h
+                                            << ", r " << r << ", " << on);
+            ASSERT_EQ(drawn_over(pattern, [&] { draw_round_rect(left, top, w, h, r, on); }),
+                      drawn_over(pattern, [&] { reference_round_rect(left, top, w, h, r, on); }));
+            ASSERT_EQ(
+                drawn_over(pattern, [&] { fill_round_rect(left, top, w, h, r, on); }),
+                drawn_over(pattern, [&] { reference_fill_round_rect(left, top, w, h, r, on); }));
+            ASSERT_EQ(drawn_over(pattern, [&] { draw_rect(left, top, w, h, on); }),
+                      drawn_over(pattern, [&] { reference_rect(left, top, w, h, on); }));
+          }
+}
+
 // Positions, sizes and radii at the int limits, where x + w - 1 and the corner centres pass
 // the int range, against the definitions evaluated on the display pixels.
 TEST_F(Rect, ExtremeArgumentsMatchTheDefinition) {

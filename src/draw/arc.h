@@ -16,12 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 
-// fill_span for a run that may lie wholly off the display, however far: fill_span narrows its
-// clipped ends to int, which keeps them on the display only when the run meets it.
-inline void fill_visible_span(std::int64_t x_first, std::int64_t x_last, std::int64_t y, bool on) {
-  if (x_first < V_WIDTH && x_last >= 0) fill_span(x_first, x_last, y, on);
-}
-
 // floor(sqrt(n)), exactly: Newton's iteration from a first guess at or above the root, which
 // then falls monotonically onto the floor of the root and stops there.
 inline std::uint64_t floor_sqrt(std::uint64_t n) {
@@ -75,12 +69,12 @@ inline std::int64_t widest_offset(const arc_row &row) {
 inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, std::int64_t y,
                          const arc_row &row, bool on) {
   if (row.steep >= 0) {
-    fill_visible_span(left_centre - row.steep, left_centre - row.steep, y, on);
-    fill_visible_span(right_centre + row.steep, right_centre + row.steep, y, on);
+    fill_span(left_centre - row.steep, left_centre - row.steep, y, on);
+    fill_span(right_centre + row.steep, right_centre + row.steep, y, on);
   }
   if (row.flat_first <= row.flat_last) {
-    fill_visible_span(left_centre - row.flat_last, left_centre - row.flat_first, y, on);
-    fill_visible_span(right_centre + row.flat_first, right_centre + row.flat_last, y, on);
+    fill_span(left_centre - row.flat_last, left_centre - row.flat_first, y, on);
+    fill_span(right_centre + row.flat_first, right_centre + row.flat_last, y, on);
   }
 }
 

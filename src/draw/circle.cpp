@@ -42,7 +42,7 @@ void fill_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || box_misses_display(cx, cy, r)) return;
   const auto row = [&](std::int64_t t, std::int64_t y) {
     const std::int64_t widest = widest_offset(arc_row_at(r, t));
-    if (widest >= 0) fill_visible_span(cx - widest, cx + widest, y, on);
+    if (widest >= 0) fill_span(cx - widest, cx + widest, y, on);
   };
   for_visible_rows(cy, 1, 0, r, row);
   for_visible_rows(cy, -1, 1, r, row);

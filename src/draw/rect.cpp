@@ -45,7 +45,7 @@ void fill_rect(int x, int y, int w, int h, bool on) {
   if (!visible_box(x, y, w, h, 0, b)) return;
   const int end = int(std::min<std::int64_t>(b.bottom, V_HEIGHT - 1));
   for (int row = int(std::max<std::int64_t>(b.top, 0)); row <= end; ++row)
-    fill_visible_span(b.left, b.right, row, on);
+    fill_span(b.left, b.right, row, on);
 }
 
 // Corner centres (left_centre or right_centre, top_centre or bottom_centre) lie radius pixels
@@ -62,8 +62,8 @@ void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
   if (left_centre < 0 && right_centre >= V_WIDTH && top_centre < 0 && bottom_centre >= V_HEIGHT)
     return;
 
-  fill_visible_span(left_centre, right_centre, b.top, on);
-  if (b.bottom != b.top) fill_visible_span(left_centre, right_centre, b.bottom, on);
+  fill_span(left_centre, right_centre, b.top, on);
+  if (b.bottom != b.top) fill_span(left_centre, right_centre, b.bottom, on);
   draw_column(b.left, top_centre, bottom_centre, on);
   if (b.right != b.left) draw_column(b.right, top_centre, bottom_centre, on);
 
@@ -86,11 +86,10 @@ void fill_round_rect(int x, int y, int w, int h, int r, bool on) {
 
   const auto corner_row = [&](std::int64_t t, std::int64_t row) {
     const std::int64_t widest = widest_offset(arc_row_at(b.radius, t));
-    if (widest >= 0) fill_visible_span(left_centre - widest, right_centre + widest, row, on);
+    if (widest >= 0) fill_span(left_centre - widest, right_centre + widest, row, on);
   };
   for_visible_rows(top_centre, -1, 1, b.radius, corner_row);
-  for_visible_rows(
-      top_centre, 1, 0, bottom_centre - top_centre,
-      [&](std::int64_t, std::int64_t row) { fill_visible_span(b.left, b.right, row, on); });
+  for_visible_rows(top_centre, 1, 0, bottom_centre - top_centre,
+                   [&](std::int64_t, std::int64_t row) { fill_span(b.left, b.right, row, on); });
   for_visible_rows(bottom_centre, 1, 1, b.radius, corner_row);
 }

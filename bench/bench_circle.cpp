@@ -87,4 +87,13 @@ void BM_circle_around_display_off(benchmark::State &state) {
 }
 BENCHMARK(BM_circle_around_display_off);
 
+// The display in a corner of the circle's box but outside the circle: known without a row.
+void BM_circle_beside_display_off(benchmark::State &state) {
+  for (auto _ : state) {
+    draw_circle(200 + (1 << 30), 150 + (1 << 30), 1 << 30, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_circle_beside_display_off);
+
 } // namespace

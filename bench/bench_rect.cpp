@@ -85,4 +85,13 @@ void BM_fill_round_rect_off(benchmark::State &state) {
 }
 BENCHMARK(BM_fill_round_rect_off);
 
+// The display in the corner of a huge box that its huge rounded corner cuts off.
+void BM_round_rect_cut_corner_off(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_round_rect(-5, -5, INT_MAX, INT_MAX, INT_MAX, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_round_rect_cut_corner_off);
+
 } // namespace

@@ -306,6 +306,17 @@ TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {
     check(cx, cy, int(r), pattern++);
     check(cx, cy, int(r) + 1, pattern++);
   }
+  // Outlines that pass just beside the display's nearest corner, from a centre off a corner
+  // of the display: the corner's squared distance D from r² - 2r up to r² + 2r.
+  for (int n = 0; n < 200; ++n) {
+    const std::int64_t dx = random() % (n < 100 ? 2000 : 1u << 30) + 1;
+    const std::int64_t dy = random() % (n < 100 ? 2000 : 1u << 30) + 1;
+    const int cx = int(n % 2 ? -dx : V_WIDTH - 1 + dx),
+              cy = int(n / 2 % 2 ? -dy : V_HEIGHT - 1 + dy);
+    const std::int64_t r = root_floor(dx * dx + dy * dy); // r² <= D < (r + 1)²
+    for (const std::int64_t radius : {r - 1, r, r + 1})
+      if (radius <= INT_MAX) check(cx, cy, int(radius), pattern++);
+  }
   // The corner (399, 299) is the outline pixel (b(299), 299) of radius 499 around (0, 0), and
   // 399² + 299² lies between 499² - 499 and 499².
   clear_bit_buffer();

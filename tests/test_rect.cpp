@@ -411,6 +411,20 @@ TEST_F(Rect, ExtremeArgumentsMatchTheDefinition) {
     if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) continue;
     check(int(x), int(y), int(size), int(size), int(radius + random() % 3), pattern++);
   }
+  // Huge corners whose arc passes just beside the display's corner nearest to it, with the
+  // display in the corner's outward quarter.
+  for (int n = 0; n < 160; ++n) {
+    const std::int64_t dx = random() % 700000000 + 1, dy = random() % 700000000 + 1;
+    const bool right = n % 2, bottom = n / 2 % 2; // which corner
+    const std::int64_t cx = right ? -dx : V_WIDTH - 1 + dx;
+    const std::int64_t cy = bottom ? -dy : V_HEIGHT - 1 + dy;
+    const std::int64_t radius = root_floor(dx * dx + dy * dy) + int(random() % 3) - 1;
+    const std::int64_t size = INT_MAX - random() % 100;
+    const std::int64_t x = right ? cx + radius - size + 1 : cx - radius;
+    const std::int64_t y = bottom ? cy + radius - size + 1 : cy - radius;
+    if (2 * radius + 1 > size || x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) continue;
+    check(int(x), int(y), int(size), int(size), int(radius), pattern++);
+  }
   // Three to check by eye: the display inside a huge box, first near its small corner and then
   // in the part that a huge corner cuts off; and a box whose right and bottom edges pass INT_MAX.
   clear_bit_buffer();

@@ -78,6 +78,17 @@ inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, st
   }
 }
 
+// Whether the display lies wholly beyond the circle of radius r around (cx, cy), off its
+// outline and its fill. Every outline pixel (a, b) has r² - a² >= b² - b + 1, so
+// a² + b² <= r² + r, and a fill pixel is no farther out than the outline pixel ending its row:
+// a display whose nearest pixel is farther than that holds none. The nearest pixel's offsets
+// must be at most r (the circle's box meets the display), so the squares stay below 2^62.
+inline bool display_beyond_arc(std::int64_t cx, std::int64_t cy, std::int64_t r) {
+  const std::int64_t near_x = cx - std::clamp<std::int64_t>(cx, 0, V_WIDTH - 1);
+  const std::int64_t near_y = cy - std::clamp<std::int64_t>(cy, 0, V_HEIGHT - 1);
+  return near_x * near_x + near_y * near_y > r * r + r;
+}
+
 // Calls visit(t, y) for the offsets t = first … last whose row y = centre + direction × t
 // (direction ±1) is on the display, and for no others: the clipping costs a constant.
 template <typename Visit>

@@ -9,6 +9,8 @@
 
 // Row by row from the arc's closed form (draw/arc.h): only the rows on the display are visited,
 // each at a constant cost plus its pixels, so a radius of 2^30 costs what a small circle does.
+// A circle that misses the display, off to a side, around it or beside it in a corner of its
+// box, is known to miss it at a constant cost.
 
 namespace {
 
@@ -30,7 +32,9 @@ bool display_inside_outline(std::int64_t cx, std::int64_t cy, std::int64_t r) {
 } // namespace
 
 void draw_circle(int cx, int cy, int r, bool on) {
-  if (r < 0 || box_misses_display(cx, cy, r) || display_inside_outline(cx, cy, r)) return;
+  if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
+      display_inside_outline(cx, cy, r))
+    return;
   const auto row = [&](std::int64_t t, std::int64_t y) {
     draw_arc_row(cx, cx, y, arc_row_at(r, t), on);
   };
@@ -39,7 +43,7 @@ void draw_circle(int cx, int cy, int r, bool on) {
 }
 
 void fill_circle(int cx, int cy, int r, bool on) {
-  if (r < 0 || box_misses_display(cx, cy, r)) return;
+  if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
   const auto row = [&](std::int64_t t, std::int64_t y) {
     const std::int64_t widest = widest_offset(arc_row_at(r, t));
     if (widest >= 0) fill_span(cx - widest, cx + widest, y, on);

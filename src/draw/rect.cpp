@@ -8,23 +8,35 @@
 #include <cstdint>
 
 // Edges and corners are clipped before any loop: the cost is the pixels on the display plus a
-// constant per visible corner row. Right and bottom edges are computed in 64 bits, so
-// x + w - 1 past INT_MAX is simply a rectangle that reaches beyond the display.
+// constant per visible corner row, and a constant for a shape that misses the display. Right and
+// bottom edges are computed in 64 bits, so x + w - 1 past INT_MAX is simply a rectangle that
+// reaches beyond the display.
 
 namespace {
 
-// A rectangle by its inclusive edges, and the corner radius clamped so that corners never
-// overlap: 0 … (min(w, h) - 1) / 2.
+// A rectangle by its inclusive edges, the corner radius clamped so that corners never overlap
+// (0 … (min(w, h) - 1) / 2), and the corner centres, radius pixels inside the edges.
 struct box {
   std::int64_t left, top, right, bottom, radius;
+  std::int64_t left_centre, top_centre, right_centre, bottom_centre;
 };
 
-// The box of a w × h rectangle at (x, y); false when it is empty or misses the display.
+// The box of a w × h rectangle at (x, y); false when nothing of it can be on the display: it
+// is empty, it misses the display, or the display lies wholly in a corner's outward quarter,
+// where only that corner's arc reaches, and beyond the arc.
 bool visible_box(int x, int y, int w, int h, int r, box &b) {
   if (w <= 0 || h <= 0) return false;
-  b = {x, y, std::int64_t(x) + w - 1, std::int64_t(y) + h - 1,
-       std::clamp<std::int64_t>(r, 0, (std::min(w, h) - 1) / 2)};
-  return b.right >= 0 && b.left < V_WIDTH && b.bottom >= 0 && b.top < V_HEIGHT;
+  b.left = x, b.top = y, b.right = std::int64_t(x) + w - 1, b.bottom = std::int64_t(y) + h - 1;
+  if (b.right < 0 || b.left >= V_WIDTH || b.bottom < 0 || b.top >= V_HEIGHT) return false;
+  b.radius = std::clamp<std::int64_t>(r, 0, (std::min(w, h) - 1) / 2);
+  b.left_centre = b.left + b.radius, b.right_centre = b.right - b.radius;
+  b.top_centre = b.top + b.radius, b.bottom_centre = b.bottom - b.radius;
+  // Which side of the corner centres the display lies wholly on, if it does.
+  const bool display_left = b.left_centre >= V_WIDTH, display_right = b.right_centre < 0;
+  const bool display_above = b.top_centre >= V_HEIGHT, display_below = b.bottom_centre < 0;
+  if (!(display_left || display_right) || !(display_above || display_below)) return true;
+  return !display_beyond_arc(display_left ? b.left_centre : b.right_centre,
+                             display_above ? b.top_centre : b.bottom_centre, b.radius);
 }
 
 // Rows first … last of column x.
@@ -48,32 +60,28 @@ void fill_rect(int x, int y, int w, int h, bool on) {
     fill_span(b.left, b.right, row, on);
 }
 
-// Corner centres (left_centre or right_centre, top_centre or bottom_centre) lie radius pixels
-// inside the edges. The straight edges run between them; rows above top_centre and below
+// The straight edges run between the corner centres; rows above top_centre and below
 // bottom_centre belong to the corners, whose quarters each take the outward offsets of an
 // arc row.
 void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
   box b;
   if (!visible_box(x, y, w, h, r, b)) return;
-  const std::int64_t left_centre = b.left + b.radius, right_centre = b.right - b.radius;
-  const std::int64_t top_centre = b.top + b.radius, bottom_centre = b.bottom - b.radius;
   // Every outline pixel is at or outside the box of the corner centres: a display strictly
   // inside it holds none.
-  if (left_centre < 0 && right_centre >= V_WIDTH && top_centre < 0 && bottom_centre >= V_HEIGHT)
+  if (b.left_centre < 0 && b.right_centre >= V_WIDTH && b.top_centre < 0 &&
+      b.bottom_centre >= V_HEIGHT)
     return;
 
-  fill_span(left_centre, right_centre, b.top, on);
-  if (b.bottom != b.top) fill_span(left_centre, right_centre, b.bottom, on);
-  draw_column(b.left, top_centre, bottom_centre, on);
-  if (b.right != b.left) draw_column(b.right, top_centre, bottom_centre, on);
+  fill_span(b.left_centre, b.right_centre, b.top, on);
+  if (b.bottom != b.top) fill_span(b.left_centre, b.right_centre, b.bottom, on);
+  draw_column(b.left, b.top_centre, b.bottom_centre, on);
+  if (b.right != b.left) draw_column(b.right, b.top_centre, b.bottom_centre, on);
 
-  const std::int64_t radius = b.radius;
-  for_visible_rows(top_centre, -1, 1, radius, [&](std::int64_t t, std::int64_t row) {
-    draw_arc_row(left_centre, right_centre, row, arc_row_at(radius, t), on);
-  });
-  for_visible_rows(bottom_centre, 1, 1, radius, [&](std::int64_t t, std::int64_t row) {
-    draw_arc_row(left_centre, right_centre, row, arc_row_at(radius, t), on);
-  });
+  const auto corner_row = [&](std::int64_t t, std::int64_t row) {
+    draw_arc_row(b.left_centre, b.right_centre, row, arc_row_at(b.radius, t), on);
+  };
+  for_visible_rows(b.top_centre, -1, 1, b.radius, corner_row);
+  for_visible_rows(b.bottom_centre, 1, 1, b.radius, corner_row);
 }
 
 // The middle rows, between the corner centres, are full width; a corner row spans from the
@@ -81,15 +89,12 @@ void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
 void fill_round_rect(int x, int y, int w, int h, int r, bool on) {
   box b;
   if (!visible_box(x, y, w, h, r, b)) return;
-  const std::int64_t left_centre = b.left + b.radius, right_centre = b.right - b.radius;
-  const std::int64_t top_centre = b.top + b.radius, bottom_centre = b.bottom - b.radius;
-
   const auto corner_row = [&](std::int64_t t, std::int64_t row) {
     const std::int64_t widest = widest_offset(arc_row_at(b.radius, t));
-    if (widest >= 0) fill_span(left_centre - widest, right_centre + widest, row, on);
+    if (widest >= 0) fill_span(b.left_centre - widest, b.right_centre + widest, row, on);
   };
-  for_visible_rows(top_centre, -1, 1, b.radius, corner_row);
-  for_visible_rows(top_centre, 1, 0, bottom_centre - top_centre,
+  for_visible_rows(b.top_centre, -1, 1, b.radius, corner_row);
+  for_visible_rows(b.top_centre, 1, 0, b.bottom_centre - b.top_centre,
                    [&](std::int64_t, std::int64_t row) { fill_span(b.left, b.right, row, on); });
-  for_visible_rows(bottom_centre, 1, 1, b.radius, corner_row);
+  for_visible_rows(b.bottom_centre, 1, 1, b.radius, corner_row);
 }

@@ -294,8 +294,9 @@ TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {
     check(int(cx), int(cy), r, pattern++);
     check(int(cx), int(cy), nudged, pattern++);
   }
-  // Outlines that only graze the display's farthest corner from the centre: the corner's
-  // squared distance D just below r², down to r² - r, where an outline pixel can still lie.
+  // Outlines around the display that only graze its corner farthest from the centre: radii
+  // the first two whose square passes that corner's squared distance, so that the corner is
+  // at most about r - 1/2 away, where an outline pixel can still lie.
   for (int n = 0; n < 200; ++n) {
     const int cx = n % 2 ? int(random() % 2001) - 800 : int(random()) / 2;
     const int cy = n % 4 < 2 ? int(random() % 1601) - 650 : int(random()) / 2;
@@ -307,7 +308,7 @@ TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {
     check(cx, cy, int(r) + 1, pattern++);
   }
   // Outlines that pass just beside the display's nearest corner, from a centre off a corner
-  // of the display: the corner's squared distance D from r² - 2r up to r² + 2r.
+  // of the display: radii one below, at and one above that corner's distance, rounded down.
   for (int n = 0; n < 200; ++n) {
     const std::int64_t dx = random() % (n < 100 ? 2000 : 1u << 30) + 1;
     const std::int64_t dy = random() % (n < 100 ? 2000 : 1u << 30) + 1;

@@ -114,11 +114,17 @@ check_error 1 "cannot write 'missing/out.png': No such file or directory" missin
 check_error 1 "cannot write 'golden.pbm/out.pbm': Not a directory" golden.pbm/out.pbm
 check_error 1 "cannot write 'taken.png': Is a directory" taken.png
 check_error 1 "cannot write 'frames-missing/f-0001.pbm'" --frames 2 frames-missing/f.pbm
-# As root the folder's mode does not stop a write: run as nobody then.
-as_user=()
-[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-snapshot_as_user() { "${as_user[@]}" "$real_snapshot" "$@"; }
-"${as_user[@]}" test -x "$snapshot" || fail "cannot run $snapshot as another user"
+# As root the folder's mode does not stop a write: run as nobody then, from a copy of the tool
+# in a folder of its own, since nobody may not reach the build folder (under /root, say).
+as_user=() user_snapshot=$snapshot
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  bin=$(mktemp -d) && chmod 755 "$bin" && cp "$snapshot" "$bin/" || fail "cannot copy the tool"
+  trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work" "$bin"' EXIT
+  user_snapshot=$bin/$(basename "$snapshot")
+fi
+snapshot_as_user() { "${as_user[@]}" "$user_snapshot" "$@"; }
+"${as_user[@]}" test -x "$user_snapshot" || fail "cannot run $user_snapshot as another user"
 real_snapshot=$snapshot snapshot=snapshot_as_user
 chmod 755 "$work" # the other user may enter the folder but not write in readonly/
 check_error 1 "cannot write 'readonly/out.png': Permission denied" readonly/out.png

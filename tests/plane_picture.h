@@ -1,5 +1,6 @@
 // Test helpers that read the bit plane: ASCII pictures of a region ('#' lit, '.' dark), lit
-// pixel counts and bounds, and a fixture that starts every test on a dark plane.
+// pixel counts and bounds, drawing over a random background, and a fixture that starts every
+// test on a dark plane.
 #pragma once
 
 #include "display/bit_buffer.h"
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,24 @@ inline std::vector<std::uint8_t> plane_copy() {
 
 inline void fill_plane(std::uint8_t value) {
   std::fill_n(bit_buffer, BIT_BUFFER_SIZE, value);
+}
+
+// A pixel given in 64 bits, handed to set_pixel whenever it is within int range: for test
+// references that walk shapes far larger than the display.
+inline void plot(std::int64_t x, std::int64_t y, bool on) {
+  if (x >= INT_MIN && x <= INT_MAX && y >= INT_MIN && y <= INT_MAX) set_pixel(int(x), int(y), on);
+}
+
+// The plane after drawing with draw over a random background made from pattern: a call that
+// sets pixels it should not, or clears them, shows either way.
+template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
+  std::mt19937 random(pattern);
+  for (int n = 0; n < BIT_BUFFER_SIZE; n += 4) { // four bytes a draw: 15000 = 4 × 3750
+    const std::uint32_t bits = random();
+    for (int k = 0; k < 4; ++k) bit_buffer[n + k] = std::uint8_t(bits >> 8 * k);
+  }
+  draw();
+  return plane_copy();
 }
 
 class DarkPlane : public ::testing::Test {

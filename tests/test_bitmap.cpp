@@ -52,16 +52,6 @@ void reference_per_display_pixel(DrawImage draw, int x, int y, const std::uint8_
     }
 }
 
-template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
-  std::mt19937 random(pattern);
-  for (int n = 0; n < BIT_BUFFER_SIZE; n += 4) {
-    const std::uint32_t bits = random(); // four bytes of pattern per draw: 15000 = 4 × 3750
-    for (int k = 0; k < 4; ++k) bit_buffer[n + k] = std::uint8_t(bits >> 8 * k);
-  }
-  draw();
-  return plane_copy();
-}
-
 } // namespace
 
 TEST_F(Bitmap, BothBitOrdersDrawTheSamePicture) {

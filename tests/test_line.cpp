@@ -32,14 +32,6 @@ void closed_form_line(int x0, int y0, int x1, int y1, bool on) {
   }
 }
 
-// The plane after drawing with draw on a plane filled with a random pattern.
-template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
-  std::mt19937 random(pattern);
-  for (std::uint8_t &byte : bit_buffer) byte = std::uint8_t(random());
-  draw();
-  return plane_copy();
-}
-
 } // namespace
 
 TEST_F(Line, WalkPixelsAndTiesDependOnDirection) {

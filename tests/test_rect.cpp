@@ -1,4 +1,5 @@
 #include "draw/rect.h"
+#include "integer_root.h"
 #include "plane_picture.h"
 
 #include <algorithm>
@@ -12,25 +13,6 @@
 using Rect = DarkPlane;
 
 namespace {
-
-// floor(sqrt(n)): the long double root (64-bit mantissa on this host), corrected to be exact.
-std::int64_t root_floor(std::int64_t n) {
-  std::int64_t s = std::int64_t(std::sqrt(static_cast<long double>(n)));
-  while (s * s > n) --s;
-  while ((s + 1) * (s + 1) <= n) ++s;
-  return s;
-}
-
-// The integer nearest to sqrt(n) (never a tie for an integer n).
-std::int64_t root_nearest(std::int64_t n) {
-  const std::int64_t s = root_floor(n);
-  return n - s * s > s ? s + 1 : s;
-}
-
-// A pixel given in 64 bits, handed to set_pixel whenever it is within int range.
-void plot(std::int64_t x, std::int64_t y, bool on) {
-  if (x >= INT_MIN && x <= INT_MAX && y >= INT_MIN && y <= INT_MAX) set_pixel(int(x), int(y), on);
-}
 
 // The rounded rectangle's geometry as defined: edges, clamped radius and corner centres.
 struct Shape {
@@ -166,27 +148,6 @@ void closed_form_round_rect(std::int64_t x, std::int64_t y, std::int64_t w, std:
         if (a >= 0 && a <= s.r && a <= b(a)) plot(cx + sx * b(a), py, on);
       }
     }
-}
-
-// Random backgrounds, made once: drawing over one shows pixels wrongly set as well as pixels
-// wrongly cleared.
-const std::uint8_t *background(std::uint32_t pattern) {
-  static std::uint8_t planes[4][BIT_BUFFER_SIZE];
-  static bool made = false;
-  if (!made) {
-    std::mt19937 random(5);
-    for (auto &plane : planes)
-      for (std::uint8_t &byte : plane) byte = std::uint8_t(random());
-    made = true;
-  }
-  return planes[pattern % 4];
-}
-
-// The plane after drawing with draw on a random background.
-template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
-  std::memcpy(bit_buffer, background(pattern), BIT_BUFFER_SIZE);
-  draw();
-  return plane_copy();
 }
 
 } // namespace

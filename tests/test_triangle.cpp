@@ -70,17 +70,6 @@ void reference_fill(const Corners &c, bool on) {
       if (inside_or_on(c, px, py)) set_pixel(px, py, on);
 }
 
-// The plane after drawing with draw on a plane filled with a random pattern.
-template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
-  std::mt19937 random(pattern);
-  for (int n = 0; n < BIT_BUFFER_SIZE; n += 4) {
-    const std::uint32_t bits = random(); // four bytes of pattern per draw: 15000 = 4 × 3750
-    for (int k = 0; k < 4; ++k) bit_buffer[n + k] = std::uint8_t(bits >> 8 * k);
-  }
-  draw();
-  return plane_copy();
-}
-
 void draw(const Corners &c, bool on) {
   draw_triangle(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, on);
 }

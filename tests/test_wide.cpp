@@ -89,14 +89,18 @@ TEST(WideInt, FloorDivisionMatchesNative) {
   for (const std::int64_t a : v)
     for (const std::int64_t b : v)
       for (const std::int64_t d : v)
-        if (d > 0) ASSERT_TRUE(divides_alike(wide_portable::mul(a, b), d)) << a << " * " << b;
+        if (d > 0) {
+          ASSERT_TRUE(divides_alike(wide_portable::mul(a, b), d)) << a << " * " << b;
+        }
   // ... and random ones of every size.
   std::mt19937_64 random(9);
   for (int n = 0; n < 100000; ++n) {
     const std::int64_t a = std::int64_t(random()) >> (random() % 64);
     const std::int64_t b = std::int64_t(random()) >> (random() % 64);
     const std::int64_t d = std::int64_t(random() >> 1) >> (random() % 63);
-    if (d > 0) ASSERT_TRUE(divides_alike(wide_portable::mul(a, b), d)) << a << " * " << b;
+    if (d > 0) {
+      ASSERT_TRUE(divides_alike(wide_portable::mul(a, b), d)) << a << " * " << b;
+    }
   }
 }
 

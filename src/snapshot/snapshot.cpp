@@ -94,7 +94,7 @@ std::string with_suffix(const std::string &path, const std::string &suffix) {
 
 // "out.png", frame 3 of 10 → "out-0003.png": fixed width, so the names sort in frame order.
 std::string numbered(const std::string &path, int frame) {
-  char number[8];
+  char number[16]; // room for any int, though frames stop at 9999
   std::snprintf(number, sizeof number, "-%04d", frame);
   return with_suffix(path, number + extension_of(path));
 }

@@ -4,11 +4,8 @@
 BUILD_PACKAGES=(cmake make clang libclang-rt-dev libsfml-dev libx11-dev libgtest-dev libbenchmark-dev)
 TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri
   inotify-tools)
-# The Cortex-M4 tests' cross tools; QUORVANE_TARGET_TESTS=OFF leaves the tests and these out.
-QUORVANE_TARGET_TESTS=${QUORVANE_TARGET_TESTS:-ON}
-TARGET_PACKAGES=()
-[ "$QUORVANE_TARGET_TESTS" = OFF ] ||
-  TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
+# The Cortex-M4 tests' cross tools, which scripts/test installs.
+TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
 
 # ensure_packages PACKAGE...: installs those of the named Debian packages that are missing.
 ensure_packages() {
@@ -25,9 +22,10 @@ ensure_packages() {
       "${missing[@]}" >/dev/null
 }
 
-# build [TARGET...]: configures build/ once and builds the given targets (all by default).
+# build [TARGET...]: configures build/ (with CONFIGURE_ARGS, if set) and builds the given
+# targets (all by default).
 build() {
   cmake -S . -B build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-    -DQUORVANE_TARGET_TESTS="$QUORVANE_TARGET_TESTS" >/dev/null &&
+    ${CONFIGURE_ARGS[@]+"${CONFIGURE_ARGS[@]}"} >/dev/null &&
     cmake --build build -j "$(nproc)" ${1:+--target "$@"}
 }

@@ -54,15 +54,17 @@ echo "window $window, client area ${width}x${height}"
 "$snapshot" --scale 2 "$work/expected.png" &&
   convert "$work/expected.png" -depth 8 "rgb:$work/expected.rgb" || fail "$snapshot failed"
 capture() {
-  xwd -silent -id "$window" 2>/dev/null | convert xwd:- -depth 8 "rgb:$work/capture.rgb" 2>/dev/null
+  xwd -silent -id "$window" 2>"$work/xwd.log" | convert xwd:- -depth 8 "rgb:$work/capture.rgb" 2>/dev/null
 }
 shows_expected_frame() { capture && cmp -s "$work/capture.rgb" "$work/expected.rgb"; }
 differing_pixels() {
-  compare -metric AE -size 800x600 -depth 8 "rgb:$work/capture.rgb" "rgb:$work/expected.rgb" \
-    null: 2>&1
+  [ -s "$work/capture.rgb" ] || { echo "no capture: xwd said $(head -c 200 "$work/xwd.log")"; return; }
+  echo "$(compare -metric AE -size 800x600 -depth 8 "rgb:$work/capture.rgb" \
+    "rgb:$work/expected.rgb" null: 2>&1) pixels differ"
 }
 
-poll 5 shows_expected_frame || fail "window never showed the expected frame ($(differing_pixels) pixels differ)"
+# Generous bounds: on a loaded machine the software renderer may take seconds to map the window.
+poll 20 shows_expected_frame || fail "window never showed the expected frame ($(differing_pixels))"
 echo "window shows the expected frame"
 if [ -n "$screenshot" ]; then
   convert -size 800x600 -depth 8 "rgb:$work/capture.rgb" "png:$screenshot" && echo "saved $screenshot"
@@ -76,7 +78,7 @@ xdotool windowsize --sync "$window" 500 400
 sleep 0.6 # a refresh in the resized window
 kill -0 "$app" 2>/dev/null || fail "input or resize ended the program"
 xdotool windowsize --sync "$window" 800 600
-poll 5 shows_expected_frame || fail "frame changed after input and resize ($(differing_pixels) pixels differ)"
+poll 20 shows_expected_frame || fail "frame changed after input and resize ($(differing_pixels))"
 kill -0 "$app" 2>/dev/null || fail "input or resize ended the program"
 echo "input and resize changed nothing"
 

@@ -90,18 +90,7 @@ TEST_F(Line, ClosedFormOracleMatchesTheWalk) {
 // all octants and both directions, end points on, near and far off every edge and corner.
 TEST_F(Line, ClippedWalkSetsExactlyThePixelsOfTheFullWalk) {
   std::mt19937 random(11);
-  auto pick = [&](int size) -> int {
-    switch (random() % 4) {
-    case 0:
-      return int(random() % 9) - 4; // at the low edge
-    case 1:
-      return size + int(random() % 9) - 5; // at the high edge
-    case 2:
-      return int(random() % (size + 40)) - 20; // on or near the display
-    default:
-      return int(random() % 20001) - 10000; // off, often far off
-    }
-  };
+  auto pick = [&](int size) { return random_coordinate(random, size, 10000); };
   for (int n = 0; n < 20000; ++n) {
     const int x0 = pick(V_WIDTH), y0 = pick(V_HEIGHT), x1 = pick(V_WIDTH), y1 = pick(V_HEIGHT);
     const bool on = n % 3 != 0;

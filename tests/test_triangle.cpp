@@ -81,18 +81,7 @@ void fill(const Corners &c, bool on) {
 // every edge and corner of the display, with a share of degenerate ones (collinear corners, two
 // or three equal corners).
 Corners random_corners(std::mt19937 &random) {
-  auto pick = [&](int size) -> int {
-    switch (random() % 4) {
-    case 0:
-      return int(random() % 9) - 4; // at the low edge
-    case 1:
-      return size + int(random() % 9) - 5; // at the high edge
-    case 2:
-      return int(random() % (size + 40)) - 20; // on or near the display
-    default:
-      return int(random() % 4001) - 2000; // off, often far off
-    }
-  };
+  auto pick = [&](int size) { return random_coordinate(random, size, 2000); };
   const int reaches[] = {3, 12, 60, 500}; // how far the corners spread from the anchor
   const int reach = reaches[random() % 4];
   auto offset = [&] { return int(random() % (2 * reach + 1)) - reach; };

@@ -75,16 +75,17 @@ template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t patt
   return plane_copy();
 }
 
-// A coordinate along an axis of the display's size: at its low or high edge, on or near the
-// display, or anywhere within ±far, often far off.
-inline int random_coordinate(std::mt19937 &random, int size, int far) {
+// A coordinate along an axis of the display's size: within ±edge of its low or high edge,
+// on the display or within margin of it, or anywhere within ±far, often far off.
+inline int random_coordinate(std::mt19937 &random, int size, int far, int edge = 4,
+                             int margin = 20) {
   switch (random() % 4) {
   case 0:
-    return int(random() % 9) - 4; // at the low edge
+    return int(random() % (2 * edge + 1)) - edge; // at the low edge
   case 1:
-    return size + int(random() % 9) - 5; // at the high edge
+    return size - 1 + int(random() % (2 * edge + 1)) - edge; // at the high edge
   case 2:
-    return int(random() % (size + 40)) - 20; // on or near the display
+    return int(random() % (size + 2 * margin)) - margin; // on or near the display
   default:
     return int(random() % (2 * far + 1)) - far; // off, often far off
   }

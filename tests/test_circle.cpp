@@ -89,20 +89,6 @@ void closed_form_fill(std::int64_t cx, std::int64_t cy, std::int64_t r, bool on)
   }
 }
 
-// A coordinate on, near or far off either end of an axis of the given size.
-int pick_coordinate(std::mt19937 &random, int size) {
-  switch (random() % 4) {
-  case 0:
-    return int(random() % 41) - 20; // across the low edge
-  case 1:
-    return size + int(random() % 41) - 20; // across the high edge
-  case 2:
-    return int(random() % (size + 200)) - 100;
-  default:
-    return int(random() % 3001) - 1500; // often off
-  }
-}
-
 } // namespace
 
 TEST_F(Circle, RadiusTenOutlineAndFill) {
@@ -193,7 +179,8 @@ TEST_F(Circle, DarkeningClearsExactlyTheSamePixels) {
 TEST_F(Circle, ReferenceAndClosedFormAgree) {
   std::mt19937 random(2);
   for (int n = 0; n < 120; ++n) {
-    const int cx = pick_coordinate(random, V_WIDTH), cy = pick_coordinate(random, V_HEIGHT);
+    const int cx = random_coordinate(random, V_WIDTH, 1500, 20, 100),
+              cy = random_coordinate(random, V_HEIGHT, 1500, 20, 100);
     const int r = int(random() % 700);
     ASSERT_EQ(drawn_over(n, [&] { reference_circle(cx, cy, r, n % 2); }),
               drawn_over(n, [&] { closed_form_circle(cx, cy, r, n % 2); }))
@@ -209,7 +196,8 @@ TEST_F(Circle, ReferenceAndClosedFormAgree) {
 TEST_F(Circle, RowsMatchTheMidpointWalk) {
   std::mt19937 random(17);
   for (int n = 0; n < 2000; ++n) {
-    const int cx = pick_coordinate(random, V_WIDTH), cy = pick_coordinate(random, V_HEIGHT);
+    const int cx = random_coordinate(random, V_WIDTH, 1500, 20, 100),
+              cy = random_coordinate(random, V_HEIGHT, 1500, 20, 100);
     const int r = n % 2 ? int(random() % 24) : int(random() % 400);
     const bool on = n % 3 != 0;
     ASSERT_EQ(drawn_over(n, [&] { draw_circle(cx, cy, r, on); }),

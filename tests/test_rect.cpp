@@ -258,18 +258,7 @@ TEST_F(Rect, ReferenceAndClosedFormAgree) {
 // across and off every edge and corner, with every kind of radius, lighting and darkening.
 TEST_F(Rect, ClippedShapesMatchTheWalk) {
   std::mt19937 random(29);
-  const auto position = [&](int size) -> int {
-    switch (random() % 4) {
-    case 0:
-      return int(random() % 41) - 30; // across the low edge
-    case 1:
-      return size + int(random() % 41) - 20; // across the high edge
-    case 2:
-      return int(random() % (size + 200)) - 100;
-    default:
-      return int(random() % 2001) - 1000; // often off
-    }
-  };
+  const auto position = [&](int size) { return random_coordinate(random, size, 1000, 20, 100); };
   const auto extent = [&]() -> int {
     return random() % 2 ? int(random() % 16) - 2 : int(random() % 450) - 2;
   };

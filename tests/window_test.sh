@@ -29,7 +29,7 @@ poll() {
 }
 
 # Xvfb chooses a free display number itself and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
@@ -53,12 +53,18 @@ echo "window $window, client area ${width}x${height}"
 
 "$snapshot" --scale 2 "$work/expected.png" &&
   convert "$work/expected.png" -depth 8 "rgb:$work/expected.rgb" || fail "$snapshot failed"
+# xwd can read a window only while it is viewable and wholly on the screen: say where it is when
+# a capture fails.
+where() {
+  xwininfo -id "$window" 2>&1 | awk '/Absolute upper-left|Map State/ {printf "%s ", $0}'
+}
 capture() {
   xwd -silent -id "$window" 2>"$work/xwd.log" | convert xwd:- -depth 8 "rgb:$work/capture.rgb" 2>/dev/null
 }
 shows_expected_frame() { capture && cmp -s "$work/capture.rgb" "$work/expected.rgb"; }
 differing_pixels() {
-  [ -s "$work/capture.rgb" ] || { echo "no capture: xwd said $(head -c 200 "$work/xwd.log")"; return; }
+  [ -s "$work/capture.rgb" ] ||
+    { echo "no capture: xwd said $(head -c 200 "$work/xwd.log"); window: $(where)"; return; }
   echo "$(compare -metric AE -size 800x600 -depth 8 "rgb:$work/capture.rgb" \
     "rgb:$work/expected.rgb" null: 2>&1) pixels differ"
 }

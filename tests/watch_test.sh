@@ -18,16 +18,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/x_session.sh"
+unset DISPLAY # set once this test has a display of its own
 fail() {
   echo "FAIL: $*"
+  [ -n "${DISPLAY:-}" ] && x_report Quorvane
   echo "--- watch output (last 30 lines):"
   tail -30 "$work/watch.log" 2>/dev/null
   exit 1
-}
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
-poll() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
 }
 
 # --- the copy: the sources as they are now, built once and reused by later runs ---
@@ -49,13 +47,7 @@ expected() {
 expected original || fail "no snapshot of the copy's scene"
 
 # --- a display ---
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-poll 10 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+start_x_session
 
 capture() {
   local window

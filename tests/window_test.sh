@@ -21,31 +21,24 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
-poll() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
+. "$(dirname "$0")/x_session.sh"
+fail() {
+  echo "FAIL: $*"
+  x_report Quorvane
+  echo "--- the program's standard error:"; tail -20 "$work/stderr" 2>/dev/null
+  exit 1
 }
 
-# Xvfb chooses a free display number itself and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-echo "Xvfb on $DISPLAY"
-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-poll 10 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
-
+start_x_session
 LP_NUM_THREADS=2 "$quorvane" >"$work/stdout" 2>"$work/stderr" &
 app=$!
 pids+=("$app")
+note "started $quorvane (pid $app)"
 
 window_info() { xwininfo -name Quorvane >"$work/info" 2>/dev/null; }
 poll 10 window_info || fail "no window titled Quorvane"
 window=$(awk '/Window id:/ {print $4}' "$work/info")
+note "window $window exists"
 width=$(awk '/^ *Width:/ {print $2}' "$work/info")
 height=$(awk '/^ *Height:/ {print $2}' "$work/info")
 echo "window $window, client area ${width}x${height}"
@@ -71,6 +64,7 @@ differing_pixels() {
 
 # Generous bounds: on a loaded machine the software renderer may take seconds to map the window.
 poll 20 shows_expected_frame || fail "window never showed the expected frame ($(differing_pixels))"
+note "window shows the expected frame"
 echo "window shows the expected frame"
 if [ -n "$screenshot" ]; then
   convert -size 800x600 -depth 8 "rgb:$work/capture.rgb" "png:$screenshot" && echo "saved $screenshot"

@@ -1,0 +1,55 @@
+# Sourced by the tests that need a real display: a private Xvfb with the openbox window manager,
+# and, when such a test fails, everything needed to tell why from its output alone.
+# The test defines: work (its own temporary folder), the pids array (killed at exit) and
+# fail MESSAGE (which calls x_report before exiting).
+
+# now_ms: milliseconds since the epoch.
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+started_at=$(now_ms)
+# note TEXT: one line of the test's timeline, stamped with the seconds since the test started.
+note() {
+  local ms=$(($(now_ms) - started_at))
+  printf '%4d.%03d s  %s\n' $((ms / 1000)) $((ms % 1000)) "$*" >>"$work/timeline"
+}
+
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
+poll() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
+}
+
+# start_x_session: Xvfb on a display number it picks itself, then openbox on it; exports DISPLAY.
+start_x_session() {
+  note "starting Xvfb"
+  # Xvfb writes its display number to fd 3 once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  poll 10 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+  note "Xvfb on $DISPLAY"
+  openbox >"$work/openbox.log" 2>&1 &
+  openbox_pid=$!
+  pids+=("$openbox_pid")
+  poll 10 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+  note "openbox (pid $openbox_pid) owns the screen"
+}
+
+# x_report [WINDOW_NAME]: prints the timeline, the logs of Xvfb and openbox, what owns the
+# screen, and the state of every window of that name.
+x_report() {
+  local name=${1:-Quorvane} id
+  echo "--- timeline"; note "failed"; cat "$work/timeline"
+  echo "--- load: $(cat /proc/loadavg)"
+  echo "--- Xvfb ($DISPLAY):"; tail -20 "$work/xvfb.log" 2>/dev/null
+  echo "--- openbox (pid ${openbox_pid:-none}): $(ps -o stat=,etime=,time= -p "${openbox_pid:-0}" 2>/dev/null || echo 'not running')"
+  tail -20 "$work/openbox.log" 2>/dev/null
+  tail -20 "${XDG_CACHE_HOME:-$HOME/.cache}/openbox/openbox.log" 2>/dev/null
+  echo "--- window manager: $(timeout 5 wmctrl -m 2>&1 | tr '\n' ' ')"
+  echo "--- client list: $(timeout 5 wmctrl -l 2>&1 | tr '\n' ' ')"
+  for id in $(timeout 5 xwininfo -root -tree 2>/dev/null | awk -v n="\"$name\":" '$2 == n {print $1}'); do
+    echo "--- window $id:"
+    timeout 5 xwininfo -id "$id" 2>&1 | grep -E 'Absolute|Width|Height|Map State|Override'
+    timeout 5 xprop -id "$id" WM_STATE _NET_WM_STATE WM_NAME WM_NORMAL_HINTS 2>&1
+    timeout 5 xwininfo -children -id "$id" 2>&1 | grep -E 'Parent window|Root window'
+  done
+}

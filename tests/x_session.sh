@@ -9,7 +9,7 @@ started_at=$(now_ms)
 # note TEXT: one line of the test's timeline, stamped with the seconds since the test started.
 note() {
   local ms=$(($(now_ms) - started_at))
-  printf '%4d.%03d s  %s\n' $((ms / 1000)) $((ms % 1000)) "$*" >>"$work/timeline"
+  printf '%4d.%03d s  %s (uptime %s)\n' $((ms / 1000)) $((ms % 1000)) "$*" "$(cut -d' ' -f1 /proc/uptime)" >>"$work/timeline"
 }
 
 # poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
@@ -27,7 +27,11 @@ start_x_session() {
   poll 10 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$work/display")"
   note "Xvfb on $DISPLAY"
-  openbox >"$work/openbox.log" 2>&1 &
+  # openbox runs its --startup command once it has finished starting, just before it begins
+  # handling events: the command stamps that moment.
+  printf '#!/bin/sh\necho "$(cat /proc/uptime)" >"%s"\n' "$work/openbox.ready" >"$work/openbox-ready.sh"
+  chmod +x "$work/openbox-ready.sh"
+  openbox --startup "$work/openbox-ready.sh" >"$work/openbox.log" 2>&1 &
   openbox_pid=$!
   pids+=("$openbox_pid")
   poll 10 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
@@ -39,6 +43,7 @@ start_x_session() {
 x_report() {
   local name=${1:-Quorvane} id
   echo "--- timeline"; note "failed"; cat "$work/timeline"
+  echo "--- openbox finished starting at uptime: $(cat "$work/openbox.ready" 2>/dev/null || echo never)"
   echo "--- load: $(cat /proc/loadavg)"
   echo "--- Xvfb ($DISPLAY):"; tail -20 "$work/xvfb.log" 2>/dev/null
   echo "--- openbox (pid ${openbox_pid:-none}): $(ps -o stat=,etime=,time= -p "${openbox_pid:-0}" 2>/dev/null || echo 'not running')"

@@ -27,15 +27,22 @@ start_x_session() {
   poll 10 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$work/display")"
   note "Xvfb on $DISPLAY"
-  # openbox runs its --startup command once it has finished starting, just before it begins
-  # handling events: the command stamps that moment.
-  printf '#!/bin/sh\necho "$(cat /proc/uptime)" >"%s"\n' "$work/openbox.ready" >"$work/openbox-ready.sh"
+  # A window mapped while openbox is still starting can stay unmapped for good: openbox 3.6
+  # reads the X events that arrive during its start-up into a queue of its own, and its main loop
+  # looks at that queue only when more events come in. It owns the screen (what wmctrl -m sees)
+  # long before that, so the program is started only once openbox has run its --startup command,
+  # which it does after its start-up, just before its main loop.
+  printf '#!/bin/sh\ncut -d" " -f1 /proc/uptime >"%s"\n' "$work/openbox.ready" >"$work/openbox-ready.sh"
   chmod +x "$work/openbox-ready.sh"
-  openbox --startup "$work/openbox-ready.sh" >"$work/openbox.log" 2>&1 &
+  # Its own cache and configuration folders: nothing shared with other tests or the user's files.
+  XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config \
+    openbox --startup "$work/openbox-ready.sh" >"$work/openbox.log" 2>&1 &
   openbox_pid=$!
   pids+=("$openbox_pid")
-  poll 10 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
-  note "openbox (pid $openbox_pid) owns the screen"
+  # Generous: on a loaded machine its start (theme, fonts) may take seconds.
+  poll 60 test -s "$work/openbox.ready" || fail "openbox did not finish starting"
+  wmctrl -m >/dev/null 2>&1 || fail "openbox finished starting but does not own the screen"
+  note "openbox (pid $openbox_pid) has started (at uptime $(cat "$work/openbox.ready"))"
 }
 
 # x_report [WINDOW_NAME]: prints the timeline, the logs of Xvfb and openbox, what owns the
@@ -43,12 +50,11 @@ start_x_session() {
 x_report() {
   local name=${1:-Quorvane} id
   echo "--- timeline"; note "failed"; cat "$work/timeline"
-  echo "--- openbox finished starting at uptime: $(cat "$work/openbox.ready" 2>/dev/null || echo never)"
   echo "--- load: $(cat /proc/loadavg)"
   echo "--- Xvfb ($DISPLAY):"; tail -20 "$work/xvfb.log" 2>/dev/null
   echo "--- openbox (pid ${openbox_pid:-none}): $(ps -o stat=,etime=,time= -p "${openbox_pid:-0}" 2>/dev/null || echo 'not running')"
   tail -20 "$work/openbox.log" 2>/dev/null
-  tail -20 "${XDG_CACHE_HOME:-$HOME/.cache}/openbox/openbox.log" 2>/dev/null
+  tail -20 "$work/cache/openbox/openbox.log" 2>/dev/null
   echo "--- window manager: $(timeout 5 wmctrl -m 2>&1 | tr '\n' ' ')"
   echo "--- client list: $(timeout 5 wmctrl -l 2>&1 | tr '\n' ' ')"
   for id in $(timeout 5 xwininfo -root -tree 2>/dev/null | awk -v n="\"$name\":" '$2 == n {print $1}'); do

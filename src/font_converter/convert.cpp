@@ -89,16 +89,18 @@ bool take_glyph(FT_GlyphSlot slot, std::uint32_t c, converted_glyph &g) {
     return (line[col >> 3] >> (7 - (col & 7))) & 1;
   };
   unsigned first_row = b.rows, last_row = 0, first_col = b.width, last_col = 0;
+  bool ink = false;
   for (unsigned row = 0; row < b.rows; ++row)
     for (unsigned col = 0; col < b.width; ++col)
       if (lit(col, row)) {
+        ink = true;
         first_row = std::min(first_row, row), last_row = std::max(last_row, row);
         first_col = std::min(first_col, col), last_col = std::max(last_col, col);
       }
   g.code_point = c;
   g.advance = int((slot->advance.x + 32) >> 6);
   g.bits.clear();
-  if (first_row > last_row) { // no ink: nothing to draw, only the advance
+  if (!ink) { // no ink: nothing to draw, only the advance
     g.width = g.height = g.left = g.top = 0;
     return true;
   }

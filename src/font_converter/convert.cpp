@@ -223,8 +223,10 @@ bool load_font(const std::string &path, const convert_options &options, converte
     const FT_Size_Metrics &m = face->size->metrics;
     font.ascent = int((m.ascender + 63) >> 6);
     font.descent = int((-m.descender + 63) >> 6);
-    font.line_height = int((m.height + 32) >> 6);
-    if (font.line_height <= 0) font.line_height = font.ascent + font.descent;
+    // The face's line spacing, but never less than its box: the ascender and descender are
+    // rounded outwards and the spacing to the nearest pixel, which could otherwise put lines
+    // of a face without line gap one row into each other (DejaVu Sans at 48 px: 45 + 12 > 56).
+    font.line_height = std::max(int((m.height + 32) >> 6), font.ascent + font.descent);
     font.glyphs.clear();
     const FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
     ok = true;

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# quorvane-font's command line: every error gives its status (2 bad usage, 1 bad input), one
+# line on standard error naming the problem, and leaves no file behind (nor touches files that
+# were there); a good run writes exactly its two files, the same bytes on every run.
+# Usage: font_converter_test.sh QUORVANE_FONT FIXTURE.bdf
+set -uo pipefail
+converter=$1 fixture=$2
+
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+mkdir "$work/out" "$work/a_directory"
+echo "just some text, not a font" >"$work/not_a_font.bdf"
+dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+spleen=/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz
+
+# expect_error STATUS PATTERN ARG...: the converter run in $work/out fails so.
+expect_error() {
+  local status=$1 pattern=$2
+  shift 2
+  (cd "$work/out" && "$converter" "$@") >"$work/stdout" 2>"$work/stderr"
+  local got=$?
+  local what="quorvane-font $*"
+  [ "$got" -eq "$status" ] || fail "$what: status $got, not $status ($(cat "$work/stderr"))"
+  [ ! -s "$work/stdout" ] || fail "$what: wrote to standard output"
+  [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "$what: not one line: $(cat "$work/stderr")"
+  grep -Eq "^quorvane-font: .*$pattern" "$work/stderr" ||
+    fail "$what: '$(cat "$work/stderr")' does not match '$pattern'"
+  [ -z "$(ls -A "$work/out")" ] || fail "$what: left $(ls -A "$work/out")"
+  echo "ok: $what -> $got: $(cat "$work/stderr")"
+}
+
+# Bad usage: status 2.
+expect_error 2 "too few arguments" "$fixture"
+expect_error 2 "too few arguments"
+expect_error 2 "too many arguments" "$fixture" a b
+expect_error 2 "unknown option '--sise'" --sise 10 "$fixture" outfont
+expect_error 2 "--size needs a value" "$fixture" font --size
+expect_error 2 "--size '0' is not a pixel size" --size 0 "$fixture" outfont
+expect_error 2 "--size '1x' is not a pixel size" --size 1x "$fixture" outfont
+expect_error 2 "--size '-3' is not a pixel size" --size -3 "$fixture" outfont
+expect_error 2 "--range: no code points given" --range "" "$fixture" outfont
+expect_error 2 "the range '0x42-0x41' is empty" --range 0x41,0x42-0x41 "$fixture" outfont
+expect_error 2 "empty item between commas" --range 0x41,,0x42 "$fixture" outfont
+expect_error 2 "'0xZZ' is not a number" --range 0xZZ "$fixture" outfont
+expect_error 2 "'U\+' is not a number" --range U+ "$fixture" outfont
+expect_error 2 "'65-': '' is not a number" --range 65- "$fixture" outfont
+expect_error 2 "'0x110000' is beyond U\+10FFFF" --range 0x41-0x110000 "$fixture" outfont
+expect_error 2 "'-5' is not a number" --range -5 "$fixture" outfont
+expect_error 2 "'9lives' is not a C\+\+ identifier" --name 9lives "$fixture" outfont
+expect_error 2 "'my-font' is not a C\+\+ identifier" "$fixture" my-font
+expect_error 2 "'spleen-8x16' is not a C\+\+ identifier" "$fixture" ../out/spleen-8x16
+expect_error 2 "'class' is a C\+\+ keyword" --name class "$fixture" outfont
+expect_error 2 "'font' is a C\+\+ keyword or a name the font files use" "$fixture" font_dir/font
+expect_error 2 "'a__b' is a reserved C\+\+ identifier" --name a__b "$fixture" outfont
+expect_error 2 "'_Font' is a reserved C\+\+ identifier" --name _Font "$fixture" outfont
+
+# Bad input: status 1.
+expect_error 1 "cannot read $work/missing.bdf: No such file or directory" "$work/missing.bdf" outfont
+expect_error 1 "cannot read $work/a_directory: not a file" "$work/a_directory" outfont
+expect_error 1 "not_a_font.bdf is not a font file FreeType reads" "$work/not_a_font.bdf" outfont
+expect_error 1 "proportional.bdf has no size 12 px \(it has 10\)" --size 12 "$fixture" outfont
+expect_error 1 "DejaVuSans.ttf is a scalable font: give its pixel size with --size" "$dejavu" outfont
+expect_error 1 "has no glyph in the code points U\+0042-U\+0056" --range 0x42-0x56 "$fixture" outfont
+expect_error 1 "has no glyph in the code points U\+0000-U\+001F" --range 0-31 "$fixture" outfont
+expect_error 1 "cannot write $work/nowhere/outfont.h.tmp[0-9]+: No such file or directory" \
+  "$fixture" "$work/nowhere/outfont"
+if [ "$(id -u)" != 0 ]; then # root reads and writes whatever the permissions say
+  cp "$fixture" "$work/unreadable.bdf" && chmod 000 "$work/unreadable.bdf"
+  expect_error 1 "cannot read $work/unreadable.bdf: Permission denied" "$work/unreadable.bdf" outfont
+  chmod 500 "$work/out"
+  expect_error 1 "cannot write outfont.h.tmp[0-9]+: Permission denied" "$fixture" outfont
+  chmod 700 "$work/out"
+fi
+
+# A failure leaves files that were there as they were.
+echo old >"$work/out/outfont.h" && echo old >"$work/out/outfont.cpp"
+(cd "$work/out" && "$converter" --range 0x42 "$fixture" outfont) 2>/dev/null && fail "no glyph: status 0"
+[ "$(cat "$work/out/outfont.h" "$work/out/outfont.cpp")" = "old
+old" ] || fail "a failed run changed the files that were there"
+[ "$(ls -A "$work/out" | wc -l)" -eq 2 ] || fail "a failed run left $(ls -A "$work/out")"
+rm "$work/out/outfont.h" "$work/out/outfont.cpp"
+
+# Good runs: exactly two files, IDENT from the base name, the same bytes every time and from
+# wherever the font file is named.
+"$converter" --size 10 "$fixture" "$work/out/tiny" || fail "the fixture did not convert"
+[ "$(ls "$work/out" | tr '\n' ' ')" = "tiny.cpp tiny.h " ] || fail "wrote $(ls "$work/out")"
+grep -q '^extern const font tiny;$' "$work/out/tiny.h" || fail "tiny.h does not declare tiny"
+grep -q '^#include "draw/font.h"$' "$work/out/tiny.h" || fail "tiny.h does not include draw/font.h"
+grep -q '^#include "tiny.h"$' "$work/out/tiny.cpp" || fail "tiny.cpp does not include tiny.h"
+grep -q '0x1F600' "$work/out/tiny.cpp" && fail "U+1F600 is outside the default code points"
+grep -q '^  {0x0041,' "$work/out/tiny.cpp" || fail "no A in the default code points"
+mkdir "$work/again" && cp "$fixture" "$work/again/"
+(cd "$work/again" && "$converter" proportional.bdf tiny) || fail "the second run failed"
+cmp "$work/out/tiny.h" "$work/again/tiny.h" && cmp "$work/out/tiny.cpp" "$work/again/tiny.cpp" ||
+  fail "two runs differ"
+"$converter" --range 'U+41,0x57,105-106' --name picked "$fixture" "$work/out/picked" ||
+  fail "a range list failed"
+[ "$(grep -c '^  {0x' "$work/out/picked.cpp")" -eq 4 ] || fail "picked: not the 4 glyphs A W i j"
+"$converter" --range all --size 20 --name dejavu "$dejavu" "$work/out/dejavu" ||
+  fail "DejaVu Sans --range all failed"
+[ "$(grep -c '^  {0x' "$work/out/dejavu.cpp")" -gt 3000 ] || fail "DejaVu Sans: too few glyphs"
+if [ -f "$spleen" ]; then
+  "$converter" "$spleen" "$work/out/spleen" || fail "a one-strike PCF without --size failed"
+  "$converter" --size 16 "$spleen" "$work/out/spleen16" || fail "--size 16 of spleen failed"
+  cmp -s "$work/out/spleen.cpp" <(sed 's/spleen16/spleen/g' "$work/out/spleen16.cpp") ||
+    fail "--size 16 picked another strike than the only one"
+fi
+"$converter" --help | grep -q "^usage: quorvane-font" || fail "--help"
+echo "PASS"

@@ -6,17 +6,23 @@
 #include "draw/bitmap.h"
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
+#include "draw/font.h"
 #include "draw/line.h"
 #include "draw/rect.h"
 #include "draw/text.h"
 #include "draw/triangle.h"
+#include "fonts/fixed_6x13.h"
+#include "fonts/spleen_32x64.h"
+#include "fonts/spleen_8x16.h"
 #include "reference_walk.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +82,195 @@ void check_changes(const std::uint8_t *before) {
   }
 }
 
+// --- text in fonts ---
+// A text of up to 63 bytes: either raw bytes (any UTF-8, well-formed or not) or code points of
+// the font's own, missing ones, control codes, spaces and newlines, encoded as UTF-8.
+std::string take_text(const font &f) {
+  std::string text;
+  const int length = take_byte() % 64;
+  if (take_byte() & 1) {
+    for (int i = 0; i < length; ++i)
+      if (const char c = char(take_byte())) text += c;
+    return text;
+  }
+  while (int(text.size()) < length) {
+    const std::uint8_t pick = take_byte();
+    std::uint32_t c = pick % 8 == 0 ? ' ' : pick % 8 == 1 ? '\n' : pick % 8 == 2 ? pick / 8 : 0;
+    if (pick % 8 == 3) c = 0x4E00 + pick; // in no bundled font
+    if (pick % 8 >= 4) c = f.glyphs[(take_byte() << 8 | take_byte()) % f.glyph_count].code_point;
+    if (c == 0) c = 1;
+    if (c < 0x80) {
+      text += char(c);
+    } else if (c < 0x800) {
+      text += char(0xC0 | c >> 6), text += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += char(0xE0 | c >> 12), text += char(0x80 | (c >> 6 & 0x3F));
+      text += char(0x80 | (c & 0x3F));
+    } else {
+      text += char(0xF0 | c >> 18), text += char(0x80 | (c >> 12 & 0x3F));
+      text += char(0x80 | (c >> 6 & 0x3F)), text += char(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+// The code points of a text by a table of the well-formed sequences, apart from decode_utf8:
+// at each position the longest prefix of any well-formed sequence is one code point if whole,
+// else one U+FFFD (at least one byte).
+std::vector<std::uint32_t> reference_decode(const std::string &text) {
+  static const std::uint8_t forms[][4][2] = {
+      {{0x00, 0x7F}},
+      {{0xC2, 0xDF}, {0x80, 0xBF}},
+      {{0xE0, 0xE0}, {0xA0, 0xBF}, {0x80, 0xBF}},
+      {{0xE1, 0xEC}, {0x80, 0xBF}, {0x80, 0xBF}},
+      {{0xED, 0xED}, {0x80, 0x9F}, {0x80, 0xBF}},
+      {{0xEE, 0xEF}, {0x80, 0xBF}, {0x80, 0xBF}},
+      {{0xF0, 0xF0}, {0x90, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}},
+      {{0xF1, 0xF3}, {0x80, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}},
+      {{0xF4, 0xF4}, {0x80, 0x8F}, {0x80, 0xBF}, {0x80, 0xBF}},
+  };
+  const int lengths[] = {1, 2, 3, 3, 3, 3, 4, 4, 4};
+  std::vector<std::uint32_t> out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t longest = 1;
+    bool whole = false;
+    for (int form = 0; form < 9; ++form) {
+      std::size_t n = 0;
+      while (n < std::size_t(lengths[form]) && at + n < text.size() &&
+             std::uint8_t(text[at + n]) >= forms[form][n][0] &&
+             std::uint8_t(text[at + n]) <= forms[form][n][1])
+        ++n;
+      if (n > longest || (n == std::size_t(lengths[form]) && n >= longest))
+        longest = n, whole = n == std::size_t(lengths[form]);
+    }
+    std::uint32_t c = 0xFFFD;
+    if (whole) {
+      const std::uint8_t lead = std::uint8_t(text[at]);
+      c = longest == 1 ? lead : lead & (0x7F >> longest);
+      for (std::size_t i = 1; i < longest; ++i) c = c << 6 | (std::uint8_t(text[at + i]) & 0x3F);
+    }
+    out.push_back(c);
+    at += longest;
+  }
+  return out;
+}
+
+const glyph *reference_glyph(const font &f, std::uint32_t c) {
+  if (c < 0x20) return nullptr;
+  for (const std::uint32_t wanted : {c, std::uint32_t(0xFFFD), std::uint32_t('?')})
+    for (int i = 0; i < f.glyph_count; ++i)
+      if (f.glyphs[i].code_point == wanted) return &f.glyphs[i];
+  return nullptr;
+}
+
+// One line of code points [first, last) from pen on baseline, every glyph bit by itself.
+wide reference_line(const font &f, const std::vector<std::uint32_t> &text, std::size_t first,
+                    std::size_t last, wide pen, wide baseline, bool draw, bool on) {
+  for (std::size_t n = first; n < last; ++n) {
+    const glyph *g = reference_glyph(f, text[n]);
+    if (!g) continue;
+    const int stride = (g->width + 7) / 8;
+    for (int j = 0; draw && j < g->height; ++j)
+      for (int i = 0; i < g->width; ++i) {
+        const wide px = pen + g->left + i, py = baseline - g->top + 1 + j;
+        if ((f.bitmaps[g->offset + j * stride + i / 8] >> (7 - i % 8)) & 1 && px >= 0 &&
+            px < V_WIDTH && py >= 0 && py < V_HEIGHT)
+          set_pixel(int(px), int(py), on);
+      }
+    pen += g->advance;
+  }
+  return pen;
+}
+
+void fail(const char *what, int x, int y, const std::string &text) {
+  std::fprintf(stderr, "%s at (%d, %d) differs from the reference for the %zu bytes:", what, x, y,
+               text.size());
+  for (const char c : text) std::fprintf(stderr, " %02x", unsigned(std::uint8_t(c)));
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
+
+// draw_text, draw_text_aligned (op 1) or draw_text_wrapped (op 2) of a random text in one of
+// three bundled fonts; the first two against the reference exactly, the wrapped text at a width
+// of INT_MAX against draw_text (short texts never need a break) and otherwise only for where
+// it writes.
+void fuzz_text(int op, int x, int y, const std::uint8_t *before, std::uint8_t *drawn) {
+  const font *fonts[] = {&spleen_8x16, &fixed_6x13, &spleen_32x64};
+  const font &f = *fonts[take_byte() % 3];
+  const std::string text = take_text(f);
+  const bool on = take_byte() & 1;
+  const std::vector<std::uint32_t> code_points = reference_decode(text);
+  std::vector<std::size_t> line_starts = {0};
+  for (std::size_t n = 0; n < code_points.size(); ++n)
+    if (code_points[n] == '\n') line_starts.push_back(n + 1);
+  const std::size_t lines = line_starts.size();
+  auto line_end = [&](std::size_t line) {
+    return line + 1 < lines ? line_starts[line + 1] - 1 : code_points.size();
+  };
+  wide widest = 0;
+  for (std::size_t line = 0; line < lines; ++line) {
+    const wide w =
+        reference_line(f, code_points, line_starts[line], line_end(line), 0, 0, false, on);
+    if (line == 0 || w > widest) widest = w;
+  }
+  if (text_width(f, text.c_str()) != widest ||
+      text_height(f, text.c_str()) != wide(lines - 1) * f.line_height + f.ascent + f.descent)
+    fail("text_width or text_height", x, y, text);
+
+  if (op == 0) {
+    const std::int64_t pen = draw_text(x, y, f, text.c_str(), on);
+    std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
+    std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+    wide reference_pen = x;
+    for (std::size_t line = 0; line < lines; ++line)
+      reference_pen = reference_line(f, code_points, line_starts[line], line_end(line), x,
+                                     wide(y) + wide(line) * f.line_height, true, on);
+    if (pen != reference_pen || std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0)
+      fail("draw_text", x, y, text);
+  } else if (op == 1) {
+    const text_align align = text_align(take_byte() % 3);
+    const text_anchor anchor = text_anchor(take_byte() % 4);
+    draw_text_aligned(x, y, f, text.c_str(), align, anchor, on);
+    std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
+    std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+    const wide height = wide(lines - 1) * f.line_height + f.ascent + f.descent;
+    wide top = y;
+    if (anchor == anchor_middle)
+      top = y - (height - 1 >= 0 ? (height - 1) / 2 : -(-(height - 1) + 1) / 2);
+    if (anchor == anchor_bottom) top = y - height + 1;
+    const wide baseline = anchor == anchor_baseline ? wide(y) : top + f.ascent - 1;
+    for (std::size_t line = 0; line < lines; ++line) {
+      const wide w =
+          reference_line(f, code_points, line_starts[line], line_end(line), 0, 0, false, on);
+      const wide half = w >= 0 ? w / 2 : -((-w + 1) / 2);
+      const wide pen = align == align_left ? wide(x) : align == align_centre ? x - half : x - w + 1;
+      reference_line(f, code_points, line_starts[line], line_end(line), pen,
+                     baseline + wide(line) * f.line_height, true, on);
+    }
+    if (std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0) fail("draw_text_aligned", x, y, text);
+  } else {
+    const int width = take_byte() & 1 ? INT_MAX : take_int();
+    const std::int64_t count = draw_text_wrapped(x, y, width, f, text.c_str(), on);
+    if (count < std::int64_t(lines) || count > std::int64_t(lines + code_points.size()))
+      fail("draw_text_wrapped's line count", x, y, text);
+    if (width == INT_MAX) {
+      std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
+      std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+      draw_text(x, y, f, text.c_str(), on);
+      if (count != std::int64_t(lines) || std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0)
+        fail("draw_text_wrapped at width INT_MAX", x, y, text);
+    }
+  }
+  // Glyphs reach at most a bitmap's size (64 rows of spleen_32x64) beyond their pen and
+  // baseline; pens move at most 64 a code point; the block of lines reaches above y by its
+  // height (aligned), below it by a line height a line (wrapped).
+  const wide reach = 128, count = wide(code_points.size());
+  allow(wide(x) - reach - 64 * count, wide(y) - wide(lines + 1) * 64 - reach,
+        wide(x) + reach + 64 * count, wide(y) + (wide(lines) + count) * 64 + reach);
+  lights_only = on, darkens_only = !on;
+}
+// --- end text in fonts ---
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -85,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   while (input_left > 0) {
     std::memcpy(before, bit_buffer, BIT_BUFFER_SIZE);
     lights_only = true, darkens_only = false;
-    const std::uint8_t op = take_byte() % 18;
+    const std::uint8_t op = take_byte() % 21;
     const int x = take_int(), y = take_int();
     switch (op) {
     case 0: { // set_pixel
@@ -209,6 +404,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       }
       break;
     }
+    case 18: // draw_text
+    case 19: // draw_text_aligned
+    case 20: // draw_text_wrapped
+      fuzz_text(op - 18, x, y, before, walked);
+      break;
     default: // a background to draw over
       std::memset(bit_buffer, take_byte(), BIT_BUFFER_SIZE);
       continue;

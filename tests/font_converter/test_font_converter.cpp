@@ -110,7 +110,9 @@ TEST(FontConverter, OurBdfFixtureRoundTripsExactly) {
     EXPECT_EQ(g.left, e.left);
     EXPECT_EQ(g.top, e.top);
     EXPECT_EQ(glyph_picture(f, g), e.picture);
-    if (g.width > 0) EXPECT_EQ(g.offset, bytes) << "bitmaps packed one after another";
+    if (g.width > 0) {
+      EXPECT_EQ(g.offset, bytes) << "bitmaps packed one after another";
+    }
     bytes += std::uint32_t((g.width + 7) / 8 * g.height);
   }
 }

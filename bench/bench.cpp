@@ -207,6 +207,9 @@ int main(int argc, char **argv) {
       {"BM_fill_triangle_on_display", "BM_fill_rect_display", ""},
       {"BM_bitmap_display", "BM_fill_rect_display", ""},
       {"BM_xbm_display", "BM_fill_rect_display", ""},
+      {"BM_font_text_display", "BM_font_bitmaps_display", "<= 1.3"},
+      {"BM_font_line_above_32x64", "BM_font_line_above_8x16", "~ 1"},
+      {"BM_font_line_int_limits_32x64", "BM_font_line_above_8x16", "~ 1"},
   };
   std::fprintf(out, "\n%-32s %-32s %8s %8s %8s  %s\n", "ratio of", "to", "min", "median", "max",
                "goal");
@@ -223,6 +226,11 @@ int main(int argc, char **argv) {
   for (const auto &[name, times] : collector.seconds)
     if (name.size() > 4 && name.compare(name.size() - 4, 4, "_off") == 0)
       std::fprintf(out, "%-32s %8.1f  tens of ns\n", name.c_str(), median(times) * 1e9);
+  // Lines of 1000 glyphs wholly off the display: what each glyph costs.
+  std::fprintf(out, "\n%-32s %8s  %s\n", "text wholly off the display", "ns/glyph", "goal");
+  for (const auto &[name, times] : collector.seconds)
+    if (name.compare(0, 13, "BM_font_line_") == 0)
+      std::fprintf(out, "%-32s %8.2f  constant\n", name.c_str(), median(times) * 1e9 / 1000);
   benchmark::Shutdown();
   return 0;
 }

@@ -37,16 +37,17 @@ void draw_glyph(const font &f, const glyph &g, std::int64_t pen, std::int64_t ba
   draw_bitmap(int(left), int(top), f.bitmaps + g.offset, g.width, g.height, on);
 }
 
-// The code points of [text, end) (end at a code point boundary, or nullptr for the terminating
-// zero) from pen on baseline; returns the pen after the last.
+// The code points of [text, end) from pen on baseline, stopping early at a '\n' or the
+// terminating zero; returns the pen after the last, and sets *stop to where it stopped.
 std::int64_t draw_run(const font &f, std::int64_t pen, std::int64_t baseline, const char *text,
-                      const char *end, bool on) {
-  while (text != end && *text != '\0') {
+                      const char *end, bool on, const char **stop = nullptr) {
+  while (text != end && *text != '\0' && *text != '\n') {
     const glyph *g = glyph_for(f, decode_utf8(text));
     if (!g) continue;
     draw_glyph(f, *g, pen, baseline, on);
     pen += g->advance;
   }
+  if (stop) *stop = text;
   return pen;
 }
 
@@ -172,11 +173,8 @@ std::int64_t draw_text(int x, int y, const font &f, const char *utf8, bool on) {
   std::int64_t pen = x, baseline = y;
   if (!utf8) return pen;
   for (const char *line = utf8;; ++line) {
-    const char *end = line;
-    while (*end != '\0' && *end != '\n') ++end;
-    pen = draw_run(f, x, baseline, line, end, on);
-    if (*end == '\0') return pen;
-    line = end;
+    pen = draw_run(f, x, baseline, line, nullptr, on, &line);
+    if (*line == '\0') return pen;
     baseline += f.line_height;
   }
 }

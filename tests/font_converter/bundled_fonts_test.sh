@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the committed fonts in src/fonts/ are byte for byte what scripts/fonts makes with
-# the converter as it is now.
+# the converter as it is now, from the same Debian files (exit 77, skipped, where the files on
+# this machine are others).
 # Usage: bundled_fonts_test.sh QUORVANE_FONT SOURCE_DIR
 set -uo pipefail
 converter=$1 source=$2
@@ -12,6 +13,15 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$source/scripts/fonts" "$converter" "$work" >"$work/log" 2>&1 ||
   fail "scripts/fonts failed: $(tail -3 "$work/log")"
 rm "$work/log"
+# The committed fonts were made from particular Debian files (src/fonts/SOURCES): where this
+# machine's are others (another release's fonts-spleen, say), there is nothing to compare with.
+# (Their files and checksums count; a package's version may change without them.)
+if ! cmp -s <(cut -d' ' -f1,4,5 "$work/SOURCES") <(cut -d' ' -f1,4,5 "$source/src/fonts/SOURCES"); then
+  echo "SKIP: this machine's font files are not those src/fonts/ was made from:"
+  diff "$source/src/fonts/SOURCES" "$work/SOURCES"
+  exit 77
+fi
+rm "$work/SOURCES"
 count=0
 for made in "$work"/*; do
   name=$(basename "$made")

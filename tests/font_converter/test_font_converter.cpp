@@ -197,10 +197,12 @@ void expect_same_as_freetype(const font &f, const char *path, int size) {
 }
 
 TEST(FontConverter, Spleen8x16IsWhatFreeTypeRendersFromItsFile) {
+  if (!SAME_FONT_FILES) GTEST_SKIP() << "the font files are not those of src/fonts/SOURCES";
   expect_same_as_freetype(spleen_8x16, "/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz", 16);
 }
 
 TEST(FontConverter, Fixed6x13IsWhatFreeTypeRendersFromItsFile) {
+  if (!SAME_FONT_FILES) GTEST_SKIP() << "the font files are not those of src/fonts/SOURCES";
   expect_same_as_freetype(fixed_6x13, "/usr/share/fonts/X11/misc/6x13.pcf.gz", 13);
   EXPECT_EQ(fixed_6x13.ascent, 11);
   EXPECT_EQ(fixed_6x13.descent, 2);

@@ -49,8 +49,8 @@ void show_value(int row, std::int64_t v) {
     if ((std::uint64_t(v) >> i) & 1) set_pixel(i, row, true);
 }
 
-// Strings stay within 15 bytes, the short-string buffer of libstdc++'s std::string, so that
-// no step allocates on the board.
+// String literals take the const char * forms of draw_string and draw_string_scaled, so that
+// no step builds a std::string (nor allocates) on the board.
 const step steps[] = {
     {"scene", DARK, [] { draw_scene(); }},
     // Text in the column font.

@@ -231,6 +231,7 @@ bool load_font(const std::string &path, const convert_options &options, converte
     const FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
     ok = true;
     FT_UInt index = 0;
+    std::uint64_t bitmap_bytes = 0;
     // Character codes come in increasing order, each once: the output is sorted and the same
     // on every run.
     for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && ok;
@@ -245,6 +246,9 @@ bool load_font(const std::string &path, const convert_options &options, converte
         ok = false;
       } else if (!fits_16_bits(g)) {
         error = path + ": the glyph of " + code_point_name(std::uint32_t(c)) + " is too large";
+        ok = false;
+      } else if ((bitmap_bytes += g.bits.size()) > 0xFFFFFFFFu) { // font::glyph's offset
+        error = path + ": the glyphs' bitmaps are beyond 4 GiB";
         ok = false;
       } else {
         font.glyphs.push_back(std::move(g));

@@ -5,6 +5,7 @@
 #include "fonts/dejavu_sans_16.h"
 #include "fonts/dejavu_sans_48.h"
 #include "fonts/fixed_6x13.h"
+#include "fonts/fixture_letters.h"
 #include "fonts/proportional_fixture.h"
 #include "fonts/spleen_8x16.h"
 #include "plane_picture.h"
@@ -115,6 +116,16 @@ TEST(FontConverter, OurBdfFixtureRoundTripsExactly) {
     }
     bytes += std::uint32_t((g.width + 7) / 8 * g.height);
   }
+}
+
+TEST(FontConverter, RangesPickTheirGlyphs) {
+  // quorvane_add_font(... RANGES 0x41 U+0069-U+006A): A, i and j, nothing else.
+  ASSERT_EQ(fixture_letters.glyph_count, 3);
+  EXPECT_EQ(fixture_letters.glyphs[0].code_point, 0x41u);
+  EXPECT_EQ(fixture_letters.glyphs[1].code_point, 0x69u);
+  EXPECT_EQ(fixture_letters.glyphs[2].code_point, 0x6Au);
+  EXPECT_EQ(glyph_picture(fixture_letters, fixture_letters.glyphs[2]),
+            glyph_picture(proportional_fixture, *find_glyph(proportional_fixture, 0x6A)));
 }
 
 TEST(FontConverter, FixtureDrawsWithItsOffsets) {

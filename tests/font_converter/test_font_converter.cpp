@@ -4,9 +4,16 @@
 #include "draw/font.h"
 #include "fonts/dejavu_sans_16.h"
 #include "fonts/dejavu_sans_48.h"
+#include "fonts/fixed_10x20.h"
 #include "fonts/fixed_6x13.h"
+#include "fonts/fixed_9x15.h"
 #include "fonts/fixture_letters.h"
 #include "fonts/proportional_fixture.h"
+#include "fonts/spleen_12x24.h"
+#include "fonts/spleen_16x32.h"
+#include "fonts/spleen_32x64.h"
+#include "fonts/spleen_5x8.h"
+#include "fonts/spleen_6x12.h"
 #include "fonts/spleen_8x16.h"
 #include "plane_picture.h"
 
@@ -207,17 +214,33 @@ void expect_same_as_freetype(const font &f, const char *path, int size) {
   EXPECT_GT(compared, 180);
 }
 
-TEST(FontConverter, Spleen8x16IsWhatFreeTypeRendersFromItsFile) {
+TEST(FontConverter, EveryBundledFontIsWhatFreeTypeRendersFromItsFile) {
   if (!SAME_FONT_FILES) GTEST_SKIP() << "the font files are not those of src/fonts/SOURCES";
-  expect_same_as_freetype(spleen_8x16, "/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz", 16);
-}
-
-TEST(FontConverter, Fixed6x13IsWhatFreeTypeRendersFromItsFile) {
-  if (!SAME_FONT_FILES) GTEST_SKIP() << "the font files are not those of src/fonts/SOURCES";
-  expect_same_as_freetype(fixed_6x13, "/usr/share/fonts/X11/misc/6x13.pcf.gz", 13);
-  EXPECT_EQ(fixed_6x13.ascent, 11);
-  EXPECT_EQ(fixed_6x13.descent, 2);
-  EXPECT_EQ(fixed_6x13.line_height, 13);
+  struct bundled {
+    const font &f;
+    const char *file; // in /usr/share/fonts/X11/misc/
+    int size, ascent, descent;
+  };
+  const bundled fonts[] = {
+      {spleen_5x8, "spleen-5x8.pcf.gz", 8, 7, 1},
+      {spleen_6x12, "spleen-6x12.pcf.gz", 12, 9, 3},
+      {spleen_8x16, "spleen-8x16.pcf.gz", 16, 12, 4},
+      {spleen_12x24, "spleen-12x24.pcf.gz", 24, 19, 5},
+      {spleen_16x32, "spleen-16x32.pcf.gz", 32, 26, 6},
+      {spleen_32x64, "spleen-32x64.pcf.gz", 64, 52, 12},
+      {fixed_6x13, "6x13.pcf.gz", 13, 11, 2},
+      {fixed_9x15, "9x15.pcf.gz", 15, 12, 3},
+      {fixed_10x20, "10x20.pcf.gz", 20, 16, 4},
+  };
+  for (const bundled &b : fonts) {
+    SCOPED_TRACE(b.file);
+    expect_same_as_freetype(b.f, (std::string("/usr/share/fonts/X11/misc/") + b.file).c_str(),
+                            b.size);
+    // The box from the file's FONT_ASCENT and FONT_DESCENT, lines one box apart.
+    EXPECT_EQ(b.f.ascent, b.ascent);
+    EXPECT_EQ(b.f.descent, b.descent);
+    EXPECT_EQ(b.f.line_height, b.size);
+  }
 }
 
 TEST(FontConverter, DejaVuSansAt16And48PxIsWhatFreeTypeRenders) {

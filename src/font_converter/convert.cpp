@@ -46,7 +46,7 @@ std::string sizes_of(const FT_Face face) {
 // Picks the strike or sets the rendering size; false with error where the size does not fit.
 bool choose_size(FT_Face face, const std::string &path, const convert_options &options,
                  converted_font &font, std::string &error) {
-  const std::string name = file_name(path);
+  const std::string &name = path; // as given, in every message
   if (FT_IS_SCALABLE(face)) {
     if (options.size == 0)
       return error = name + " is a scalable font: give its pixel size with --size", false;
@@ -162,13 +162,15 @@ std::string from_line(const converted_font &font, const convert_options &options
   return text + "\n// Regenerate it with quorvane-font; do not edit it.\n";
 }
 
-bool write_file(const std::string &path, const std::string &text, std::string &error) {
+// Writes text to path (a temporary name); errors name the file it stands for.
+bool write_file(const std::string &path, const std::string &text, const std::string &shown,
+                std::string &error) {
   std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) return error = "cannot write " + path + ": " + std::strerror(errno), false;
+  if (!file) return error = "cannot write " + shown + ": " + std::strerror(errno), false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const int saved = errno;
   if (std::fclose(file) != 0 || !written) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : saved);
+    error = "cannot write " + shown + ": " + std::strerror(written ? errno : saved);
     std::remove(path.c_str());
     return false;
   }
@@ -318,8 +320,9 @@ bool write_outputs(const std::string &base, const std::string &header, const std
   // this process.
   const std::string suffix = ".tmp" + std::to_string(long(getpid()));
   const std::string header_temp = header_path + suffix, source_temp = source_path + suffix;
-  if (!write_file(header_temp, header, error)) return false;
-  if (!write_file(source_temp, source, error)) return std::remove(header_temp.c_str()), false;
+  if (!write_file(header_temp, header, header_path, error)) return false;
+  if (!write_file(source_temp, source, source_path, error))
+    return std::remove(header_temp.c_str()), false;
   if (std::rename(header_temp.c_str(), header_path.c_str()) != 0) {
     error = "cannot write " + header_path + ": " + std::strerror(errno);
     std::remove(header_temp.c_str()), std::remove(source_temp.c_str());

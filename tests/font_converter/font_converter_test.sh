@@ -4,7 +4,7 @@
 # were there); a good run writes exactly its two files, the same bytes on every run.
 # Usage: font_converter_test.sh QUORVANE_FONT FIXTURE.bdf
 set -uo pipefail
-converter=$1 fixture=$2
+converter=$(realpath "$1") fixture=$(realpath "$2")
 
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
@@ -18,7 +18,7 @@ spleen=/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz
 expect_error() {
   local status=$1 pattern=$2
   shift 2
-  (cd "$work/out" && "$converter" "$@") >"$work/stdout" 2>"$work/stderr"
+  (cd "$work/out" && "${converter[@]}" "$@") >"$work/stdout" 2>"$work/stderr"
   local got=$?
   local what="quorvane-font $*"
   [ "$got" -eq "$status" ] || fail "$what: status $got, not $status ($(cat "$work/stderr"))"
@@ -27,6 +27,7 @@ expect_error() {
   grep -Eq "^quorvane-font: .*$pattern" "$work/stderr" ||
     fail "$what: '$(cat "$work/stderr")' does not match '$pattern'"
   [ -z "$(ls -A "$work/out")" ] || fail "$what: left $(ls -A "$work/out")"
+  [ -z "$(find "$work" -name '*.tmp*')" ] || fail "$what: left $(find "$work" -name '*.tmp*')"
   echo "ok: $what -> $got: $(cat "$work/stderr")"
 }
 
@@ -63,15 +64,33 @@ expect_error 1 "proportional.bdf has no size 12 px \(it has 10\)" --size 12 "$fi
 expect_error 1 "DejaVuSans.ttf is a scalable font: give its pixel size with --size" "$dejavu" outfont
 expect_error 1 "has no glyph in the code points U\+0042-U\+0056" --range 0x42-0x56 "$fixture" outfont
 expect_error 1 "has no glyph in the code points U\+0000-U\+001F" --range 0-31 "$fixture" outfont
-expect_error 1 "cannot write $work/nowhere/outfont.h.tmp[0-9]+: No such file or directory" \
+expect_error 1 "cannot write $work/nowhere/outfont.h: No such file or directory" \
   "$fixture" "$work/nowhere/outfont"
-if [ "$(id -u)" != 0 ]; then # root reads and writes whatever the permissions say
-  cp "$fixture" "$work/unreadable.bdf" && chmod 000 "$work/unreadable.bdf"
-  expect_error 1 "cannot read $work/unreadable.bdf: Permission denied" "$work/unreadable.bdf" outfont
-  chmod 500 "$work/out"
-  expect_error 1 "cannot write outfont.h.tmp[0-9]+: Permission denied" "$fixture" outfont
-  chmod 700 "$work/out"
+# The final name taken by a folder: the rename fails, and the temporary files go.
+mkdir "$work/taken.h"
+expect_error 1 "cannot write $work/taken.h: Is a directory" "$fixture" "$work/taken"
+rmdir "$work/taken.h"
+expect_error 1 "cannot write $work/not_a_font.bdf/outfont.h: Not a directory" "$fixture" \
+  "$work/not_a_font.bdf/outfont"
+# A file it may not read, a folder it may not write in. As root the modes stop neither: run as
+# nobody then, from a copy of the converter in a folder of its own (nobody may not reach the
+# build folder, under /root say).
+as_user=() user_converter=$converter
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  bin=$(mktemp -d) && chmod 755 "$bin" && cp "$converter" "$bin/" || fail "cannot copy the converter"
+  trap 'chmod -R u+rwx "$work"; rm -rf "$work" "$bin"' EXIT
+  user_converter=$bin/$(basename "$converter")
 fi
+"${as_user[@]}" test -x "$user_converter" || fail "cannot run $user_converter as another user"
+chmod 755 "$work" && chmod 555 "$work/out"
+cp "$fixture" "$work/unreadable.bdf" && chmod 600 "$work/unreadable.bdf"
+cp "$fixture" "$work/readable.bdf" && chmod 644 "$work/readable.bdf"
+real_converter=$converter converter=(${as_user[@]+"${as_user[@]}"} "$user_converter")
+expect_error 1 "cannot read $work/unreadable.bdf: Permission denied" "$work/unreadable.bdf" outfont
+expect_error 1 "cannot write outfont.h: Permission denied" "$work/readable.bdf" outfont
+converter=$real_converter
+chmod 700 "$work/out"
 
 # A failure leaves files that were there as they were.
 echo old >"$work/out/outfont.h" && echo old >"$work/out/outfont.cpp"

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,23 +159,31 @@ TEST(FontConverter, FixtureDrawsWithItsOffsets) {
 }
 
 // FreeType's own rendering of a font file: a bitmap strike chosen by its pixel size, or an
-// outline rendered 1-bit at a pixel size.
-struct freetype_font {
-  FT_Library library = nullptr;
+// outline rendered 1-bit at a pixel size. One library for the whole test program.
+FT_Library freetype() {
+  static FT_Library library = [] {
+    FT_Library l = nullptr;
+    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+  }();
+  return library;
+}
+
+using face_handle = std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)>;
+
+face_handle open_face(const char *path, int size) {
   FT_Face face = nullptr;
-  bool open(const char *path, int size) {
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path, 0, &face) != 0) return false;
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return false;
-    if (FT_IS_SCALABLE(face)) return FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) == 0;
-    for (int i = 0; i < face->num_fixed_sizes; ++i)
-      if ((face->available_sizes[i].y_ppem + 32) / 64 == size) return FT_Select_Size(face, i) == 0;
-    return false;
-  }
-  ~freetype_font() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-  }
-};
+  if (!freetype() || FT_New_Face(freetype(), path, 0, &face) != 0) face = nullptr;
+  face_handle handle(face, &FT_Done_Face);
+  if (!face || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
+    return face_handle(nullptr, &FT_Done_Face);
+  if (FT_IS_SCALABLE(face))
+    return FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) == 0 ? std::move(handle)
+                                                           : face_handle(nullptr, &FT_Done_Face);
+  for (int i = 0; i < face->num_fixed_sizes; ++i)
+    if ((face->available_sizes[i].y_ppem + 32) / 64 == size && FT_Select_Size(face, i) == 0)
+      return handle;
+  return face_handle(nullptr, &FT_Done_Face);
+}
 
 const std::vector<std::pair<std::uint32_t, std::uint32_t>> BUNDLED_SET = {
     {0x20, 0x7E},     {0xA0, 0xFF},     {0x100, 0x17F},   {0x20AC, 0x20AC},
@@ -184,17 +193,17 @@ const std::vector<std::pair<std::uint32_t, std::uint32_t>> BUNDLED_SET = {
 // FreeType's bitmap with its top-left pixel at (pen + bitmap_left, baseline - bitmap_top + 1),
 // and the pen moved on by FreeType's advance. Also: the font has no other glyphs.
 void expect_same_as_freetype(const font &f, const char *path, int size) {
-  freetype_font ft;
-  ASSERT_TRUE(ft.open(path, size)) << path << " at " << size << " px";
+  const face_handle face = open_face(path, size);
+  ASSERT_TRUE(face) << path << " at " << size << " px";
   const int pen = 150, baseline = 150;
   int compared = 0;
   for (const auto &range : BUNDLED_SET)
     for (std::uint32_t c = range.first; c <= range.second; ++c) {
-      const FT_UInt index = FT_Get_Char_Index(ft.face, c);
+      const FT_UInt index = FT_Get_Char_Index(face.get(), c);
       if (index == 0) continue;
       SCOPED_TRACE("code point " + std::to_string(c));
-      ASSERT_EQ(FT_Load_Glyph(ft.face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
-      const FT_GlyphSlot slot = ft.face->glyph;
+      ASSERT_EQ(FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+      const FT_GlyphSlot slot = face->glyph;
       const FT_Bitmap &b = slot->bitmap;
       clear_bit_buffer();
       for (unsigned row = 0; row < b.rows; ++row)

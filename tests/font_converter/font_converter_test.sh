@@ -2,9 +2,9 @@
 # quorvane-font's command line: every error gives its status (2 bad usage, 1 bad input), one
 # line on standard error naming the problem, and leaves no file behind (nor touches files that
 # were there); a good run writes exactly its two files, the same bytes on every run.
-# Usage: font_converter_test.sh QUORVANE_FONT FIXTURE.bdf
+# Usage: font_converter_test.sh QUORVANE_FONT FIXTURE.bdf TWO_STRIKES.otb
 set -uo pipefail
-converter=$(realpath "$1") fixture=$(realpath "$2")
+converter=$(realpath "$1") fixture=$(realpath "$2") strikes=$(realpath "$3")
 
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
@@ -61,6 +61,8 @@ expect_error 1 "cannot read $work/missing.bdf: No such file or directory" "$work
 expect_error 1 "cannot read $work/a_directory: not a file" "$work/a_directory" outfont
 expect_error 1 "not_a_font.bdf is not a font file FreeType reads" "$work/not_a_font.bdf" outfont
 expect_error 1 "proportional.bdf has no size 12 px \(it has 10\)" --size 12 "$fixture" outfont
+expect_error 1 "two_strikes.otb has several sizes: choose one with --size \(8, 12\)" "$strikes" outfont
+expect_error 1 "two_strikes.otb has no size 10 px \(it has 8, 12\)" --size 10 "$strikes" outfont
 expect_error 1 "DejaVuSans.ttf is a scalable font: give its pixel size with --size" "$dejavu" outfont
 expect_error 1 "has no glyph in the code points U\+0042-U\+0056" --range 0x42-0x56 "$fixture" outfont
 expect_error 1 "has no glyph in the code points U\+0000-U\+001F" --range 0-31 "$fixture" outfont
@@ -125,5 +127,14 @@ if [ -f "$spleen" ]; then
   cmp -s "$work/out/spleen.cpp" <(sed 's/spleen16/spleen/g' "$work/out/spleen16.cpp") ||
     fail "--size 16 picked another strike than the only one"
 fi
+# A font of two strikes: --size picks each (our own two_strikes.otb, made by make_two_strikes.py).
+"$converter" --size 8 "$strikes" "$work/out/small" && "$converter" --size 12 "$strikes" "$work/out/large" ||
+  fail "the strikes of two_strikes.otb did not convert"
+[ "$(grep -E '^  \{0x|^extern' "$work/out/small.cpp")" = "  {0x0041, 0, 6, 5, 6, 0, 6},
+  {0x0042, 6, 6, 5, 6, 0, 6},
+extern const font small = {glyphs, 2, bitmaps, 7, 1, 8};" ] || fail "--size 8 is not the 8-pixel strike"
+[ "$(grep -E '^  \{0x|^extern' "$work/out/large.cpp")" = "  {0x0041, 0, 8, 7, 8, 1, 8},
+  {0x0042, 8, 8, 7, 8, 1, 8},
+extern const font large = {glyphs, 2, bitmaps, 10, 2, 12};" ] || fail "--size 12 is not the 12-pixel strike"
 "$converter" --help | grep -q "^usage: quorvane-font" || fail "--help"
 echo "PASS"

@@ -14,6 +14,7 @@
 #include "fonts/fixed_6x13.h"
 #include "fonts/spleen_32x64.h"
 #include "fonts/spleen_8x16.h"
+#include "reference_text.h"
 #include "reference_walk.h"
 
 #include <algorithm>
@@ -93,93 +94,16 @@ std::string take_text(const font &f) {
       if (const char c = char(take_byte())) text += c;
     return text;
   }
-  while (int(text.size()) < length) {
+  std::vector<std::uint32_t> code_points;
+  while (int(reference_encode(code_points).size()) < length) {
     const std::uint8_t pick = take_byte();
     std::uint32_t c = pick % 8 == 0 ? ' ' : pick % 8 == 1 ? '\n' : pick % 8 == 2 ? pick / 8 : 0;
     if (pick % 8 == 3) c = 0x4E00 + pick; // in no bundled font
     if (pick % 8 >= 4) c = f.glyphs[(take_byte() << 8 | take_byte()) % f.glyph_count].code_point;
-    if (c == 0) c = 1;
-    if (c < 0x80) {
-      text += char(c);
-    } else if (c < 0x800) {
-      text += char(0xC0 | c >> 6), text += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += char(0xE0 | c >> 12), text += char(0x80 | (c >> 6 & 0x3F));
-      text += char(0x80 | (c & 0x3F));
-    } else {
-      text += char(0xF0 | c >> 18), text += char(0x80 | (c >> 12 & 0x3F));
-      text += char(0x80 | (c >> 6 & 0x3F)), text += char(0x80 | (c & 0x3F));
-    }
+    code_points.push_back(c == 0 ? 1 : c);
   }
+  text = reference_encode(code_points);
   return text;
-}
-
-// The code points of a text by a table of the well-formed sequences, apart from decode_utf8:
-// at each position the longest prefix of any well-formed sequence is one code point if whole,
-// else one U+FFFD (at least one byte).
-std::vector<std::uint32_t> reference_decode(const std::string &text) {
-  static const std::uint8_t forms[][4][2] = {
-      {{0x00, 0x7F}},
-      {{0xC2, 0xDF}, {0x80, 0xBF}},
-      {{0xE0, 0xE0}, {0xA0, 0xBF}, {0x80, 0xBF}},
-      {{0xE1, 0xEC}, {0x80, 0xBF}, {0x80, 0xBF}},
-      {{0xED, 0xED}, {0x80, 0x9F}, {0x80, 0xBF}},
-      {{0xEE, 0xEF}, {0x80, 0xBF}, {0x80, 0xBF}},
-      {{0xF0, 0xF0}, {0x90, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}},
-      {{0xF1, 0xF3}, {0x80, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}},
-      {{0xF4, 0xF4}, {0x80, 0x8F}, {0x80, 0xBF}, {0x80, 0xBF}},
-  };
-  const int lengths[] = {1, 2, 3, 3, 3, 3, 4, 4, 4};
-  std::vector<std::uint32_t> out;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t longest = 1;
-    bool whole = false;
-    for (int form = 0; form < 9; ++form) {
-      std::size_t n = 0;
-      while (n < std::size_t(lengths[form]) && at + n < text.size() &&
-             std::uint8_t(text[at + n]) >= forms[form][n][0] &&
-             std::uint8_t(text[at + n]) <= forms[form][n][1])
-        ++n;
-      if (n > longest || (n == std::size_t(lengths[form]) && n >= longest))
-        longest = n, whole = n == std::size_t(lengths[form]);
-    }
-    std::uint32_t c = 0xFFFD;
-    if (whole) {
-      const std::uint8_t lead = std::uint8_t(text[at]);
-      c = longest == 1 ? lead : lead & (0x7F >> longest);
-      for (std::size_t i = 1; i < longest; ++i) c = c << 6 | (std::uint8_t(text[at + i]) & 0x3F);
-    }
-    out.push_back(c);
-    at += longest;
-  }
-  return out;
-}
-
-const glyph *reference_glyph(const font &f, std::uint32_t c) {
-  if (c < 0x20) return nullptr;
-  for (const std::uint32_t wanted : {c, std::uint32_t(0xFFFD), std::uint32_t('?')})
-    for (int i = 0; i < f.glyph_count; ++i)
-      if (f.glyphs[i].code_point == wanted) return &f.glyphs[i];
-  return nullptr;
-}
-
-// One line of code points [first, last) from pen on baseline, every glyph bit by itself.
-wide reference_line(const font &f, const std::vector<std::uint32_t> &text, std::size_t first,
-                    std::size_t last, wide pen, wide baseline, bool draw, bool on) {
-  for (std::size_t n = first; n < last; ++n) {
-    const glyph *g = reference_glyph(f, text[n]);
-    if (!g) continue;
-    const int stride = (g->width + 7) / 8;
-    for (int j = 0; draw && j < g->height; ++j)
-      for (int i = 0; i < g->width; ++i) {
-        const wide px = pen + g->left + i, py = baseline - g->top + 1 + j;
-        if ((f.bitmaps[g->offset + j * stride + i / 8] >> (7 - i % 8)) & 1 && px >= 0 &&
-            px < V_WIDTH && py >= 0 && py < V_HEIGHT)
-          set_pixel(int(px), int(py), on);
-      }
-    pen += g->advance;
-  }
-  return pen;
 }
 
 void fail(const char *what, int x, int y, const std::string &text) {
@@ -249,17 +173,17 @@ void fuzz_text(int op, int x, int y, const std::uint8_t *before, std::uint8_t *d
     }
     if (std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0) fail("draw_text_aligned", x, y, text);
   } else {
-    const int width = take_byte() & 1 ? INT_MAX : take_int();
+    const int width = take_byte() & 1 ? take_byte() % 128 : take_int();
     const std::int64_t count = draw_text_wrapped(x, y, width, f, text.c_str(), on);
-    if (count < std::int64_t(lines) || count > std::int64_t(lines + code_points.size()))
-      fail("draw_text_wrapped's line count", x, y, text);
-    if (width == INT_MAX) {
-      std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
-      std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
-      draw_text(x, y, f, text.c_str(), on);
-      if (count != std::int64_t(lines) || std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0)
-        fail("draw_text_wrapped at width INT_MAX", x, y, text);
-    }
+    std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
+    std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+    const auto wrapped = reference_wrap(f, code_points, width);
+    for (std::size_t n = 0; n < wrapped.size(); ++n)
+      reference_line(f, code_points, wrapped[n].first, wrapped[n].second, x,
+                     wide(y) + wide(n) * f.line_height, true, on);
+    if (count != std::int64_t(wrapped.size()) ||
+        std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0)
+      fail("draw_text_wrapped", x, y, text);
   }
   // Glyphs reach at most a bitmap's size (64 rows of spleen_32x64) beyond their pen and
   // baseline; pens move at most 64 a code point; the block of lines reaches above y by its

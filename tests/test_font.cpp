@@ -2,6 +2,7 @@
 #include "fonts/fixed_6x13.h"
 #include "fonts/spleen_8x16.h"
 #include "plane_picture.h"
+#include "reference_text.h"
 
 #include <climits>
 #include <cstdint>
@@ -57,53 +58,18 @@ const font backward = {backward_glyphs, 4, tiny_bitmaps, 5, 2, 8};
 const glyph absent_glyphs[] = {{'a', 0, 4, 3, 3, 0, 3}, {'b', 1000000, 30000, 8, 30000, -3, 40}};
 const font absent_bitmaps = {absent_glyphs, 2, nullptr, 5, 2, 8};
 
-std::string utf8_of(const std::u32string &text) {
-  std::string out;
-  for (const char32_t c : text) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)),
-          out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F));
-      out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// The glyph of c by a plain walk over the font, with the fallbacks.
-const glyph *reference_glyph(const font &f, char32_t c) {
-  if (c < 0x20) return nullptr;
-  for (const char32_t wanted : {c, char32_t(0xFFFD), char32_t('?')})
-    for (int i = 0; i < f.glyph_count; ++i)
-      if (f.glyphs[i].code_point == wanted) return &f.glyphs[i];
-  return nullptr;
-}
-
-// draw_text by definition, every bit of every glyph through plot, from code points already
-// decoded.
+// draw_text by definition, from code points already decoded: line by line, every glyph bit
+// by itself.
 std::int64_t reference_text(std::int64_t x, std::int64_t y, const font &f,
-                            const std::u32string &text, bool on) {
+                            const std::vector<std::uint32_t> &text, bool on) {
   std::int64_t pen = x, baseline = y;
-  for (const char32_t c : text) {
-    if (c == '\n') {
-      pen = x, baseline += f.line_height;
-      continue;
-    }
-    const glyph *g = reference_glyph(f, c);
-    if (!g) continue;
-    const int stride = (g->width + 7) / 8;
-    for (int j = 0; j < g->height; ++j)
-      for (int i = 0; i < g->width; ++i)
-        if ((f.bitmaps[g->offset + j * stride + i / 8] >> (7 - i % 8)) & 1)
-          plot(pen + g->left + i, baseline - g->top + 1 + j, on);
-    pen += g->advance;
+  for (std::size_t first = 0;; baseline += f.line_height) {
+    std::size_t last = first;
+    while (last < text.size() && text[last] != '\n') ++last;
+    pen = reference_line(f, text, first, last, x, baseline, true, on);
+    if (last == text.size()) return pen;
+    first = last + 1;
   }
-  return pen;
 }
 
 } // namespace
@@ -529,12 +495,12 @@ TEST_F(Font, TextWhollyOffEachSideReadsNoBitmap) {
 // places near and far, over a random background, against the definition.
 TEST_F(Font, RandomTextsMatchTheDefinition) {
   std::mt19937 random(2027);
-  const char32_t pool[] = {' ',    'a', 'b',      'g',    'j',  'W', '?',  0xE9, 0x1F600,
-                           0xFFFD, 'z', 0x10FFFF, 0x4E00, '\t', 1,   '\n', '\n'};
+  const std::uint32_t pool[] = {' ',    'a', 'b',      'g',    'j',  'W', '?',  0xE9, 0x1F600,
+                                0xFFFD, 'z', 0x10FFFF, 0x4E00, '\t', 1,   '\n', '\n'};
   for (int round = 0; round < 400; ++round) {
-    std::u32string text(random() % 12, U' ');
-    for (char32_t &c : text) c = pool[random() % (sizeof pool / sizeof *pool)];
-    const std::string bytes = utf8_of(text);
+    std::vector<std::uint32_t> text(random() % 12);
+    for (std::uint32_t &c : text) c = pool[random() % (sizeof pool / sizeof *pool)];
+    const std::string bytes = reference_encode(text);
     const font &f = round % 3 == 0 ? backward : round % 3 == 1 ? tiny : with_question;
     const int x = random_coordinate(random, V_WIDTH, 1000000),
               y = random_coordinate(random, V_HEIGHT, 1000000);
@@ -545,6 +511,31 @@ TEST_F(Font, RandomTextsMatchTheDefinition) {
         drawn_over(round, [&] { reference_pen = reference_text(x, y, f, text, on); });
     ASSERT_EQ(drawn, expected) << round;
     ASSERT_EQ(pen, reference_pen) << round;
+  }
+}
+
+// Random texts of words and runs of spaces, wrapped at random widths, against the rule's own
+// words (tests/reference_text.h), in the fixture and in a font whose pen can move back.
+TEST_F(Font, RandomWrappingMatchesTheRule) {
+  std::mt19937 random(31);
+  const std::uint32_t pool[] = {' ', ' ', ' ', 'a', 'b', 'W', 0xE9, 'n', '\n', '\t'};
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::uint32_t> text(random() % 20);
+    for (std::uint32_t &c : text) c = pool[random() % (sizeof pool / sizeof *pool)];
+    const std::string bytes = reference_encode(text);
+    const font &f = round % 2 ? backward : tiny;
+    const int width = int(random() % 50) - 5, x = int(random() % 100), y = int(random() % 40);
+    const auto lines = reference_wrap(f, text, width);
+    std::int64_t count = 0;
+    const auto drawn =
+        drawn_over(round, [&] { count = draw_text_wrapped(x, y, width, f, bytes.c_str(), true); });
+    const auto expected = drawn_over(round, [&] {
+      for (std::size_t n = 0; n < lines.size(); ++n)
+        reference_line(f, text, lines[n].first, lines[n].second, x,
+                       y + std::int64_t(n) * f.line_height, true, true);
+    });
+    ASSERT_EQ(count, std::int64_t(lines.size())) << '"' << bytes << "\" at " << width;
+    ASSERT_EQ(drawn, expected) << '"' << bytes << "\" at " << width;
   }
 }
 

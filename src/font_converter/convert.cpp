@@ -84,8 +84,11 @@ bool choose_size(FT_Face face, const std::string &path, const convert_options &o
 bool take_glyph(FT_GlyphSlot slot, std::uint32_t c, converted_glyph &g) {
   const FT_Bitmap &b = slot->bitmap;
   if (b.rows > 0 && b.width > 0 && b.pixel_mode != FT_PIXEL_MODE_MONO) return false;
+  // Row 0 is the top row; a negative pitch stores the rows bottom up from buffer.
   auto lit = [&](unsigned col, unsigned row) {
-    const unsigned char *line = b.buffer + std::ptrdiff_t(row) * b.pitch;
+    const std::ptrdiff_t pitch = b.pitch;
+    const unsigned char *line = b.buffer + (pitch >= 0 ? std::ptrdiff_t(row) * pitch
+                                                       : std::ptrdiff_t(b.rows - 1 - row) * -pitch);
     return (line[col >> 3] >> (7 - (col & 7))) & 1;
   };
   unsigned first_row = b.rows, last_row = 0, first_col = b.width, last_col = 0;

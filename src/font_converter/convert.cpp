@@ -26,7 +26,7 @@ const char *const KEYWORDS[] = {
     "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
     "while", "xor", "xor_eq",
     // The names the generated files use themselves.
-    "font", "glyph", "std"};
+    "font", "glyph", "std", "glyphs", "bitmaps"};
 
 std::string file_name(const std::string &path) {
   const std::size_t slash = path.rfind('/');

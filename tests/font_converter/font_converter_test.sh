@@ -53,6 +53,9 @@ expect_error 2 "'my-font' is not a C\+\+ identifier" "$fixture" my-font
 expect_error 2 "'spleen-8x16' is not a C\+\+ identifier" "$fixture" ../out/spleen-8x16
 expect_error 2 "'class' is a C\+\+ keyword" --name class "$fixture" outfont
 expect_error 2 "'font' is a C\+\+ keyword or a name the font files use" "$fixture" font_dir/font
+expect_error 2 "'glyphs' is a C\+\+ keyword or a name the font files use" --name glyphs "$fixture" outfont
+expect_error 2 "'bitmaps' is a C\+\+ keyword or a name the font files use" "$fixture" a/bitmaps
+expect_error 2 "'std' is a C\+\+ keyword or a name the font files use" --name std "$fixture" outfont
 expect_error 2 "'a__b' is a reserved C\+\+ identifier" --name a__b "$fixture" outfont
 expect_error 2 "'_Font' is a reserved C\+\+ identifier" --name _Font "$fixture" outfont
 

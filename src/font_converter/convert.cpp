@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,8 +26,18 @@ const char *const KEYWORDS[] = {
     "struct", "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef",
     "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
     "while", "xor", "xor_eq",
-    // The names the generated files use themselves.
-    "font", "glyph", "std", "glyphs", "bitmaps"};
+    // The names the generated files use themselves, and those draw/font.h declares.
+    "std", "glyphs", "bitmaps", "font", "glyph", "text_align", "align_left", "align_centre",
+    "align_right", "text_anchor", "anchor_top", "anchor_middle", "anchor_baseline", "anchor_bottom",
+    "decode_utf8", "find_glyph", "draw_text", "text_width", "text_height", "draw_text_aligned",
+    "draw_text_wrapped"};
+
+// The types and macros of <cstdint>, which draw/font.h includes: int8_t, uint_least16_t,
+// INT32_MAX, UINT64_C and the like.
+const std::regex CSTDINT_NAMES(
+    "u?int(_least|_fast)?(8|16|32|64)_t|u?int(max|ptr)_t|"
+    "(U?INT(_LEAST|_FAST)?(8|16|32|64)|U?INTMAX|U?INTPTR|PTRDIFF|SIG_ATOMIC|SIZE|WCHAR|WINT)_"
+    "(MIN|MAX)|U?INT(8|16|32|64|MAX)_C");
 
 std::string file_name(const std::string &path) {
   const std::size_t slash = path.rfind('/');
@@ -192,6 +203,10 @@ bool is_identifier(const std::string &name, std::string &error) {
   if (name.find("__") != std::string::npos ||
       (name[0] == '_' && name.size() > 1 && name[1] >= 'A' && name[1] <= 'Z'))
     return error = "'" + name + "' is a reserved C++ identifier (give another with --name)", false;
+  if (std::regex_match(name, CSTDINT_NAMES))
+    return error = "'" + name + "' is a name of <cstdint>, which the font files include (give " +
+                   "another with --name)",
+           false;
   for (const char *keyword : KEYWORDS)
     if (name == keyword)
       return error = "'" + name + "' is a C++ keyword or a name the font files use (give " +

@@ -56,6 +56,10 @@ expect_error 2 "'font' is a C\+\+ keyword or a name the font files use" "$fixtur
 expect_error 2 "'glyphs' is a C\+\+ keyword or a name the font files use" --name glyphs "$fixture" outfont
 expect_error 2 "'bitmaps' is a C\+\+ keyword or a name the font files use" "$fixture" a/bitmaps
 expect_error 2 "'std' is a C\+\+ keyword or a name the font files use" --name std "$fixture" outfont
+expect_error 2 "'draw_text' is a C\+\+ keyword or a name the font files use" --name draw_text "$fixture" outfont
+expect_error 2 "'uint8_t' is a name of <cstdint>" --name uint8_t "$fixture" outfont
+expect_error 2 "'INT_LEAST16_MAX' is a name of <cstdint>" --name INT_LEAST16_MAX "$fixture" outfont
+expect_error 2 "'UINT64_C' is a name of <cstdint>" --name UINT64_C "$fixture" outfont
 expect_error 2 "'a__b' is a reserved C\+\+ identifier" --name a__b "$fixture" outfont
 expect_error 2 "'_Font' is a reserved C\+\+ identifier" --name _Font "$fixture" outfont
 
@@ -139,5 +143,13 @@ extern const font small = {glyphs, 2, bitmaps, 7, 1, 8};" ] || fail "--size 8 is
 [ "$(grep -E '^  \{0x|^extern' "$work/out/large.cpp")" = "  {0x0041, 0, 8, 7, 8, 1, 8},
   {0x0042, 8, 8, 7, 8, 1, 8},
 extern const font large = {glyphs, 2, bitmaps, 10, 2, 12};" ] || fail "--size 12 is not the 12-pixel strike"
+# Names near the refused ones are fine, and their files compile (when a compiler is there).
+for name in fonts glyph_set uint8 INT8_MAXIMUM BIG_FONT _font; do
+  "$converter" --name "$name" "$fixture" "$work/out/near_$name" || fail "--name $name refused"
+  if command -v c++ >/dev/null; then
+    c++ -std=c++17 -fsyntax-only -I"$(dirname "$fixture")/../../src" "$work/out/near_$name.cpp" ||
+      fail "near_$name.cpp does not compile"
+  fi
+done
 "$converter" --help | grep -q "^usage: quorvane-font" || fail "--help"
 echo "PASS"

@@ -199,9 +199,9 @@ bool is_identifier(const std::string &name, std::string &error) {
     valid = valid && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                       c == '_');
   if (!valid) return error = "'" + name + "' is not a C++ identifier (give one with --name)", false;
-  // Reserved for the implementation: a double underscore anywhere, or _ and a capital first.
-  if (name.find("__") != std::string::npos ||
-      (name[0] == '_' && name.size() > 1 && name[1] >= 'A' && name[1] <= 'Z'))
+  // Reserved for the implementation: a double underscore anywhere, and (the font is declared
+  // in the global namespace) an underscore first.
+  if (name.find("__") != std::string::npos || name[0] == '_')
     return error = "'" + name + "' is a reserved C++ identifier (give another with --name)", false;
   if (std::regex_match(name, CSTDINT_NAMES))
     return error = "'" + name + "' is a name of <cstdint>, which the font files include (give " +

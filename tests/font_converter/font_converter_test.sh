@@ -62,6 +62,7 @@ expect_error 2 "'INT_LEAST16_MAX' is a name of <cstdint>" --name INT_LEAST16_MAX
 expect_error 2 "'UINT64_C' is a name of <cstdint>" --name UINT64_C "$fixture" outfont
 expect_error 2 "'a__b' is a reserved C\+\+ identifier" --name a__b "$fixture" outfont
 expect_error 2 "'_Font' is a reserved C\+\+ identifier" --name _Font "$fixture" outfont
+expect_error 2 "'_font' is a reserved C\+\+ identifier" --name _font "$fixture" outfont
 
 # Bad input: status 1.
 expect_error 1 "cannot read $work/missing.bdf: No such file or directory" "$work/missing.bdf" outfont
@@ -144,7 +145,7 @@ extern const font small = {glyphs, 2, bitmaps, 7, 1, 8};" ] || fail "--size 8 is
   {0x0042, 8, 8, 7, 8, 1, 8},
 extern const font large = {glyphs, 2, bitmaps, 10, 2, 12};" ] || fail "--size 12 is not the 12-pixel strike"
 # Names near the refused ones are fine, and their files compile (when a compiler is there).
-for name in fonts glyph_set uint8 INT8_MAXIMUM BIG_FONT _font; do
+for name in fonts glyph_set uint8 INT8_MAXIMUM BIG_FONT font_ f_1; do
   "$converter" --name "$name" "$fixture" "$work/out/near_$name" || fail "--name $name refused"
   if command -v c++ >/dev/null; then
     c++ -std=c++17 -fsyntax-only -I"$(dirname "$fixture")/../../src" "$work/out/near_$name.cpp" ||

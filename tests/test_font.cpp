@@ -38,25 +38,25 @@ const glyph tiny_glyphs[] = {
     {0xFFFD, 34, 4, 3, 3, 0, 4}, {0x1F600, 37, 3, 2, 1, 0, 1},
 };
 const font tiny = {
-    tiny_glyphs, int(sizeof tiny_glyphs / sizeof *tiny_glyphs), tiny_bitmaps, 5, 2, 8};
+    tiny_glyphs, int(sizeof tiny_glyphs / sizeof *tiny_glyphs), tiny_bitmaps, 5, 2, 8, 5, 2};
 
 // Without U+FFFD (a missing code point draws '?'), and with neither (it draws nothing).
 const glyph question_glyphs[] = {
     {0x20, 0, 2, 0, 0, 0, 0}, {'?', 2, 4, 3, 5, 0, 5}, {'a', 11, 4, 3, 3, 0, 3}};
-const font with_question = {question_glyphs, 3, tiny_bitmaps, 5, 2, 8};
-const font without_fallback = {question_glyphs + 2, 1, tiny_bitmaps, 5, 2, 8};
+const font with_question = {question_glyphs, 3, tiny_bitmaps, 5, 2, 8, 5, 0};
+const font without_fallback = {question_glyphs + 2, 1, tiny_bitmaps, 5, 2, 8, 3, 0};
 
 // A glyph whose pen moves back: the wrapping rule's "longest run" then need not be the first.
 const glyph backward_glyphs[] = {{0x20, 0, 2, 0, 0, 0, 0},
                                  {'a', 11, 4, 3, 3, 0, 3},
                                  {'b', 14, 4, 3, 5, 0, 5},
                                  {'n', 37, -12, 2, 1, 0, 1}};
-const font backward = {backward_glyphs, 4, tiny_bitmaps, 5, 2, 8};
+const font backward = {backward_glyphs, 4, tiny_bitmaps, 5, 2, 8, 5, 0};
 
 // Glyphs whose bitmaps do not exist: drawing one that touches the display would read through
 // a null pointer, which the sanitizers report.
 const glyph absent_glyphs[] = {{'a', 0, 4, 3, 3, 0, 3}, {'b', 1000000, 30000, 8, 30000, -3, 40}};
-const font absent_bitmaps = {absent_glyphs, 2, nullptr, 5, 2, 8};
+const font absent_bitmaps = {absent_glyphs, 2, nullptr, 5, 2, 8, 40, 29960};
 
 // draw_text by definition, from code points already decoded: line by line, every glyph bit
 // by itself.
@@ -189,11 +189,11 @@ TEST(FontLookup, FindsEveryGlyphAndNothingElse) {
                        {'C', 0, 1, 0, 0, 0, 0},
                        {'E', 0, 1, 0, 0, 0, 0},
                        {0x10FFFF, 0, 1, 0, 0, 0, 0}};
-  const font consecutive = {run, 5, tiny_bitmaps, 1, 0, 1};
+  const font consecutive = {run, 5, tiny_bitmaps, 1, 0, 1, 0, 0};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(find_glyph(consecutive, run[i].code_point), &run[i]);
   EXPECT_EQ(find_glyph(consecutive, 'D'), nullptr);
   EXPECT_EQ(find_glyph(consecutive, '@'), nullptr);
-  const font empty = {nullptr, 0, nullptr, 1, 1, 2};
+  const font empty = {nullptr, 0, nullptr, 1, 1, 2, 0, 0};
   EXPECT_EQ(find_glyph(empty, 'A'), nullptr);
 }
 
@@ -358,7 +358,7 @@ TEST_F(Font, EachAnchor) {
   draw_text_aligned(1, 16, tiny, "b\nj", align_left, anchor_middle, true);
   EXPECT_EQ(lit_bounds().top, 9);
   // Middle with an even height: a one-line font of H = 2 puts its top at y - 0.
-  const font flat = {tiny_glyphs, tiny.glyph_count, tiny_bitmaps, 1, 1, 2};
+  const font flat = {tiny_glyphs, tiny.glyph_count, tiny_bitmaps, 1, 1, 2, 5, 2};
   clear_bit_buffer();
   draw_text_aligned(5, 10, flat, "\xF0\x9F\x98\x80", align_left, anchor_middle, true);
   EXPECT_EQ(plane_picture(4, 9, 4, 3), "\n....\n.##.\n....\n");

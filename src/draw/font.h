@@ -24,6 +24,11 @@ struct font {
   int ascent;      // rows of the font's box at and above the baseline row
   int descent;     // rows below it
   int line_height; // baseline to baseline
+  // How far the ink of its glyphs reaches: the largest top (rows at or above the baseline row)
+  // and the largest height - top (rows below it) of the glyphs with ink. A line whose baseline
+  // puts all of that off the display is passed over without reading its glyphs. A font without
+  // ink has 0 for both.
+  int ink_above, ink_below;
 };
 
 enum text_align { align_left, align_centre, align_right };
@@ -37,7 +42,8 @@ std::uint32_t decode_utf8(const char *&text);
 const glyph *find_glyph(const font &f, std::uint32_t c);
 
 // Draws utf8 with the pen starting at x on baseline y; '\n' returns the pen to x and moves the
-// baseline down by line_height. Returns the pen's x after the last code point.
+// baseline down by line_height. Returns the pen's x after the last code point. A line wholly
+// above or below the display costs a constant (only the last one sums its advances).
 std::int64_t draw_text(int x, int y, const font &f, const char *utf8, bool on);
 
 // The largest sum of advances of a line.

@@ -274,6 +274,16 @@ bool load_font(const std::string &path, const convert_options &options, converte
         font.glyphs.push_back(std::move(g));
       }
     }
+    // How far the ink reaches above and below the baseline: a glyph trimmed to nothing (a
+    // space) has none. A font without ink at all reaches nowhere: 0 and 0.
+    bool inked = false;
+    font.ink_above = font.ink_below = 0;
+    for (const converted_glyph &g : font.glyphs) {
+      if (g.bits.empty()) continue;
+      font.ink_above = inked ? std::max(font.ink_above, g.top) : g.top;
+      font.ink_below = inked ? std::max(font.ink_below, g.height - g.top) : g.height - g.top;
+      inked = true;
+    }
     if (ok && font.glyphs.empty()) {
       error = path + " has no glyph in the code points " + ranges_text(options.ranges);
       ok = false;
@@ -325,9 +335,11 @@ std::string source_text(const converted_font &font, const convert_options &optio
   text += "};\n\n} // namespace\n\n";
   text += "// " + std::to_string(font.glyphs.size()) + " glyphs, " + std::to_string(offset) +
           " bitmap bytes.\n";
+  text += "// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below\n";
   text += "extern const font " + options.name + " = {glyphs, " +
           std::to_string(font.glyphs.size()) + ", bitmaps, " + std::to_string(font.ascent) + ", " +
-          std::to_string(font.descent) + ", " + std::to_string(font.line_height) + "};\n";
+          std::to_string(font.descent) + ", " + std::to_string(font.line_height) + ", " +
+          std::to_string(font.ink_above) + ", " + std::to_string(font.ink_below) + "};\n";
   return text;
 }
 

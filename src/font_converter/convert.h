@@ -22,9 +22,10 @@ struct converted_glyph {
 
 struct converted_font {
   int ascent, descent, line_height;
-  int size;                            // the strike or rendering size, in pixels
-  bool scalable;                       // rendered from outlines
-  std::string family;                  // as the file names it, for the header's comment
+  int ink_above, ink_below; // the largest top and height - top of the glyphs with ink, or 0
+  int size;                 // the strike or rendering size, in pixels
+  bool scalable;            // rendered from outlines
+  std::string family;       // as the file names it, for the header's comment
   std::vector<converted_glyph> glyphs; // by code point
 };
 

@@ -4671,4 +4671,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 327 glyphs, 4304 bitmap bytes.
-extern const font fixed_10x20 = {glyphs, 327, bitmaps, 16, 4, 20};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font fixed_10x20 = {glyphs, 327, bitmaps, 16, 4, 20, 16, 4};

@@ -3487,4 +3487,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 327 glyphs, 2818 bitmap bytes.
-extern const font fixed_6x13 = {glyphs, 327, bitmaps, 11, 2, 13};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font fixed_6x13 = {glyphs, 327, bitmaps, 11, 2, 13, 11, 2};

@@ -3896,4 +3896,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 327 glyphs, 3237 bitmap bytes.
-extern const font fixed_9x15 = {glyphs, 327, bitmaps, 12, 3, 15};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font fixed_9x15 = {glyphs, 327, bitmaps, 12, 3, 15, 12, 3};

@@ -5683,4 +5683,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 322 glyphs, 9193 bitmap bytes.
-extern const font spleen_12x24 = {glyphs, 322, bitmaps, 19, 5, 24};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font spleen_12x24 = {glyphs, 322, bitmaps, 19, 5, 24, 19, 5};

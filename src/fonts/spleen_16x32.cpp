@@ -7273,4 +7273,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 322 glyphs, 12713 bitmap bytes.
-extern const font spleen_16x32 = {glyphs, 322, bitmaps, 26, 6, 32};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font spleen_16x32 = {glyphs, 322, bitmaps, 26, 6, 32, 26, 6};

@@ -13881,4 +13881,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 321 glyphs, 39738 bitmap bytes.
-extern const font spleen_32x64 = {glyphs, 321, bitmaps, 52, 12, 64};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font spleen_32x64 = {glyphs, 321, bitmaps, 52, 12, 64, 52, 12};

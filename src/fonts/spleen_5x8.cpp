@@ -844,4 +844,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 191 glyphs, 542 bitmap bytes.
-extern const font spleen_5x8 = {glyphs, 191, bitmaps, 7, 1, 8};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font spleen_5x8 = {glyphs, 191, bitmaps, 7, 1, 8, 7, 1};

@@ -1845,4 +1845,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 191 glyphs, 1448 bitmap bytes.
-extern const font spleen_6x12 = {glyphs, 191, bitmaps, 9, 3, 12};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font spleen_6x12 = {glyphs, 191, bitmaps, 9, 3, 12, 9, 3};

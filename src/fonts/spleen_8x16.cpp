@@ -3919,4 +3919,5 @@ const glyph glyphs[] = {
 } // namespace
 
 // 322 glyphs, 3260 bitmap bytes.
-extern const font spleen_8x16 = {glyphs, 322, bitmaps, 12, 4, 16};
+// glyphs, count, bitmaps, ascent, descent, line height, ink above, ink below
+extern const font spleen_8x16 = {glyphs, 322, bitmaps, 12, 4, 16, 12, 3};

@@ -140,10 +140,10 @@ fi
   fail "the strikes of two_strikes.otb did not convert"
 [ "$(grep -E '^  \{0x|^extern' "$work/out/small.cpp")" = "  {0x0041, 0, 6, 5, 6, 0, 6},
   {0x0042, 6, 6, 5, 6, 0, 6},
-extern const font small = {glyphs, 2, bitmaps, 7, 1, 8};" ] || fail "--size 8 is not the 8-pixel strike"
+extern const font small = {glyphs, 2, bitmaps, 7, 1, 8, 6, 0};" ] || fail "--size 8 is not the 8-pixel strike"
 [ "$(grep -E '^  \{0x|^extern' "$work/out/large.cpp")" = "  {0x0041, 0, 8, 7, 8, 1, 8},
   {0x0042, 8, 8, 7, 8, 1, 8},
-extern const font large = {glyphs, 2, bitmaps, 10, 2, 12};" ] || fail "--size 12 is not the 12-pixel strike"
+extern const font large = {glyphs, 2, bitmaps, 10, 2, 12, 8, 0};" ] || fail "--size 12 is not the 12-pixel strike"
 # Names near the refused ones are fine, and their files compile (when a compiler is there).
 for name in fonts glyph_set uint8 INT8_MAXIMUM BIG_FONT font_ f_1; do
   "$converter" --name "$name" "$fixture" "$work/out/near_$name" || fail "--name $name refused"

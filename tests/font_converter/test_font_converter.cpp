@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -106,6 +107,10 @@ TEST(FontConverter, OurBdfFixtureRoundTripsExactly) {
   EXPECT_EQ(f.ascent, 8);
   EXPECT_EQ(f.descent, 3);
   EXPECT_EQ(f.line_height, 11);
+  // The ink's reach, less than the box: A, W, i and j reach 7 rows up (the box 8), j 2 rows
+  // down (the box 3); the hyphen and U+1F600 end above the baseline, the spaces have no ink.
+  EXPECT_EQ(f.ink_above, 7);
+  EXPECT_EQ(f.ink_below, 2);
   ASSERT_EQ(f.glyph_count, int(sizeof expected / sizeof expected[0]));
   std::uint32_t bytes = 0;
   for (int i = 0; i < f.glyph_count; ++i) {
@@ -197,6 +202,9 @@ void expect_same_as_freetype(const font &f, const char *path, int size) {
   ASSERT_TRUE(face) << path << " at " << size << " px";
   const int pen = 150, baseline = 150;
   int compared = 0;
+  // How far FreeType's ink reaches above and below the baseline, over the glyphs with ink.
+  bool inked = false;
+  int ink_above = 0, ink_below = 0;
   for (const auto &range : BUNDLED_SET)
     for (std::uint32_t c = range.first; c <= range.second; ++c) {
       const FT_UInt index = FT_Get_Char_Index(face.get(), c);
@@ -208,9 +216,14 @@ void expect_same_as_freetype(const font &f, const char *path, int size) {
       clear_bit_buffer();
       for (unsigned row = 0; row < b.rows; ++row)
         for (unsigned col = 0; col < b.width; ++col)
-          if ((b.buffer[int(row) * b.pitch + int(col / 8)] >> (7 - col % 8)) & 1)
+          if ((b.buffer[int(row) * b.pitch + int(col / 8)] >> (7 - col % 8)) & 1) {
             set_pixel(pen + slot->bitmap_left + int(col),
                       baseline - slot->bitmap_top + 1 + int(row), true);
+            const int above = slot->bitmap_top - int(row), below = -above + 1;
+            ink_above = inked ? std::max(ink_above, above) : above;
+            ink_below = inked ? std::max(ink_below, below) : below;
+            inked = true;
+          }
       const std::vector<std::uint8_t> rendered = plane_copy();
       clear_bit_buffer();
       const std::int64_t end = draw_text(pen, baseline, f, utf8(c).c_str(), true);
@@ -220,6 +233,8 @@ void expect_same_as_freetype(const font &f, const char *path, int size) {
       ++compared;
     }
   EXPECT_EQ(f.glyph_count, compared) << "glyphs beyond those of the file in the bundled set";
+  EXPECT_EQ(f.ink_above, ink_above) << "rows of ink at or above the baseline row";
+  EXPECT_EQ(f.ink_below, ink_below) << "rows of ink below the baseline row";
   EXPECT_GT(compared, 180);
 }
 

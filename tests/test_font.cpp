@@ -1,9 +1,17 @@
 #include "draw/font.h"
+#include "fonts/fixed_10x20.h"
 #include "fonts/fixed_6x13.h"
+#include "fonts/fixed_9x15.h"
+#include "fonts/spleen_12x24.h"
+#include "fonts/spleen_16x32.h"
+#include "fonts/spleen_32x64.h"
+#include "fonts/spleen_5x8.h"
+#include "fonts/spleen_6x12.h"
 #include "fonts/spleen_8x16.h"
 #include "plane_picture.h"
 #include "reference_text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -57,6 +65,15 @@ const font backward = {backward_glyphs, 4, tiny_bitmaps, 5, 2, 8, 5, 0};
 // a null pointer, which the sanitizers report.
 const glyph absent_glyphs[] = {{'a', 0, 4, 3, 3, 0, 3}, {'b', 1000000, 30000, 8, 30000, -3, 40}};
 const font absent_bitmaps = {absent_glyphs, 2, nullptr, 5, 2, 8, 40, 29960};
+
+// Fonts that catch a line being read: their table claims two glyphs but holds one, 'a', so
+// looking up any other code point (the U+FFFD of an ill-formed byte among them) reads past it,
+// which the sanitizers report; and they have no bitmaps. Their lines lie a display and more
+// apart, downwards and upwards, so that one line can be off on one side and the next on the
+// other.
+const glyph lone_a[] = {{'a', 0, 4, 3, 3, 0, 3}};
+const font trap_down = {lone_a, 2, nullptr, 5, 2, V_HEIGHT + 3, 3, 0};
+const font trap_up = {lone_a, 2, nullptr, 5, 2, -(V_HEIGHT + 3), 3, 0};
 
 // draw_text by definition, from code points already decoded: line by line, every glyph bit
 // by itself.
@@ -488,6 +505,128 @@ TEST_F(Font, TextWhollyOffEachSideReadsNoBitmap) {
   draw_text(-5, 0, absent_bitmaps, "b", true);
   draw_text(0, V_HEIGHT + 39, absent_bitmaps, "b", true);
   draw_text(0, -30000 + 40 - 1, absent_bitmaps, "b", true);
+  EXPECT_EQ(lit_count(), 0);
+}
+
+// The largest top and height - top over the glyphs with ink; 0 and 0 without any.
+std::pair<int, int> ink_reach(const font &f) {
+  bool inked = false;
+  int above = 0, below = 0;
+  for (int i = 0; i < f.glyph_count; ++i) {
+    const glyph &g = f.glyphs[i];
+    if (g.width == 0 || g.height == 0) continue;
+    above = inked ? std::max(above, int(g.top)) : g.top;
+    below = inked ? std::max(below, g.height - g.top) : g.height - g.top;
+    inked = true;
+  }
+  return {above, below};
+}
+
+TEST(FontInk, EveryFontHasTheReachOfItsGlyphs) {
+  const font *fonts[] = {&tiny,           &with_question, &without_fallback, &backward,
+                         &absent_bitmaps, &spleen_5x8,    &spleen_6x12,      &spleen_8x16,
+                         &spleen_12x24,   &spleen_16x32,  &spleen_32x64,     &fixed_6x13,
+                         &fixed_9x15,     &fixed_10x20};
+  for (const font *f : fonts) {
+    SCOPED_TRACE(f - fonts[0]);
+    EXPECT_EQ(std::make_pair(f->ink_above, f->ink_below), ink_reach(*f));
+  }
+  // Not the box: spleen_8x16's lowest ink is a row above its descent's last row.
+  EXPECT_EQ(spleen_8x16.ink_below, spleen_8x16.descent - 1);
+}
+
+// The first few glyphs of f whose ink reaches as far above the baseline as the font's does, and
+// the first few that reach as far below, one after another (on the display from x = 0).
+std::string farthest_glyphs(const font &f) {
+  std::vector<std::uint32_t> code_points;
+  for (const bool up : {true, false})
+    for (int i = 0, n = 0; i < f.glyph_count && n < 4; ++i) {
+      const glyph &g = f.glyphs[i];
+      if (g.code_point >= 0x20 && g.width > 0 && g.height > 0 &&
+          (up ? g.top == f.ink_above : g.height - g.top == f.ink_below))
+        code_points.push_back(g.code_point), ++n;
+    }
+  return reference_encode(code_points);
+}
+
+// A line whose ink just reaches row 0 (or the last row) shows one row of it; a row further it
+// is passed over, and the pen returned is the same.
+TEST_F(Font, LinesOneRowOffTheDisplayDrawNothing) {
+  for (const font *f : {&tiny, &spleen_8x16, &fixed_6x13, &spleen_32x64}) {
+    const std::string line = farthest_glyphs(*f);
+    const std::vector<std::uint32_t> code_points = reference_decode(line);
+    const int lowest_on_row_0 = -f->ink_below, highest_on_last_row = V_HEIGHT - 2 + f->ink_above;
+    struct place {
+      int y, row; // the baseline, and the one row that shows (-1: none)
+    };
+    for (const place p :
+         {place{lowest_on_row_0, 0}, place{lowest_on_row_0 - 1, -1},
+          place{highest_on_last_row, V_HEIGHT - 1}, place{highest_on_last_row + 1, -1}}) {
+      SCOPED_TRACE(std::to_string(f->line_height) + " px at " + std::to_string(p.y));
+      clear_bit_buffer();
+      const std::int64_t pen = draw_text(-3, p.y, *f, line.c_str(), true);
+      const std::vector<std::uint8_t> drawn = plane_copy();
+      clear_bit_buffer();
+      EXPECT_EQ(pen, reference_text(-3, p.y, *f, code_points, true));
+      EXPECT_EQ(drawn, plane_copy());
+      if (p.row < 0) {
+        EXPECT_EQ(lit_count(), 0);
+      } else {
+        EXPECT_GT(lit_count(), 0);
+        EXPECT_EQ(lit_bounds().top, p.row);
+        EXPECT_EQ(lit_bounds().bottom, p.row);
+      }
+      // Aligned, each line placed by its own width: the same row shows, or nothing.
+      for (const text_align align : {align_left, align_centre, align_right}) {
+        clear_bit_buffer();
+        draw_text_aligned(V_WIDTH / 2, p.y, *f, line.c_str(), align, anchor_baseline, true);
+        EXPECT_EQ(lit_bounds().top, p.row < 0 ? V_HEIGHT : p.row) << align;
+        EXPECT_EQ(lit_bounds().bottom, p.row) << align;
+      }
+      // Lines before and after it, a line height away: those on the display are drawn.
+      const std::string three = line + "\n" + line + "\n" + line;
+      for (const int y : {p.y - f->line_height, p.y + f->line_height}) {
+        clear_bit_buffer();
+        const std::int64_t end = draw_text(-3, y, *f, three.c_str(), true);
+        const std::vector<std::uint8_t> all = plane_copy();
+        clear_bit_buffer();
+        EXPECT_EQ(end, reference_text(-3, y, *f, reference_decode(three), true)) << y;
+        EXPECT_EQ(all, plane_copy()) << y;
+      }
+    }
+  }
+}
+
+// Lines off the display are passed over unread: neither decoded nor looked up, except that
+// draw_text sums the advances of the last line for the pen it returns.
+TEST_F(Font, LinesOffTheDisplayAreNotRead) {
+  struct text_case {
+    const font &f;
+    int y;
+    const char *text;
+    std::int64_t pen; // draw_text's, from x = 5
+  };
+  const int above = -1, below = V_HEIGHT + 2; // just off: 'a' is 3 rows above its baseline
+  const text_case cases[] = {
+      {trap_down, above, "b\xff\na", 5 + 4},         // above, then below: the last line
+      {trap_down, below, "bbb\nccc\naa", 5 + 8},     // below, and all after it
+      {trap_down, below, "aaa", 5 + 12},             // one line
+      {trap_down, above, "b\n", 5},                  // an empty last line
+      {trap_down, INT_MIN, "\xe2\x82\nz\na", 5 + 4}, // far above
+      {trap_up, below, "b\xff\na", 5 + 4},           // below, then above
+      {trap_up, above, "bbb\nccc\naa", 5 + 8},       // above, and all after it
+      {trap_up, INT_MAX, "zz\nzz\nzz\n\na", 5 + 4},  // far below
+  };
+  for (const text_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(draw_text(5, c.y, c.f, c.text, true), c.pen);
+    for (const text_align align : {align_left, align_centre, align_right})
+      draw_text_aligned(5, c.y, c.f, c.text, align, anchor_baseline, true);
+  }
+  // The block's box puts its baselines off: top, middle and bottom anchors.
+  draw_text_aligned(5, V_HEIGHT - 2, trap_down, "b\nc", align_centre, anchor_top, true);
+  draw_text_aligned(5, INT_MIN, trap_down, "b\nc", align_right, anchor_middle, true);
+  draw_text_aligned(5, INT_MAX, trap_up, "b\nc", align_left, anchor_bottom, true);
   EXPECT_EQ(lit_count(), 0);
 }
 

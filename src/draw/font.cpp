@@ -37,6 +37,39 @@ void draw_glyph(const font &f, const glyph &g, std::int64_t pen, std::int64_t ba
   draw_bitmap(int(left), int(top), f.bitmaps + g.offset, g.width, g.height, on);
 }
 
+// Whether no ink of f on baseline can reach the display: all of it above row 0, or all of it
+// below the last row.
+bool ink_above_display(const font &f, std::int64_t baseline) {
+  return baseline + f.ink_below < 0;
+}
+bool ink_below_display(const font &f, std::int64_t baseline) {
+  return baseline - f.ink_above + 1 >= V_HEIGHT;
+}
+bool line_off_display(const font &f, std::int64_t baseline) {
+  return ink_above_display(f, baseline) || ink_below_display(f, baseline);
+}
+// Whether the line on baseline and every line after it are off the display on the same side:
+// the baselines move away from it (or stay) as the lines go on.
+bool rest_off_display(const font &f, std::int64_t baseline) {
+  return (f.line_height >= 0 && ink_below_display(f, baseline)) ||
+         (f.line_height <= 0 && ink_above_display(f, baseline));
+}
+
+// The '\n' or terminating zero that ends the line at text, found byte by byte without
+// decoding: neither byte is ever part of a multi-byte sequence, so decoding stops there too.
+const char *end_of_line(const char *text) {
+  while (*text != '\0' && *text != '\n') ++text;
+  return text;
+}
+
+// The start of the last line of text: after its last '\n', found without decoding.
+const char *last_line(const char *text) {
+  const char *last = text;
+  for (; *text != '\0'; ++text)
+    if (*text == '\n') last = text + 1;
+  return last;
+}
+
 // The code points of [text, end) from pen on baseline, stopping early at a '\n' or the
 // terminating zero; returns the pen after the last, and sets *stop to where it stopped.
 std::int64_t draw_run(const font &f, std::int64_t pen, std::int64_t baseline, const char *text,
@@ -170,12 +203,19 @@ const glyph *find_glyph(const font &f, std::uint32_t c) {
 }
 
 std::int64_t draw_text(int x, int y, const font &f, const char *utf8, bool on) {
-  std::int64_t pen = x, baseline = y;
-  if (!utf8) return pen;
-  for (const char *line = utf8;; ++line) {
-    pen = draw_run(f, x, baseline, line, nullptr, on, &line);
-    if (*line == '\0') return pen;
-    baseline += f.line_height;
+  std::int64_t baseline = y;
+  if (!utf8) return x;
+  const char *end;
+  for (const char *line = utf8;; line = end + 1, baseline += f.line_height) {
+    // Nothing more is drawn: only the last line's advances make the pen that is returned.
+    if (rest_off_display(f, baseline)) return x + line_width(f, last_line(line), &end);
+    if (line_off_display(f, baseline)) {
+      end = end_of_line(line);
+      if (*end == '\0') return x + line_width(f, line, &end);
+      continue;
+    }
+    const std::int64_t pen = draw_run(f, x, baseline, line, nullptr, on, &end);
+    if (*end == '\0') return pen;
   }
 }
 
@@ -208,16 +248,19 @@ void draw_text_aligned(int x, int y, const font &f, const char *utf8, text_align
     if (anchor == anchor_bottom) top = y - height + 1;
     baseline = top + f.ascent - 1;
   }
-  for (const char *line = utf8;; ++line) {
-    const char *end;
-    const std::int64_t width = line_width(f, line, &end);
-    std::int64_t pen = x;
-    if (align == align_centre) pen = x - floor_half(width);
-    if (align == align_right) pen = x - width + 1;
-    draw_run(f, pen, baseline, line, end, on);
+  const char *end;
+  for (const char *line = utf8;; line = end + 1, baseline += f.line_height) {
+    if (rest_off_display(f, baseline)) return;
+    if (line_off_display(f, baseline)) {
+      end = end_of_line(line); // its width is not needed
+    } else {
+      const std::int64_t width = line_width(f, line, &end);
+      std::int64_t pen = x;
+      if (align == align_centre) pen = x - floor_half(width);
+      if (align == align_right) pen = x - width + 1;
+      draw_run(f, pen, baseline, line, end, on);
+    }
     if (*end == '\0') return;
-    line = end;
-    baseline += f.line_height;
   }
 }
 
@@ -231,7 +274,8 @@ std::int64_t draw_text_wrapped(int x, int y, int width, const font &f, const cha
     const char *line = paragraph;
     do {
       const char *line_end = wrapped_line_end(f, line, end, width, monotonic);
-      draw_run(f, x, baseline, line, line_end, on);
+      // The breaks need the advances of every line; the glyphs only of those that can show.
+      if (!line_off_display(f, baseline)) draw_run(f, x, baseline, line, line_end, on);
       ++lines, baseline += f.line_height;
       line = line_end;
       while (line != end && *line == ' ') ++line; // the spaces after a line's end are dropped

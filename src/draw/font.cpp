@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -55,19 +56,18 @@ bool rest_off_display(const font &f, std::int64_t baseline) {
          (f.line_height <= 0 && ink_above_display(f, baseline));
 }
 
-// The '\n' or terminating zero that ends the line at text, found byte by byte without
-// decoding: neither byte is ever part of a multi-byte sequence, so decoding stops there too.
+// The '\n' or terminating zero that ends the line at text, found by the C library's byte search
+// without decoding: neither byte is ever part of a multi-byte sequence, so decoding stops there
+// too.
 const char *end_of_line(const char *text) {
-  while (*text != '\0' && *text != '\n') ++text;
-  return text;
+  const char *newline = std::strchr(text, '\n');
+  return newline ? newline : text + std::strlen(text);
 }
 
 // The start of the last line of text: after its last '\n', found without decoding.
 const char *last_line(const char *text) {
-  const char *last = text;
-  for (; *text != '\0'; ++text)
-    if (*text == '\n') last = text + 1;
-  return last;
+  const char *last = std::strrchr(text, '\n');
+  return last ? last + 1 : text;
 }
 
 // The code points of [text, end) from pen on baseline, stopping early at a '\n' or the

@@ -1,6 +1,7 @@
 // Text in fonts: a display full of spleen_8x16 text against draw_bitmap of the same glyph
 // bitmaps at the same places (what decoding and lookup add), and lines of text wholly off the
-// display, whose cost is a constant per glyph whatever the size of its bitmap or the distance.
+// display, whose cost is a constant per glyph whatever the size of its bitmap or the distance;
+// and texts of many lines off the display, whose cost is about a constant per line.
 #include "display/bit_buffer.h"
 #include "draw/bitmap.h"
 #include "draw/font.h"
@@ -115,5 +116,33 @@ void BM_font_line_int_limits_32x64(benchmark::State &state) {
   time_line_off(state, spleen_32x64, INT_MIN, INT_MAX);
 }
 BENCHMARK(BM_font_line_int_limits_32x64);
+
+// 100 lines of length glyphs each (and an empty last line), wholly below the display or wholly
+// above it: each is passed over to its '\n' without decoding, so the time per line hardly grows
+// with its length (a byte search) while a line drawn or measured costs a lookup per glyph.
+void time_lines_off(benchmark::State &state, int y) {
+  const int lines = 100, length = int(state.range(0));
+  std::string line;
+  while (int(line.size()) < length) line += "Quorvane";
+  line.resize(std::size_t(length));
+  std::string text;
+  for (int n = 0; n < lines; ++n) text += line + '\n';
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(draw_text(0, y, spleen_8x16, text.c_str(), true));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+
+void BM_font_lines_below_8x16(benchmark::State &state) {
+  time_lines_off(state, V_HEIGHT - 1 + spleen_8x16.ink_above);
+}
+BENCHMARK(BM_font_lines_below_8x16)->Arg(10)->Arg(100)->Arg(1000);
+
+void BM_font_lines_above_8x16(benchmark::State &state) {
+  // Far enough up that the last of the 100 lines is still above row 0.
+  time_lines_off(state, -spleen_8x16.ink_below - 1 - 100 * spleen_8x16.line_height);
+}
+BENCHMARK(BM_font_lines_above_8x16)->Arg(10)->Arg(100)->Arg(1000);
 
 } // namespace

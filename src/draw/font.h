@@ -26,8 +26,8 @@ struct font {
   int line_height; // baseline to baseline
   // How far the ink of its glyphs reaches: the largest top (rows at or above the baseline row)
   // and the largest height - top (rows below it) of the glyphs with ink. A line whose baseline
-  // puts all of that off the display is passed over without reading its glyphs. A font without
-  // ink has 0 for both.
+  // puts all of that off the display is passed over without reading its glyphs. Either may be
+  // negative (ink only below, or only above, the baseline); a font without ink has 0 for both.
   int ink_above, ink_below;
 };
 

@@ -126,6 +126,14 @@ cmp "$work/out/tiny.h" "$work/again/tiny.h" && cmp "$work/out/tiny.cpp" "$work/a
 "$converter" --range 'U+41,0x57,105-106' --name picked "$fixture" "$work/out/picked" ||
   fail "a range list failed"
 [ "$(grep -c '^  {0x' "$work/out/picked.cpp")" -eq 4 ] || fail "picked: not the 4 glyphs A W i j"
+# The ink's reach over the glyphs picked: the hyphen's one row (4 up) and U+1F600 (6 up to 3 up,
+# clear of the baseline) alone; none at all for the two glyphs without ink.
+"$converter" --range 0x2D,0x1F600 --name raised "$fixture" "$work/out/raised" &&
+  "$converter" --range 0x20,0xA0 --name blank "$fixture" "$work/out/blank" || fail "ink ranges failed"
+[ "$(grep '^extern' "$work/out/raised.cpp")" = "extern const font raised = {glyphs, 2, bitmaps, 8, 3, 11, 6, -2};" ] ||
+  fail "raised: not the reach of the hyphen and U+1F600"
+[ "$(grep '^extern' "$work/out/blank.cpp")" = "extern const font blank = {glyphs, 2, bitmaps, 8, 3, 11, 0, 0};" ] ||
+  fail "blank: glyphs without ink reach somewhere"
 "$converter" --range all --size 20 --name dejavu "$dejavu" "$work/out/dejavu" ||
   fail "DejaVu Sans --range all failed"
 [ "$(grep -c '^  {0x' "$work/out/dejavu.cpp")" -gt 3000 ] || fail "DejaVu Sans: too few glyphs"

@@ -158,8 +158,9 @@ struct TimeCollector : benchmark::BenchmarkReporter {
     std::vector<Run> shown;
     for (const Run &run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                      double(run.iterations));
+        seconds[run.run_name.function_name +
+                (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+            .push_back(run.real_accumulated_time / double(run.iterations));
       if (!console || (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
                                                          : run.repetitions <= 1))
         shown.push_back(run);
@@ -207,6 +208,9 @@ int main(int argc, char **argv) {
       {"BM_fill_triangle_on_display", "BM_fill_rect_display", ""},
       {"BM_bitmap_display", "BM_fill_rect_display", ""},
       {"BM_xbm_display", "BM_fill_rect_display", ""},
+      {"BM_font_text_display", "BM_font_bitmaps_display", "<= 1.3"},
+      {"BM_font_line_above_32x64", "BM_font_line_above_8x16", "~ 1"},
+      {"BM_font_line_int_limits_32x64", "BM_font_line_above_8x16", "~ 1"},
   };
   std::fprintf(out, "\n%-32s %-32s %8s %8s %8s  %s\n", "ratio of", "to", "min", "median", "max",
                "goal");
@@ -223,6 +227,18 @@ int main(int argc, char **argv) {
   for (const auto &[name, times] : collector.seconds)
     if (name.size() > 4 && name.compare(name.size() - 4, 4, "_off") == 0)
       std::fprintf(out, "%-32s %8.1f  tens of ns\n", name.c_str(), median(times) * 1e9);
+  // Lines of 1000 glyphs wholly off the display: what each glyph costs.
+  std::fprintf(out, "\n%-32s %8s  %s\n", "text wholly off the display", "ns/glyph", "goal");
+  for (const auto &[name, times] : collector.seconds)
+    if (name.compare(0, 13, "BM_font_line_") == 0)
+      std::fprintf(out, "%-32s %8.2f  constant\n", name.c_str(), median(times) * 1e9 / 1000);
+  // Texts of 100 lines wholly off the display, lines of 10, 100 and 1000 glyphs: what each line
+  // costs (no line is decoded: it should hardly grow with the length).
+  std::fprintf(out, "\n%-32s %8s  %s\n", "lines wholly off the display", "ns/line", "goal");
+  for (const auto &[name, times] : collector.seconds)
+    if (name.compare(0, 14, "BM_font_lines_") == 0)
+      std::fprintf(out, "%-32s %8.2f  constant per line\n", name.c_str(),
+                   median(times) * 1e9 / 100);
   benchmark::Shutdown();
   return 0;
 }

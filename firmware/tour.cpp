@@ -4,10 +4,13 @@
 #include "draw/bitmap.h"
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
+#include "draw/font.h"
 #include "draw/line.h"
 #include "draw/rect.h"
 #include "draw/text.h"
 #include "draw/triangle.h"
+#include "fonts/fixed_6x13.h"
+#include "fonts/spleen_8x16.h"
 #include "scene.h"
 
 #include <climits>
@@ -39,8 +42,15 @@ constexpr std::uint8_t wide_row[64] = {
     0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB,
     0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB};
 
-// Strings stay within 15 bytes, the short-string buffer of libstdc++'s std::string, so that
-// no step allocates on the board.
+// A 64-bit pen or line count shown in the plane: bit i of v lights pixel (i, row), so that the
+// hash holds the values the text functions return.
+void show_value(int row, std::int64_t v) {
+  for (int i = 0; i < 64; ++i)
+    if ((std::uint64_t(v) >> i) & 1) set_pixel(i, row, true);
+}
+
+// String literals take the const char * forms of draw_string and draw_string_scaled, so that
+// no step builds a std::string (nor allocates) on the board.
 const step steps[] = {
     {"scene", DARK, [] { draw_scene(); }},
     // Text in the column font.
@@ -147,6 +157,46 @@ const step steps[] = {
     {"xbm_int", DARK, [] { draw_xbm(INT_MIN, INT_MAX, image, 12, 6, true); }},
     {"xbm_int_width", STRIPES, [] { draw_xbm(-80, 0, wide_row, INT_MAX, 1, false); }},
     {"xbm_erase", LIT, [] { draw_xbm(0, 0, image, 12, 6, false); }},
+    // Text in two bundled fonts: UTF-8, lines, alignment, anchors, wrapping, the int limits.
+    {"font_spleen_word", DARK,
+     [] { show_value(0, draw_text(10, 30, spleen_8x16, u8"D\u00e9j\u00e0 vu: 42 \u20ac", true)); }},
+    {"font_fixed_lines", DARK,
+     [] {
+       show_value(0, draw_text(3, 40, fixed_6x13, u8"\u0141\u00f3d\u017a\n\u2190 back", true));
+     }},
+    {"font_ill_formed", DARK,
+     [] { draw_text(0, 50, spleen_8x16, "\xF0\x9F\x98|\xC0\xAF|\xED\xA0\x80|\x01\x7f", true); }},
+    {"font_centre_middle", STRIPES,
+     [] {
+       draw_text_aligned(200, 150, spleen_8x16, "centre\nmiddle", align_centre, anchor_middle,
+                         true);
+     }},
+    {"font_right_bottom", LIT,
+     [] {
+       draw_text_aligned(399, 299, fixed_6x13, "right\nbottom", align_right, anchor_bottom, false);
+     }},
+    {"font_left_top", DARK,
+     [] { draw_text_aligned(-3, -2, fixed_6x13, "left\ntop", align_left, anchor_top, true); }},
+    {"font_wrapped", DARK,
+     [] {
+       show_value(0, draw_text_wrapped(5, 20, 90, fixed_6x13,
+                                       "  A paragraph of words, wrapped.\n\nAnd one more.", true));
+     }},
+    {"font_wrapped_zero", DARK,
+     [] { show_value(0, draw_text_wrapped(100, 12, 0, spleen_8x16, "abc de", true)); }},
+    {"font_int_limits", DARK,
+     [] {
+       show_value(0, draw_text(INT_MAX - 20, 100, spleen_8x16, "far right", true) - INT_MAX);
+       show_value(1, draw_text(INT_MIN, INT_MIN, fixed_6x13, "far\nleft", true) - INT_MIN);
+       draw_text_aligned(INT_MIN, INT_MAX, spleen_8x16, "a\nb", align_right, anchor_bottom, true);
+       draw_text_aligned(INT_MAX, INT_MIN, fixed_6x13, "a\nb", align_centre, anchor_top, true);
+       show_value(2, draw_text_wrapped(INT_MAX, INT_MAX, INT_MIN, fixed_6x13, "ab cd", true));
+     }},
+    {"font_edges", STRIPES,
+     [] {
+       draw_text(-5, 8, spleen_8x16, "edge", false);
+       draw_text(390, 305, fixed_6x13, "gjpqy", true);
+     }},
 };
 
 void prepare(background under) {

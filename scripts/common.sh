@@ -1,9 +1,12 @@
 # Shared by scripts/run and scripts/test: installs what is missing and builds into build/.
 
 # Unversioned names only, so that the same lists install on Debian 12 and 13.
-BUILD_PACKAGES=(cmake make clang libclang-rt-dev libsfml-dev libx11-dev libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake make clang libclang-rt-dev libsfml-dev libx11-dev libgtest-dev libbenchmark-dev
+  libfreetype-dev)
 TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri
-  inotify-tools)
+  inotify-tools fonts-spleen xfonts-base fonts-dejavu-core)
+# The Debian font packages the bundled fonts are made from (scripts/fonts).
+FONT_PACKAGES=(fonts-spleen xfonts-base)
 # The Cortex-M4 tests' cross tools, which scripts/test installs.
 TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
 

@@ -6,17 +6,24 @@
 #include "draw/bitmap.h"
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
+#include "draw/font.h"
 #include "draw/line.h"
 #include "draw/rect.h"
 #include "draw/text.h"
 #include "draw/triangle.h"
+#include "fonts/fixed_6x13.h"
+#include "fonts/spleen_32x64.h"
+#include "fonts/spleen_8x16.h"
+#include "reference_text.h"
 #include "reference_walk.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +83,118 @@ void check_changes(const std::uint8_t *before) {
   }
 }
 
+// --- text in fonts ---
+// A text of up to 63 bytes: either raw bytes (any UTF-8, well-formed or not) or code points of
+// the font's own, missing ones, control codes, spaces and newlines, encoded as UTF-8.
+std::string take_text(const font &f) {
+  std::string text;
+  const int length = take_byte() % 64;
+  if (take_byte() & 1) {
+    for (int i = 0; i < length; ++i)
+      if (const char c = char(take_byte())) text += c;
+    return text;
+  }
+  std::vector<std::uint32_t> code_points;
+  while (int(reference_encode(code_points).size()) < length) {
+    const std::uint8_t pick = take_byte();
+    std::uint32_t c = pick % 8 == 0 ? ' ' : pick % 8 == 1 ? '\n' : pick % 8 == 2 ? pick / 8 : 0;
+    if (pick % 8 == 3) c = 0x4E00 + pick; // in no bundled font
+    if (pick % 8 >= 4) c = f.glyphs[(take_byte() << 8 | take_byte()) % f.glyph_count].code_point;
+    code_points.push_back(c == 0 ? 1 : c);
+  }
+  text = reference_encode(code_points);
+  return text;
+}
+
+void fail(const char *what, int x, int y, const std::string &text) {
+  std::fprintf(stderr, "%s at (%d, %d) differs from the reference for the %zu bytes:", what, x, y,
+               text.size());
+  for (const char c : text) std::fprintf(stderr, " %02x", unsigned(std::uint8_t(c)));
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
+
+// draw_text, draw_text_aligned (op 1) or draw_text_wrapped (op 2) of a random text in one of
+// three bundled fonts; the first two against the reference exactly, the wrapped text at a width
+// of INT_MAX against draw_text (short texts never need a break) and otherwise only for where
+// it writes.
+void fuzz_text(int op, int x, int y, const std::uint8_t *before, std::uint8_t *drawn) {
+  const font *fonts[] = {&spleen_8x16, &fixed_6x13, &spleen_32x64};
+  const font &f = *fonts[take_byte() % 3];
+  const std::string text = take_text(f);
+  const bool on = take_byte() & 1;
+  const std::vector<std::uint32_t> code_points = reference_decode(text);
+  std::vector<std::size_t> line_starts = {0};
+  for (std::size_t n = 0; n < code_points.size(); ++n)
+    if (code_points[n] == '\n') line_starts.push_back(n + 1);
+  const std::size_t lines = line_starts.size();
+  auto line_end = [&](std::size_t line) {
+    return line + 1 < lines ? line_starts[line + 1] - 1 : code_points.size();
+  };
+  wide widest = 0;
+  for (std::size_t line = 0; line < lines; ++line) {
+    const wide w =
+        reference_line(f, code_points, line_starts[line], line_end(line), 0, 0, false, on);
+    if (line == 0 || w > widest) widest = w;
+  }
+  if (text_width(f, text.c_str()) != widest ||
+      text_height(f, text.c_str()) != wide(lines - 1) * f.line_height + f.ascent + f.descent)
+    fail("text_width or text_height", x, y, text);
+
+  if (op == 0) {
+    const std::int64_t pen = draw_text(x, y, f, text.c_str(), on);
+    std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
+    std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+    wide reference_pen = x;
+    for (std::size_t line = 0; line < lines; ++line)
+      reference_pen = reference_line(f, code_points, line_starts[line], line_end(line), x,
+                                     wide(y) + wide(line) * f.line_height, true, on);
+    if (pen != reference_pen || std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0)
+      fail("draw_text", x, y, text);
+  } else if (op == 1) {
+    const text_align align = text_align(take_byte() % 3);
+    const text_anchor anchor = text_anchor(take_byte() % 4);
+    draw_text_aligned(x, y, f, text.c_str(), align, anchor, on);
+    std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
+    std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+    const wide height = wide(lines - 1) * f.line_height + f.ascent + f.descent;
+    wide top = y;
+    if (anchor == anchor_middle)
+      top = y - (height - 1 >= 0 ? (height - 1) / 2 : -(-(height - 1) + 1) / 2);
+    if (anchor == anchor_bottom) top = y - height + 1;
+    const wide baseline = anchor == anchor_baseline ? wide(y) : top + f.ascent - 1;
+    for (std::size_t line = 0; line < lines; ++line) {
+      const wide w =
+          reference_line(f, code_points, line_starts[line], line_end(line), 0, 0, false, on);
+      const wide half = w >= 0 ? w / 2 : -((-w + 1) / 2);
+      const wide pen = align == align_left ? wide(x) : align == align_centre ? x - half : x - w + 1;
+      reference_line(f, code_points, line_starts[line], line_end(line), pen,
+                     baseline + wide(line) * f.line_height, true, on);
+    }
+    if (std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0) fail("draw_text_aligned", x, y, text);
+  } else {
+    const int width = take_byte() & 1 ? take_byte() % 128 : take_int();
+    const std::int64_t count = draw_text_wrapped(x, y, width, f, text.c_str(), on);
+    std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
+    std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+    const auto wrapped = reference_wrap(f, code_points, width);
+    for (std::size_t n = 0; n < wrapped.size(); ++n)
+      reference_line(f, code_points, wrapped[n].first, wrapped[n].second, x,
+                     wide(y) + wide(n) * f.line_height, true, on);
+    if (count != std::int64_t(wrapped.size()) ||
+        std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0)
+      fail("draw_text_wrapped", x, y, text);
+  }
+  // Glyphs reach at most a bitmap's size (64 rows of spleen_32x64) beyond their pen and
+  // baseline; pens move at most 64 a code point; the block of lines reaches above y by its
+  // height (aligned), below it by a line height a line (wrapped).
+  const wide reach = 128, count = wide(code_points.size());
+  allow(wide(x) - reach - 64 * count, wide(y) - wide(lines + 1) * 64 - reach,
+        wide(x) + reach + 64 * count, wide(y) + (wide(lines) + count) * 64 + reach);
+  lights_only = on, darkens_only = !on;
+}
+// --- end text in fonts ---
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -85,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   while (input_left > 0) {
     std::memcpy(before, bit_buffer, BIT_BUFFER_SIZE);
     lights_only = true, darkens_only = false;
-    const std::uint8_t op = take_byte() % 18;
+    const std::uint8_t op = take_byte() % 21;
     const int x = take_int(), y = take_int();
     switch (op) {
     case 0: { // set_pixel
@@ -209,6 +328,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       }
       break;
     }
+    case 18: // draw_text
+    case 19: // draw_text_aligned
+    case 20: // draw_text_wrapped
+      fuzz_text(op - 18, x, y, before, walked);
+      break;
     default: // a background to draw over
       std::memset(bit_buffer, take_byte(), BIT_BUFFER_SIZE);
       continue;

@@ -17,6 +17,16 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 [ -f "$prefix/include/quorvane/draw/line.h" ] || fail "headers not under include/quorvane/"
 [ ! -e "$prefix/include/draw" ] || fail "headers loose in the include root"
 [ -f "$prefix/lib/cmake/Quorvane/QuorvaneConfigVersion.cmake" ] || fail "no package version file"
+# The bundled fonts' headers with their licenses, the converter and quorvane_add_font().
+for font in spleen_5x8 spleen_6x12 spleen_8x16 spleen_12x24 spleen_16x32 spleen_32x64 \
+  fixed_6x13 fixed_9x15 fixed_10x20; do
+  grep -q "^extern const font $font;$" "$prefix/include/quorvane/fonts/$font.h" ||
+    fail "fonts/$font.h not installed"
+done
+[ -f "$prefix/include/quorvane/fonts/LICENSE.spleen" ] && [ -f "$prefix/include/quorvane/fonts/LICENSE.fixed" ] ||
+  fail "the fonts' licenses not installed beside them"
+[ -x "$prefix/bin/quorvane-font" ] || fail "quorvane-font not installed"
+grep -q "quorvane_add_font" "$prefix/lib/cmake/Quorvane/QuorvaneFont.cmake" || fail "no quorvane_add_font()"
 echo "installed into $prefix"
 
 cmake -S "$example" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -24,7 +34,9 @@ cmake -S "$example" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" \
   fail "the example did not configure against the package: $(tail -20 "$work/configure.log")"
 cmake --build "$work/example" -j 4 >"$work/build.log" 2>&1 ||
   fail "the example did not build against the package: $(tail -20 "$work/build.log")"
-echo "examples/own_project built against the installed package"
+[ -f "$work/example/quorvane_fonts_panel_drawing/fonts/panel_digits.cpp" ] ||
+  fail "quorvane_add_font() did not convert the example's digits.bdf"
+echo "examples/own_project built against the installed package, its own font converted"
 
 # A version the package does not have is refused.
 mkdir -p "$work/newer"

@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <vector>
 
 using Text = DarkPlane;
 
@@ -193,4 +195,29 @@ TEST_F(Text, ExtremeArgumentsDrawOnlyWhatIsReallyOnTheDisplay) {
     c.draw();
     EXPECT_EQ(plane_copy(), expected);
   }
+}
+
+// A literal takes the const char * forms; they draw what the std::string forms draw, up to
+// the terminating zero. A std::string keeps its zero bytes, each a glyph cell that draws nothing.
+TEST_F(Text, CharPointerFormsDrawWhatStringFormsDraw) {
+  const char *texts[] = {"Hi there", "a\x01\x7f\x80\xffz", "", "~#@"};
+  for (const char *s : texts) {
+    clear_bit_buffer();
+    draw_string(-3, 5, std::string(s), 2);
+    draw_string_scaled(7, 20, std::string(s), 3, -1);
+    const std::vector<std::uint8_t> from_strings = plane_copy();
+    clear_bit_buffer();
+    draw_string(-3, 5, s, 2);
+    draw_string_scaled(7, 20, s, 3, -1);
+    EXPECT_EQ(plane_copy(), from_strings) << s;
+  }
+  clear_bit_buffer();
+  draw_string(0, 0, nullptr, 0);
+  draw_string_scaled(0, 0, nullptr, 2, 0);
+  EXPECT_EQ(lit_count(), 0);
+  draw_string(0, 0, std::string("A\0B", 3), 0);
+  const std::vector<std::uint8_t> with_zero = plane_copy();
+  clear_bit_buffer();
+  draw_string(0, 0, "A B", 0);
+  EXPECT_EQ(plane_copy(), with_zero);
 }

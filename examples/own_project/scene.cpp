@@ -3,5 +3,5 @@
 #include "panel.h"
 
 void draw_scene() {
-  draw_thermostat(215);
+  draw_thermostat(215, 205);
 }

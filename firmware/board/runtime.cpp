@@ -1,7 +1,8 @@
 // The little that the C and C++ libraries expect from the system, for a firmware without a
-// heap or an operating system. draw_string takes a const std::string &, and building one may
-// allocate (strings longer than 15 bytes) or report an error; both end the run with a message
-// instead of pulling in malloc, signals and an exit path of newlib's.
+// heap or an operating system. A literal takes draw_string's const char * form, but a
+// std::string built for the other form may allocate (strings longer than 15 bytes) or report an
+// error; both end the run with a message instead of pulling in malloc, signals and an exit path
+// of newlib's.
 #include "semihosting.h"
 
 #include <cstddef>

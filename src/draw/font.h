@@ -24,6 +24,11 @@ struct font {
   int ascent;      // rows of the font's box at and above the baseline row
   int descent;     // rows below it
   int line_height; // baseline to baseline
+  // How far the ink of its glyphs reaches: the largest top (rows at or above the baseline row)
+  // and the largest height - top (rows below it) of the glyphs with ink. A line whose baseline
+  // puts all of that off the display is passed over without reading its glyphs. Either may be
+  // negative (ink only below, or only above, the baseline); a font without ink has 0 for both.
+  int ink_above, ink_below;
 };
 
 enum text_align { align_left, align_centre, align_right };
@@ -37,7 +42,10 @@ std::uint32_t decode_utf8(const char *&text);
 const glyph *find_glyph(const font &f, std::uint32_t c);
 
 // Draws utf8 with the pen starting at x on baseline y; '\n' returns the pen to x and moves the
-// baseline down by line_height. Returns the pen's x after the last code point.
+// baseline down by line_height. Returns the pen's x after the last code point. A line whose
+// ink (by the font's ink_above and ink_below) is wholly above or below the display is passed
+// over to its '\n' without decoding; only the last line still sums its advances, and once the
+// lines move off for good nothing but the last line is read.
 std::int64_t draw_text(int x, int y, const font &f, const char *utf8, bool on);
 
 // The largest sum of advances of a line.
@@ -45,9 +53,11 @@ std::int64_t text_width(const font &f, const char *utf8);
 // (lines - 1) × line_height + ascent + descent.
 std::int64_t text_height(const font &f, const char *utf8);
 
-// Each line placed by align about x; the block of lines placed by anchor about y.
+// Each line placed by align about x; the block of lines placed by anchor about y. Lines wholly
+// above or below the display are passed over without decoding (their width is not needed).
 void draw_text_aligned(int x, int y, const font &f, const char *utf8, text_align align,
                        text_anchor anchor, bool on);
 
 // Wraps each paragraph at word ends to lines of at most width advance; returns the line count.
+// Every line is measured for its breaks; only those that can show are drawn.
 std::int64_t draw_text_wrapped(int x, int y, int width, const font &f, const char *utf8, bool on);

@@ -3,7 +3,9 @@
 #include "display/bit_buffer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -144,12 +146,13 @@ void draw_glyph(std::int64_t x, std::int64_t y, unsigned char c, std::int64_t sc
 }
 
 // Draws every byte of s from (x, y), each glyph cell `advance` pixels right of the previous.
-void draw_glyph_row(std::int64_t x, std::int64_t y, const std::string &s, std::int64_t scale,
-                    std::int64_t advance) {
+void draw_glyph_row(std::int64_t x, std::int64_t y, const char *s, std::size_t length,
+                    std::int64_t scale, std::int64_t advance) {
   const std::int64_t cell_width = GLYPH_COLUMNS * scale;
   if (y >= V_HEIGHT || y + GLYPH_ROWS * scale <= 0) return; // the whole line is above or below
   std::int64_t origin = x;
-  for (const char c : s) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = s[i];
     // Once a cell lies past the display in the direction of advance, so do all later ones.
     if (advance >= 0 ? origin >= V_WIDTH : origin + cell_width <= 0) return;
     draw_glyph(origin, y, static_cast<unsigned char>(c), scale);
@@ -164,7 +167,11 @@ void draw_char_vcol(int x, int y, char c) {
 }
 
 void draw_string(int x, int y, const std::string &s, int spacing) {
-  draw_glyph_row(x, y, s, 1, GLYPH_COLUMNS + std::int64_t(spacing));
+  draw_glyph_row(x, y, s.data(), s.size(), 1, GLYPH_COLUMNS + std::int64_t(spacing));
+}
+
+void draw_string(int x, int y, const char *s, int spacing) {
+  if (s) draw_glyph_row(x, y, s, std::strlen(s), 1, GLYPH_COLUMNS + std::int64_t(spacing));
 }
 
 void draw_char_scaled(int x, int y, char c, int scale) {
@@ -173,5 +180,11 @@ void draw_char_scaled(int x, int y, char c, int scale) {
 
 void draw_string_scaled(int x, int y, const std::string &s, int scale, int spacing) {
   const std::int64_t block = std::max(scale, 1);
-  draw_glyph_row(x, y, s, block, (GLYPH_COLUMNS + std::int64_t(spacing)) * block);
+  draw_glyph_row(x, y, s.data(), s.size(), block, (GLYPH_COLUMNS + std::int64_t(spacing)) * block);
+}
+
+void draw_string_scaled(int x, int y, const char *s, int scale, int spacing) {
+  const std::int64_t block = std::max(scale, 1);
+  if (s)
+    draw_glyph_row(x, y, s, std::strlen(s), block, (GLYPH_COLUMNS + std::int64_t(spacing)) * block);
 }

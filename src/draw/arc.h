@@ -99,3 +99,13 @@ inline void for_visible_rows(std::int64_t centre, int direction, std::int64_t fi
   last = std::min(last, high);
   for (std::int64_t t = std::max(first, low); t <= last; ++t) visit(t, centre + direction * t);
 }
+
+// Whether the display lies wholly inside the outline of radius r around (cx, cy), off every
+// outline pixel: each one, (a, b), has r² - a² <= b² + b, so a² + b² >= r² - r. Since every
+// row from the centre to the rim holds an outline pixel, such a display also lies wholly
+// inside the fill. Offsets past r are rejected first, so that the squares stay below 2^62.
+inline bool display_inside_arc(std::int64_t cx, std::int64_t cy, std::int64_t r) {
+  const std::int64_t far_x = std::max(cx, V_WIDTH - 1 - cx);
+  const std::int64_t far_y = std::max(cy, V_HEIGHT - 1 - cy);
+  return far_x < r && far_y < r && far_x * far_x + far_y * far_y < r * r - r;
+}

@@ -207,6 +207,13 @@ int main(int argc, char **argv) {
       {"BM_fill_triangle_on_display", "BM_fill_rect_display", ""},
       {"BM_bitmap_display", "BM_fill_rect_display", ""},
       {"BM_xbm_display", "BM_fill_rect_display", ""},
+      {"BM_ellipse_huge_rim", "BM_ellipse_150x100", "<= 2"},
+      {"BM_ellipse_huge_rim_top", "BM_ellipse_150x100", "<= 2"},
+      {"BM_fill_ellipse_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_fill_ring_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_fill_polygon_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_thick_line_int_limits", "BM_fill_rect_display", "<= 2"},
+      {"BM_thick_line_level_covering", "BM_fill_rect_display", "<= 2"},
   };
   std::fprintf(out, "\n%-32s %-32s %8s %8s %8s  %s\n", "ratio of", "to", "min", "median", "max",
                "goal");

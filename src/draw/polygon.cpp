@@ -67,28 +67,35 @@ template <typename Next> void fill_row(std::int64_t y, bool on, Next next_group)
 
 constexpr int BUFFERED = 64;
 
-} // namespace
-
-void draw_polyline(const point *p, int n, bool on) {
-  if (n <= 0) return;
-  if (n == 1) return set_pixel(p[0].x, p[0].y, on);
-  for (int i = 0; i + 1 < n; ++i) draw_line(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, on);
-}
-
-void draw_polygon(const point *p, int n, bool on) {
-  if (n <= 0) return;
-  draw_polyline(p, n, on);
-  draw_line(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y, on);
-}
-
-void fill_polygon(const point *p, int n, bool on) {
-  if (n <= 0) return;
+// Whether the box of the n >= 1 points misses the display: then so does every line between
+// them, and the fill.
+bool box_misses_display(const point *p, int n) {
   int left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
   for (int i = 1; i < n; ++i) {
     left = std::min(left, p[i].x), right = std::max(right, p[i].x);
     top = std::min(top, p[i].y), bottom = std::max(bottom, p[i].y);
   }
-  if (right < 0 || left >= V_WIDTH || bottom < 0 || top >= V_HEIGHT) return;
+  return right < 0 || left >= V_WIDTH || bottom < 0 || top >= V_HEIGHT;
+}
+
+} // namespace
+
+void draw_polyline(const point *p, int n, bool on) {
+  if (n <= 0 || box_misses_display(p, n)) return;
+  if (n == 1) return set_pixel(p[0].x, p[0].y, on);
+  for (int i = 0; i + 1 < n; ++i) draw_line(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, on);
+}
+
+void draw_polygon(const point *p, int n, bool on) {
+  if (n <= 0 || box_misses_display(p, n)) return;
+  draw_polyline(p, n, on);
+  draw_line(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y, on);
+}
+
+void fill_polygon(const point *p, int n, bool on) {
+  if (n <= 0 || box_misses_display(p, n)) return;
+  int top = p[0].y, bottom = p[0].y;
+  for (int i = 1; i < n; ++i) top = std::min(top, p[i].y), bottom = std::max(bottom, p[i].y);
   const int last_row = std::min(bottom, V_HEIGHT - 1);
   for (int y = std::max(top, 0); y <= last_row; ++y) {
     crossing buffer[BUFFERED];

@@ -70,7 +70,7 @@ CURVE_BENCHMARK(BM_thick_line_off, draw_thick_line(INT_MIN, 400, INT_MAX, 3000, 
 CURVE_BENCHMARK(BM_thick_line_level_covering,
                 draw_thick_line(INT_MIN, 400, INT_MAX, 3000, 1 << 20, on));
 // Its box holds the display but the line passes beside its corner: a constant per row.
-CURVE_BENCHMARK(BM_thick_line_beside_display, draw_thick_line(-1000, 200, 200, -1000, 100, on));
+CURVE_BENCHMARK(BM_thick_line_beside_off, draw_thick_line(-1000, 200, 200, -1000, 100, on));
 CURVE_BENCHMARK(BM_thick_polyline_off, draw_thick_polyline(far_off, 4, 100, on));
 
 } // namespace

@@ -40,6 +40,22 @@ run disc_row(std::int64_t width, std::int64_t qy) {
   return {-reach, reach};
 }
 
+// Whether the display lies wholly on one side of the strip 2 |cross(d, q)| <= band, which holds
+// the whole capsule (the discs too: a point within width / 2 of an end point is within it of
+// the line). cross is linear in q, so its extremes over the display are at the corners.
+bool display_beside_strip(std::int64_t x0, std::int64_t y0, std::int64_t dx, std::int64_t dy,
+                          std::uint64_t band) {
+  const wide_int limit = wide::from_unsigned(band), negative_limit = wide::negate(limit);
+  int above = 0, below = 0;
+  for (const std::int64_t x : {std::int64_t(0), std::int64_t(V_WIDTH - 1)})
+    for (const std::int64_t y : {std::int64_t(0), std::int64_t(V_HEIGHT - 1)}) {
+      const wide_int twice_cross = wide::sub(wide::mul(2 * dx, y - y0), wide::mul(2 * dy, x - x0));
+      above += wide::compare(twice_cross, limit) > 0;
+      below += wide::compare(twice_cross, negative_limit) < 0;
+    }
+  return above == 4 || below == 4;
+}
+
 } // namespace
 
 void draw_thick_line(int x0, int y0, int x1, int y1, int width, bool on) {
@@ -60,6 +76,8 @@ void draw_thick_line(int x0, int y0, int x1, int y1, int width, bool on) {
       point
           ? 0
           : wide::floor_sqrt(wide::add(wide::mul_unsigned(wdx, wdx), wide::mul_unsigned(wdy, wdy)));
+
+  if (!point && display_beside_strip(x0, y0, dx, dy, band)) return draw_line(x0, y0, x1, y1, on);
 
   const int top = int(std::max<std::int64_t>(std::min(y0, y1) - reach, 0));
   const int bottom =

@@ -268,7 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case 24:   // fill_polygon
     case 26: { // draw_thick_polyline
       static point p[80];
-      const int n = 1 + take_byte() % (take_byte() % 8 == 0 ? 80 : 8);
+      const bool many = take_byte() % 8 == 0; // often past the 64 crossings of the buffer
+      const int n = 1 + take_byte() % (many ? 80 : 8);
       p[0] = {x, y};
       for (int i = 1; i < n; ++i) p[i].x = take_int(), p[i].y = take_int();
       const int width = op == 26 ? take_int() : 0;

@@ -31,6 +31,17 @@ inline std::uint64_t floor_sqrt(std::uint64_t n) {
   }
 }
 
+// ceil(sqrt(n)), exactly.
+inline std::uint64_t ceil_sqrt(std::uint64_t n) {
+  const std::uint64_t s = floor_sqrt(n);
+  return s * s == n ? s : s + 1;
+}
+
+// Whether the box of the circle of radius r around (cx, cy) misses the display.
+inline bool circle_box_misses_display(std::int64_t cx, std::int64_t cy, std::int64_t r) {
+  return cx + r < 0 || cx - r >= V_WIDTH || cy + r < 0 || cy - r >= V_HEIGHT;
+}
+
 // The x offsets of the outline of radius r in the row at vertical offset t (0 <= t <= r):
 // steep is b(t), or -1 when t > b(t); the flat run is flat_first … flat_last, empty when
 // flat_first > flat_last.

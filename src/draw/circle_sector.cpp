@@ -129,10 +129,6 @@ void fill_cut(std::int64_t cx, std::int64_t y, std::int64_t first, std::int64_t 
   }
 }
 
-bool box_misses_display(std::int64_t cx, std::int64_t cy, std::int64_t r) {
-  return cx + r < 0 || cx - r >= V_WIDTH || cy + r < 0 || cy - r >= V_HEIGHT;
-}
-
 // Calls row(t, y, v) for the visible rows of a circle of radius r: t the row's distance from
 // the centre, v its signed offset.
 template <typename Row> void for_circle_rows(std::int64_t cy, std::int64_t r, Row row) {
@@ -147,7 +143,7 @@ std::int64_t fill_widest(std::int64_t r, std::int64_t t) { // -1 past the rim
 } // namespace
 
 void draw_arc(int cx, int cy, int r, int start, int sweep, bool on) {
-  if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
+  if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
       display_inside_arc(cx, cy, r))
     return;
   const sector s = make_sector(start, sweep);
@@ -165,7 +161,7 @@ void draw_arc(int cx, int cy, int r, int start, int sweep, bool on) {
 }
 
 void fill_sector(int cx, int cy, int r, int start, int sweep, bool on) {
-  if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
+  if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
   const sector s = make_sector(start, sweep);
   const std::int64_t x = cx;
   for_circle_rows(cy, r, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
@@ -178,8 +174,8 @@ void fill_sector(int cx, int cy, int r, int start, int sweep, bool on) {
 // inner circle has no pixels on that row.
 void fill_ring(int cx, int cy, int r_inner, int r_outer, int start, int sweep, bool on) {
   const std::int64_t hole = r_inner <= 0 ? -1 : std::int64_t(r_inner) - 1;
-  if (r_outer < 0 || box_misses_display(cx, cy, r_outer) || display_beyond_arc(cx, cy, r_outer) ||
-      (hole >= 0 && display_inside_arc(cx, cy, hole)))
+  if (r_outer < 0 || circle_box_misses_display(cx, cy, r_outer) ||
+      display_beyond_arc(cx, cy, r_outer) || (hole >= 0 && display_inside_arc(cx, cy, hole)))
     return;
   const sector s = make_sector(start, sweep);
   const std::int64_t x = cx;

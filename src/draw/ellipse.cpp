@@ -26,11 +26,6 @@ struct ellipse {
   std::int64_t amax, bmax; // the last offsets of the flat and the steep part
 };
 
-std::uint64_t ceil_sqrt(std::uint64_t n) {
-  const std::uint64_t s = floor_sqrt(n);
-  return s * s == n ? s : s + 1;
-}
-
 // ceil(scale · rest / divisor), for a quotient below 2^64 and a divisor below 2^62.
 std::uint64_t ceil_quotient(bool narrow, std::uint64_t scale, std::uint64_t rest,
                             std::uint64_t divisor) {

@@ -280,14 +280,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (op == 26) draw_thick_polyline(p, n, width, on);
       allow_points(p, n, width > 1 ? wide(width) / 2 : 0);
       lights_only = on, darkens_only = !on;
-      if (op == 24) { // the fill holds its outline: drawing the outline again changes nothing
-        std::memcpy(walked, bit_buffer, BIT_BUFFER_SIZE);
-        draw_polygon(p, n, on);
-        if (std::memcmp(walked, bit_buffer, BIT_BUFFER_SIZE) != 0) {
-          std::fprintf(stderr, "fill_polygon of %d points misses its outline\n", n);
-          std::abort();
-        }
-      }
+      if (op == 24 && n == 3) // three corners: the triangle's interior and outline
+        require_same(
+            before, [&] { fill_triangle(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, on); },
+            "fill_polygon of three points differs from fill_triangle");
       break;
     }
     case 25: { // draw_thick_line

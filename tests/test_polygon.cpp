@@ -1,5 +1,6 @@
 #include "draw/line.h"
 #include "draw/polygon.h"
+#include "draw/triangle.h"
 #include "plane_picture.h"
 #include "reference_walk.h"
 
@@ -155,5 +156,25 @@ TEST_F(Polygon, ExtremeVerticesMatchTheWindingNumber) {
       q = random() % 2 ? point{values[random() % 8], values[random() % 8]}
                        : point{int(random()), int(random())};
     check_fill(v, n);
+  }
+}
+
+// Three corners: the nonzero fill is the triangle's interior, and the pixels exactly on its
+// edges are on the edges' walks, so fill_polygon draws what fill_triangle does.
+TEST_F(Polygon, ThreeCornersAreTheTriangle) {
+  std::mt19937 random(73);
+  const int values[] = {INT_MIN, -1, 0, 299, 399, INT_MAX};
+  for (int n = 0; n < 3000; ++n) {
+    point v[3];
+    for (point &q : v)
+      q = n % 5 == 0 ? point{values[random() % 6], values[random() % 6]}
+                     : point{random_coordinate(random, V_WIDTH, 100000, 10, 50),
+                             random_coordinate(random, V_HEIGHT, 100000, 10, 50)};
+    const bool on = n % 2;
+    ASSERT_EQ(
+        drawn_over(n, [&] { fill_polygon(v, 3, on); }),
+        drawn_over(n, [&] { fill_triangle(v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y, on); }))
+        << "(" << v[0].x << ", " << v[0].y << ") (" << v[1].x << ", " << v[1].y << ") (" << v[2].x
+        << ", " << v[2].y << ")";
   }
 }

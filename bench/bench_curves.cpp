@@ -59,6 +59,9 @@ CURVE_BENCHMARK(BM_ellipse_around_display_off, draw_ellipse(200, 150, INT_MAX, I
 CURVE_BENCHMARK(BM_arc_off, draw_arc(INT_MIN, INT_MAX, INT_MAX, 0, 90, on));
 CURVE_BENCHMARK(BM_fill_sector_off, fill_sector(INT_MIN, INT_MAX, INT_MAX, 0, 90, on));
 CURVE_BENCHMARK(BM_fill_ring_off, fill_ring(INT_MIN, INT_MAX, 0, INT_MAX, 0, 360, on));
+// The circle covers the display, the narrow sector points away from it.
+CURVE_BENCHMARK(BM_fill_sector_wedge_off, fill_sector(-100, 150, INT_MAX, 170, 20, on));
+CURVE_BENCHMARK(BM_arc_wedge_off, draw_arc(-100, 150, 300, 170, 20, on));
 // The display inside the ring's hole.
 CURVE_BENCHMARK(BM_fill_ring_hole_off, fill_ring(200, 150, INT_MAX, INT_MAX, 0, 360, on));
 CURVE_BENCHMARK(BM_polyline_off, draw_polyline(far_off, 4, on));

@@ -119,6 +119,26 @@ row_part sector_row(const sector &s, std::int64_t v) {
   return {{u, u}, NONE};
 }
 
+// Whether the display lies wholly outside the sector: one of the sector's linear conditions
+// fails at all four corners of the display, and so, being linear, on all of it. Besides the
+// two half-planes, a sector under 180° lies in front of its apex: each of its points is
+// alpha D0 + beta D1 with alpha, beta >= 0, so (D0 + D1) · p >= 0 (D0 and D1 are within 10^-4
+// of one length, and 180° apart at most 179°).
+bool display_outside_sector(const sector &s, std::int64_t cx, std::int64_t cy) {
+  if (s.kind == WHOLE || s.kind == RAY) return false;
+  bool fails0 = true, fails1 = true, behind = true;
+  for (const std::int64_t x : {std::int64_t(0), std::int64_t(V_WIDTH - 1)})
+    for (const std::int64_t y : {std::int64_t(0), std::int64_t(V_HEIGHT - 1)}) {
+      const std::int64_t u = x - cx, v = y - cy;
+      fails0 = fails0 && s.d0.x * v - s.d0.y * u < 0;
+      fails1 = fails1 && u * s.d1.y - v * s.d1.x < 0;
+      behind = behind && (s.d0.x + s.d1.x) * u + (s.d0.y + s.d1.y) * v < 0;
+    }
+  if (s.kind == WEDGE) return fails0 || fails1 || behind;
+  if (s.kind == HALF) return fails0;
+  return fails0 && fails1; // REFLEX: the union of the two
+}
+
 // Sets the offsets first … last of row y that lie in the row's part of the sector.
 void fill_cut(std::int64_t cx, std::int64_t y, std::int64_t first, std::int64_t last,
               const row_part &part, bool on) {
@@ -147,6 +167,7 @@ void draw_arc(int cx, int cy, int r, int start, int sweep, bool on) {
       display_inside_arc(cx, cy, r))
     return;
   const sector s = make_sector(start, sweep);
+  if (display_outside_sector(s, cx, cy)) return;
   const std::int64_t x = cx;
   for_circle_rows(cy, r, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
     const arc_row row = arc_row_at(r, t);
@@ -163,6 +184,7 @@ void draw_arc(int cx, int cy, int r, int start, int sweep, bool on) {
 void fill_sector(int cx, int cy, int r, int start, int sweep, bool on) {
   if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
   const sector s = make_sector(start, sweep);
+  if (display_outside_sector(s, cx, cy)) return;
   const std::int64_t x = cx;
   for_circle_rows(cy, r, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
     const std::int64_t widest = fill_widest(r, t);
@@ -178,6 +200,7 @@ void fill_ring(int cx, int cy, int r_inner, int r_outer, int start, int sweep, b
       display_beyond_arc(cx, cy, r_outer) || (hole >= 0 && display_inside_arc(cx, cy, hole)))
     return;
   const sector s = make_sector(start, sweep);
+  if (display_outside_sector(s, cx, cy)) return;
   const std::int64_t x = cx;
   for_circle_rows(cy, r_outer, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
     const std::int64_t outer = fill_widest(r_outer, t), inner = fill_widest(hole, t);

@@ -47,6 +47,14 @@ std::int64_t nearest(bool narrow, std::uint64_t r2, std::uint64_t s2, std::int64
   return std::int64_t(ceil_sqrt(m) >> 1);
 }
 
+// Whether k satisfies 4 s² (r² - t²) <= (2k + 1)² r², for 0 <= t <= r and 0 <= k <= s.
+bool nearest_holds(bool narrow, std::uint64_t r2, std::uint64_t s2, std::int64_t t,
+                   std::int64_t k) {
+  const std::uint64_t odd = std::uint64_t(2 * k + 1), rest = r2 - std::uint64_t(t * t);
+  if (narrow) return 4 * s2 * rest <= odd * odd * r2;
+  return wide::compare(wide::mul_unsigned(4 * s2, rest), wide::mul_unsigned(odd * odd, r2)) <= 0;
+}
+
 std::int64_t B(const ellipse &e, std::int64_t a) {
   return nearest(e.narrow, e.rx2, e.ry2, a);
 }
@@ -75,13 +83,38 @@ bool not_past(bool narrow, std::int64_t a, std::uint64_t s2, std::int64_t k, std
 }
 
 // The last t of 0 … r for which t s² <= f(t) r² holds (it holds at 0, and once it fails it
-// fails for every larger t, since f falls): by bisection.
+// fails for every larger t, since f falls), searched outwards from guess in doubling steps and
+// then by bisection. The real curve turns from flat to steep where t = r² / sqrt(r² + s²), and
+// the rounding of f moves the integer turn by at most about a pixel from there, so a guess
+// near it takes a few comparisons, not 31.
 template <typename F>
-std::int64_t last_holding(bool narrow, std::int64_t r, std::uint64_t r2, std::uint64_t s2, F f) {
+std::int64_t last_holding(bool narrow, std::int64_t r, std::uint64_t r2, std::uint64_t s2, F f,
+                          std::int64_t guess) {
+  const auto holds = [&](std::int64_t t) { return not_past(narrow, t, s2, f(t), r2); };
+  guess = std::clamp<std::int64_t>(guess, 0, r);
   std::int64_t low = 0, high = r + 1; // holds at low; high is past the end or fails
+  if (holds(guess)) {
+    low = guess;
+    for (std::int64_t step = 1; low + step <= r; step *= 2) {
+      if (!holds(low + step)) {
+        high = low + step;
+        break;
+      }
+      low += step;
+    }
+  } else {
+    high = guess;
+    for (std::int64_t step = 1; high - step > 0; step *= 2) {
+      if (holds(high - step)) {
+        low = high - step;
+        break;
+      }
+      high -= step;
+    }
+  }
   while (high - low > 1) {
     const std::int64_t middle = low + (high - low) / 2;
-    (not_past(narrow, middle, s2, f(middle), r2) ? low : high) = middle;
+    (holds(middle) ? low : high) = middle;
   }
   return low;
 }
@@ -97,10 +130,13 @@ ellipse make_ellipse(std::int64_t rx, std::int64_t ry) {
 // The ends of the two parts, by two bisections: done only once the ellipse may be visible.
 void find_parts(ellipse &e) {
   const std::int64_t rx = e.rx, ry = e.ry;
-  const std::int64_t a1 =
-      last_holding(e.narrow, rx, e.rx2, e.ry2, [&](std::int64_t a) { return B(e, a); });
-  const std::int64_t b1 =
-      last_holding(e.narrow, ry, e.ry2, e.rx2, [&](std::int64_t b) { return A(e, b); });
+  const std::uint64_t diagonal = floor_sqrt(e.rx2 + e.ry2); // below 2^31.5
+  const std::int64_t a1 = last_holding(
+      e.narrow, rx, e.rx2, e.ry2, [&](std::int64_t a) { return B(e, a); },
+      std::int64_t(e.rx2 / diagonal));
+  const std::int64_t b1 = last_holding(
+      e.narrow, ry, e.ry2, e.rx2, [&](std::int64_t b) { return A(e, b); },
+      std::int64_t(e.ry2 / diagonal));
   e.amax = std::max(a1, A(e, b1) - 1);
   e.bmax = std::max(b1, B(e, a1) - 1);
 }
@@ -117,6 +153,24 @@ struct row_finder {
   const ellipse &e;
   std::int64_t lowest_flat_row; // B(amax): rows below it hold no flat part
   std::int64_t cached_b = -1, cached_first = 0;
+  std::int64_t steep_b = -2, steep_a = 0;
+
+  // A(b). From the row before, A falls by a pixel or two where the rim is steep: a few
+  // comparisons find it (A(b) is the least k that holds, and A(b - 1) holds for b); farther
+  // down, the closed form.
+  std::int64_t steep(std::int64_t b) {
+    std::int64_t k = -1;
+    if (b == steep_b + 1) {
+      k = steep_a;
+      for (int step = 0; step < 3 && k > 0 && nearest_holds(e.narrow, e.ry2, e.rx2, b, k - 1);
+           ++step)
+        --k;
+      if (k > 0 && nearest_holds(e.narrow, e.ry2, e.rx2, b, k - 1)) k = -1;
+    }
+    if (k < 0) k = A(e, b);
+    steep_b = b, steep_a = k;
+    return k;
+  }
 
   std::int64_t first(std::int64_t b) {
     if (b != cached_b) cached_b = b, cached_first = first_a(e, b);
@@ -124,7 +178,7 @@ struct row_finder {
   }
 
   ellipse_row at(std::int64_t b) {
-    ellipse_row row = {b <= e.bmax ? A(e, b) : -1, 1, 0};
+    ellipse_row row = {b <= e.bmax ? steep(b) : -1, 1, 0};
     if (b >= lowest_flat_row) {
       const std::int64_t last = b == 0 ? e.rx : first(b - 1) - 1;
       row.flat_first = first(b);

@@ -51,8 +51,8 @@ std::int64_t ceil_of(const crossing &c) {
   return std::int64_t(c.q) + (c.r != 0);
 }
 
-// Fills row y from crossings given in order, in groups of equal X: nextgroup(c, direction)
-// sets the next group's place and summed direction, false when there is none.
+// Fills row y from crossings given in order, in groups of equal X: next_group(c, sum) sets
+// the next group's place and summed direction, and returns false when there is none.
 template <typename Next> void fill_row(std::int64_t y, bool on, Next next_group) {
   crossing left, right;
   int left_sum = 0, right_sum = 0, winding = 0;

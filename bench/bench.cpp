@@ -211,6 +211,13 @@ int main(int argc, char **argv) {
       {"BM_font_text_display", "BM_font_bitmaps_display", "<= 1.3"},
       {"BM_font_line_above_32x64", "BM_font_line_above_8x16", "~ 1"},
       {"BM_font_line_int_limits_32x64", "BM_font_line_above_8x16", "~ 1"},
+      {"BM_ellipse_huge_rim", "BM_ellipse_150x100", "<= 2"},
+      {"BM_ellipse_huge_rim_top", "BM_ellipse_150x100", "<= 2"},
+      {"BM_fill_ellipse_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_fill_ring_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_fill_polygon_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_thick_line_int_limits", "BM_fill_rect_display", "<= 2"},
+      {"BM_thick_line_level_covering", "BM_fill_rect_display", "<= 2"},
   };
   std::fprintf(out, "\n%-32s %-32s %8s %8s %8s  %s\n", "ratio of", "to", "min", "median", "max",
                "goal");

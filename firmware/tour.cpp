@@ -5,7 +5,9 @@
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
 #include "draw/font.h"
+#include "draw/ellipse.h"
 #include "draw/line.h"
+#include "draw/polygon.h"
 #include "draw/rect.h"
 #include "draw/text.h"
 #include "draw/triangle.h"
@@ -48,6 +50,24 @@ void show_value(int row, std::int64_t v) {
   for (int i = 0; i < 64; ++i)
     if ((std::uint64_t(v) >> i) & 1) set_pixel(i, row, true);
 }
+
+// A five-pointed star in one stroke (its middle winds twice), a chart line, a polygon with
+// corners at the int limits, and a comb of 40 teeth: 80 crossings on a row, more than the
+// stack buffer holds.
+constexpr point star[] = {{200, 20}, {290, 280}, {60, 110}, {340, 110}, {110, 280}};
+constexpr point chart[] = {{-10, 250}, {40, 200}, {90, 220}, {140, 120}, {190, 160},
+                           {240, 60},  {290, 90}, {340, 30}, {410, 45}};
+constexpr point limits[] = {{INT_MIN, 0}, {INT_MAX, 299}, {0, INT_MAX}, {200, INT_MIN}};
+struct comb_points {
+  point p[82];
+};
+constexpr comb_points make_comb() {
+  comb_points c{};
+  for (int k = 0; k < 40; ++k) c.p[2 * k] = {5 + 10 * k, 290}, c.p[2 * k + 1] = {9 + 10 * k, 10};
+  c.p[80] = {400, 295}, c.p[81] = {0, 295};
+  return c;
+}
+constexpr comb_points comb = make_comb();
 
 // String literals take the const char * forms of draw_string and draw_string_scaled, so that
 // no step builds a std::string (nor allocates) on the board.
@@ -130,6 +150,53 @@ const step steps[] = {
     {"fill_circle_int_left", DARK, [] { fill_circle(200 - INT_MAX, 150, INT_MAX, true); }},
     {"fill_circle_int_below", DARK, [] { fill_circle(200, INT_MAX, INT_MAX, true); }},
     {"fill_circle_erase", LIT, [] { fill_circle(100, 100, 80, false); }},
+    // Ellipses.
+    {"ellipse", DARK, [] { draw_ellipse(200, 150, 150, 100, true); }},
+    {"ellipse_thin", DARK, [] { draw_ellipse(10, 100, 1, 80, true); }},
+    {"ellipse_flat", DARK, [] { draw_ellipse(200, 7, 300, 0, true); }},
+    {"ellipse_huge_rim", DARK, [] { draw_ellipse(200 + (1 << 30), 150, 1 << 30, 1 << 29, true); }},
+    {"ellipse_int", DARK, [] { draw_ellipse(INT_MIN + 200, 150, INT_MAX, INT_MAX - 1, true); }},
+    {"ellipse_int_rim", DARK, [] { draw_ellipse(200, INT_MAX, 100000, INT_MAX - 200, true); }},
+    {"ellipse_erase", STRIPES, [] { draw_ellipse(300, 100, 90, 40, false); }},
+    {"fill_ellipse", DARK, [] { fill_ellipse(200, 150, 190, 60, true); }},
+    {"fill_ellipse_int", DARK, [] { fill_ellipse(200, 150, INT_MAX, INT_MAX - 1, true); }},
+    {"fill_ellipse_int_rim", DARK, [] { fill_ellipse(-1000000000, 150, 1000000300, 70000, true); }},
+    {"fill_ellipse_erase", LIT, [] { fill_ellipse(100, 200, 80, 120, false); }},
+    // Arcs, sectors and rings.
+    {"arc", DARK, [] { draw_arc(200, 150, 100, 30, 120, true); }},
+    {"arc_reflex", DARK, [] { draw_arc(200, 150, 120, -45, 270, true); }},
+    {"arc_backwards", DARK, [] { draw_arc(200, 150, 80, 200, -100, true); }},
+    {"arc_int_angles", DARK, [] { draw_arc(200, 150, 140, INT_MIN, INT_MAX, true); }},
+    {"arc_int", DARK, [] { draw_arc(200 - INT_MAX, 150, INT_MAX, -10, 20, true); }},
+    {"sector", DARK, [] { fill_sector(200, 150, 120, 0, 270, true); }},
+    {"sector_ray", DARK, [] { fill_sector(200, 150, 120, 45, 0, true); }},
+    {"sector_half", DARK, [] { fill_sector(200, 150, 130, 90, -180, true); }},
+    {"sector_int", DARK, [] { fill_sector(200, 150, INT_MAX, 300, 100, true); }},
+    {"sector_erase", STRIPES, [] { fill_sector(100, 100, 90, 135, 45, false); }},
+    {"ring", DARK, [] { fill_ring(200, 150, 80, 120, 150, 240, true); }},
+    {"ring_whole", DARK, [] { fill_ring(200, 150, 100, 104, 0, 360, true); }},
+    {"ring_int", DARK,
+     [] { fill_ring(200, INT_MAX - 100, INT_MAX - 200, INT_MAX, 250, 40, true); }},
+    {"ring_int_radii", DARK, [] { fill_ring(200, 150, INT_MIN, INT_MAX, INT_MIN, INT_MIN, true); }},
+    {"ring_erase", LIT, [] { fill_ring(300, 200, 20, 90, 0, 359, false); }},
+    // Polylines and polygons.
+    {"polyline", DARK, [] { draw_polyline(chart, 9, true); }},
+    {"polygon", DARK, [] { draw_polygon(star, 5, true); }},
+    {"polygon_int", DARK, [] { draw_polygon(limits, 4, true); }},
+    {"fill_polygon_star", DARK, [] { fill_polygon(star, 5, true); }},
+    {"fill_polygon_int", DARK, [] { fill_polygon(limits, 4, true); }},
+    {"fill_polygon_comb", DARK, [] { fill_polygon(comb.p, 82, true); }},
+    {"fill_polygon_erase", STRIPES, [] { fill_polygon(star, 5, false); }},
+    {"thick_polyline", DARK, [] { draw_thick_polyline(chart, 9, 7, true); }},
+    // Thick lines.
+    {"thick_line", DARK, [] { draw_thick_line(20, 30, 380, 250, 9, true); }},
+    {"thick_line_point", DARK, [] { draw_thick_line(200, 150, 200, 150, 40, true); }},
+    {"thick_line_int", DARK,
+     [] { draw_thick_line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1 << 20, true); }},
+    {"thick_line_int_width", DARK,
+     [] { draw_thick_line(INT_MIN, 0, INT_MAX, 299, INT_MAX, true); }},
+    {"thick_line_int_edge", DARK, [] { draw_thick_line(INT_MIN, -500, INT_MAX, -200, 700, true); }},
+    {"thick_line_erase", LIT, [] { draw_thick_line(0, 299, 399, 0, 30, false); }},
     // Triangles.
     {"triangle", DARK, [] { draw_triangle(10, 10, 390, 50, 200, 290, true); }},
     {"triangle_int", DARK, [] { draw_triangle(INT_MIN, INT_MIN, INT_MAX, 0, 0, INT_MAX, true); }},

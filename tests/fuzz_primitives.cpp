@@ -7,7 +7,9 @@
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
 #include "draw/font.h"
+#include "draw/ellipse.h"
 #include "draw/line.h"
+#include "draw/polygon.h"
 #include "draw/rect.h"
 #include "draw/text.h"
 #include "draw/triangle.h"
@@ -195,6 +197,29 @@ void fuzz_text(int op, int x, int y, const std::uint8_t *before, std::uint8_t *d
 }
 // --- end text in fonts ---
 
+// Requires that the plane equals what the same call's alternative form draws over the plane
+// as it was before: the two must be the same pixels.
+template <typename Draw>
+void require_same(const std::uint8_t *before, Draw alternative, const char *what) {
+  static std::uint8_t drawn[BIT_BUFFER_SIZE];
+  std::memcpy(drawn, bit_buffer, BIT_BUFFER_SIZE);
+  std::memcpy(bit_buffer, before, BIT_BUFFER_SIZE);
+  alternative();
+  if (std::memcmp(drawn, bit_buffer, BIT_BUFFER_SIZE) != 0) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+  }
+}
+
+// The box of n points grown by reach on every side.
+void allow_points(const point *p, int n, wide reach) {
+  wide l = p[0].x, t = p[0].y, r = p[0].x, b = p[0].y;
+  for (int i = 1; i < n; ++i)
+    l = std::min<wide>(l, p[i].x), t = std::min<wide>(t, p[i].y), r = std::max<wide>(r, p[i].x),
+    b = std::max<wide>(b, p[i].y);
+  allow(l - reach, t - reach, r + reach + 1, b + reach + 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -204,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   while (input_left > 0) {
     std::memcpy(before, bit_buffer, BIT_BUFFER_SIZE);
     lights_only = true, darkens_only = false;
-    const std::uint8_t op = take_byte() % 21;
+    const std::uint8_t op = take_byte() % 30;
     const int x = take_int(), y = take_int();
     switch (op) {
     case 0: { // set_pixel
@@ -328,10 +353,72 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       }
       break;
     }
-    case 18: // draw_text
-    case 19: // draw_text_aligned
-    case 20: // draw_text_wrapped
-      fuzz_text(op - 18, x, y, before, walked);
+    case 18:   // draw_ellipse
+    case 19: { // fill_ellipse
+      const int rx = take_int(), ry = take_int();
+      const bool on = take_byte() & 1;
+      (op == 18 ? draw_ellipse : fill_ellipse)(x, y, rx, ry, on);
+      allow(wide(x) - rx, wide(y) - ry, wide(x) + rx + 1, wide(y) + ry + 1);
+      lights_only = on, darkens_only = !on;
+      if (rx == ry) // equal radii: the circle
+        require_same(
+            before, [&] { (op == 18 ? draw_circle : fill_circle)(x, y, rx, on); },
+            "an ellipse with equal radii differs from the circle");
+      break;
+    }
+    case 20:   // draw_arc
+    case 21:   // fill_sector
+    case 22: { // fill_ring
+      const int r = take_int(), inner = op == 22 ? take_int() : 0;
+      const int start = take_int(), sweep = take_int();
+      const bool on = take_byte() & 1;
+      if (op == 20) draw_arc(x, y, r, start, sweep, on);
+      if (op == 21) fill_sector(x, y, r, start, sweep, on);
+      if (op == 22) fill_ring(x, y, inner, r, start, sweep, on);
+      allow(wide(x) - r, wide(y) - r, wide(x) + r + 1, wide(y) + r + 1);
+      lights_only = on, darkens_only = !on;
+      if ((sweep >= 360 || sweep <= -360) && (op != 22 || inner <= 0)) // the whole circle
+        require_same(
+            before, [&] { (op == 20 ? draw_circle : fill_circle)(x, y, r, on); },
+            "a whole arc, sector or ring differs from the circle");
+      break;
+    }
+    case 23:   // draw_polyline, draw_polygon
+    case 24:   // fill_polygon
+    case 26: { // draw_thick_polyline
+      static point p[80];
+      const bool many = take_byte() % 8 == 0; // often past the 64 crossings of the buffer
+      const int n = 1 + take_byte() % (many ? 80 : 8);
+      p[0] = {x, y};
+      for (int i = 1; i < n; ++i) p[i].x = take_int(), p[i].y = take_int();
+      const int width = op == 26 ? take_int() : 0;
+      const std::uint8_t mode = take_byte();
+      const bool on = mode & 1;
+      if (op == 23) (mode & 2 ? draw_polygon : draw_polyline)(p, n, on);
+      if (op == 24) fill_polygon(p, n, on);
+      if (op == 26) draw_thick_polyline(p, n, width, on);
+      allow_points(p, n, width > 1 ? wide(width) / 2 : 0);
+      lights_only = on, darkens_only = !on;
+      if (op == 24 && n == 3) // three corners: the triangle's interior and outline
+        require_same(
+            before, [&] { fill_triangle(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, on); },
+            "fill_polygon of three points differs from fill_triangle");
+      break;
+    }
+    case 25: { // draw_thick_line
+      const int x1 = take_int(), y1 = take_int(), width = take_int();
+      const bool on = take_byte() & 1;
+      draw_thick_line(x, y, x1, y1, width, on);
+      const wide reach = width > 1 ? wide(width) / 2 : 0;
+      allow(std::min(x, x1) - reach, std::min(y, y1) - reach, wide(std::max(x, x1)) + reach + 1,
+            wide(std::max(y, y1)) + reach + 1);
+      lights_only = on, darkens_only = !on;
+      break;
+    }
+    case 27: // draw_text
+    case 28: // draw_text_aligned
+    case 29: // draw_text_wrapped
+      fuzz_text(op - 27, x, y, before, walked);
       break;
     default: // a background to draw over
       std::memset(bit_buffer, take_byte(), BIT_BUFFER_SIZE);

@@ -118,4 +118,48 @@ TEST(WideInt, CeilDivisionRoundsUp) {
   EXPECT_EQ(wide::clamp64(wide::negate(big)), INT64_MIN);
 }
 
+// Unsigned products up to 2^127, and the 128-bit floor root: the two paths alike, and the root
+// the floor of the exact one (r² <= n < (r + 1)²) at squares, their neighbours and at random.
+TEST(WideInt, UnsignedProductsAndRootsMatchNative) {
+  __extension__ typedef unsigned __int128 uint128;
+  std::vector<std::uint64_t> v = {0,
+                                  1,
+                                  2,
+                                  3,
+                                  0xFFFFFFFF,
+                                  0x100000000,
+                                  UINT64_MAX >> 1,
+                                  (std::uint64_t(1) << 63) - 1,
+                                  std::uint64_t(1) << 62};
+  std::mt19937_64 random(11);
+  for (int n = 0; n < 300; ++n) v.push_back(random() >> (random() % 64));
+  const uint128 limit = uint128(1) << 127;
+  for (const std::uint64_t a : v)
+    for (const std::uint64_t b : v) {
+      if (uint128(a) * b >= limit) continue;
+      const wide_int p = wide_portable::mul_unsigned(a, b);
+      ASSERT_TRUE(same(p, wide_native::mul_unsigned(a, b))) << a << " * " << b;
+      ASSERT_EQ(uint128(native(p)), uint128(a) * b) << a << " * " << b;
+    }
+  const auto check_root = [](uint128 n) {
+    const wide_int w = wide_native::to_wide(int128(n));
+    const std::uint64_t r = wide_portable::floor_sqrt(w);
+    ASSERT_EQ(r, wide_native::floor_sqrt(w));
+    ASSERT_LE(uint128(r) * r, n);
+    ASSERT_GT((uint128(r) + 1) * (uint128(r) + 1), n);
+  };
+  for (const std::uint64_t r : v) { // r² and its neighbours, wherever r² < 2^127
+    if (uint128(r) * r >= limit) continue;
+    const uint128 square = uint128(r) * r;
+    check_root(square);
+    if (square > 0) check_root(square - 1);
+    if (square + 1 < limit) check_root(square + 1);
+  }
+  check_root(limit - 1); // the largest operand: its root is 13043817825332782212
+  EXPECT_EQ(wide_portable::floor_sqrt(wide_native::to_wide(int128(limit - 1))),
+            13043817825332782212u);
+  for (int n = 0; n < 20000; ++n)
+    check_root((uint128(random() >> 1) << 64 | random()) >> (random() % 127));
+}
+
 #endif

@@ -31,6 +31,17 @@ inline std::uint64_t floor_sqrt(std::uint64_t n) {
   }
 }
 
+// ceil(sqrt(n)), exactly.
+inline std::uint64_t ceil_sqrt(std::uint64_t n) {
+  const std::uint64_t s = floor_sqrt(n);
+  return s * s == n ? s : s + 1;
+}
+
+// Whether the box of the circle of radius r around (cx, cy) misses the display.
+inline bool circle_box_misses_display(std::int64_t cx, std::int64_t cy, std::int64_t r) {
+  return cx + r < 0 || cx - r >= V_WIDTH || cy + r < 0 || cy - r >= V_HEIGHT;
+}
+
 // The x offsets of the outline of radius r in the row at vertical offset t (0 <= t <= r):
 // steep is b(t), or -1 when t > b(t); the flat run is flat_first … flat_last, empty when
 // flat_first > flat_last.
@@ -98,4 +109,14 @@ inline void for_visible_rows(std::int64_t centre, int direction, std::int64_t fi
   const std::int64_t high = direction > 0 ? (V_HEIGHT - 1) - centre : centre;
   last = std::min(last, high);
   for (std::int64_t t = std::max(first, low); t <= last; ++t) visit(t, centre + direction * t);
+}
+
+// Whether the display lies wholly inside the outline of radius r around (cx, cy), off every
+// outline pixel: each one, (a, b), has r² - a² <= b² + b, so a² + b² >= r² - r. Since every
+// row from the centre to the rim holds an outline pixel, such a display also lies wholly
+// inside the fill. Offsets past r are rejected first, so that the squares stay below 2^62.
+inline bool display_inside_arc(std::int64_t cx, std::int64_t cy, std::int64_t r) {
+  const std::int64_t far_x = std::max(cx, V_WIDTH - 1 - cx);
+  const std::int64_t far_y = std::max(cy, V_HEIGHT - 1 - cy);
+  return far_x < r && far_y < r && far_x * far_x + far_y * far_y < r * r - r;
 }

@@ -142,3 +142,61 @@ namespace wide = wide_portable;
 constexpr wide_int wide_ceil_div(wide_int n, std::int64_t d) {
   return wide::negate(wide::floor_div(wide::negate(n), d));
 }
+
+// Unsigned products and square roots, for the squares of radii, widths and lengths that the
+// curves compare: 4 · ry² · rx² reaches 2^126, width² · |d|² nearly 2^127.
+namespace wide_portable {
+
+constexpr wide_int from_unsigned(std::uint64_t v) {
+  return {0, v};
+}
+
+// a · b for a product below 2^127 (so that it reads as a positive wide_int).
+constexpr wide_int mul_unsigned(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
+  const std::uint64_t low = a0 * b0, mid1 = a1 * b0, mid2 = a0 * b1, high = a1 * b1;
+  const std::uint64_t middle = (low >> 32) + (mid1 & 0xFFFFFFFF) + (mid2 & 0xFFFFFFFF);
+  return {high + (mid1 >> 32) + (mid2 >> 32) + (middle >> 32), (middle << 32) | (low & 0xFFFFFFFF)};
+}
+
+// floor(sqrt(n)) for 0 <= n < 2^127: the root's bits from the top, each kept when the square
+// of the root so far with that bit set stays at or below n. Candidates stay below 2^64, their
+// squares below 2^128, compared as unsigned halves.
+constexpr std::uint64_t floor_sqrt(wide_int n) {
+  std::uint64_t root = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    const std::uint64_t candidate = root | std::uint64_t(1) << bit;
+    const std::uint64_t a0 = candidate & 0xFFFFFFFF, a1 = candidate >> 32;
+    const std::uint64_t low = a0 * a0, mid = a1 * a0, high = a1 * a1;
+    const std::uint64_t middle = (low >> 32) + 2 * (mid & 0xFFFFFFFF); // < 3 · 2^32
+    const std::uint64_t hi = high + 2 * (mid >> 32) + (middle >> 32);
+    const std::uint64_t lo = (middle << 32) | (low & 0xFFFFFFFF);
+    if (hi < n.hi || (hi == n.hi && lo <= n.lo)) root = candidate;
+  }
+  return root;
+}
+
+} // namespace wide_portable
+
+#if defined(__SIZEOF_INT128__)
+namespace wide_native {
+
+constexpr wide_int from_unsigned(std::uint64_t v) {
+  return to_wide(int128(v));
+}
+constexpr wide_int mul_unsigned(std::uint64_t a, std::uint64_t b) {
+  return to_wide(int128(uint128(a) * b));
+}
+// The same bit by bit search, on the native type.
+constexpr std::uint64_t floor_sqrt(wide_int n) {
+  const uint128 value = uint128(to_native(n));
+  std::uint64_t root = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    const std::uint64_t candidate = root | std::uint64_t(1) << bit;
+    if (uint128(candidate) * candidate <= value) root = candidate;
+  }
+  return root;
+}
+
+} // namespace wide_native
+#endif

@@ -1,0 +1,265 @@
+#include "draw/ellipse.h"
+
+#include "display/bit_buffer.h"
+#include "draw/arc.h"
+#include "draw/span.h"
+#include "draw/wide.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+// Row by row, as the circles are: the row at vertical offset b holds the pixel A(b) of the
+// steep part (when b <= bmax) and the run of a with B(a) = b of the flat part. B falls as a
+// grows, and B(a) <= b exactly when
+//   rx² - a² <= F(b) = floor((2b + 1)² rx² / (4 ry²)),
+// so that run starts at first_a(b) = ceil(sqrt(rx² - F(b))) and ends before first_a(b - 1):
+// a constant number of divisions and roots per visible row. The products reach 2^126
+// (4 ry² · rx²), hence wide_int, but stay in 64 bits whenever rx · ry < 2^29.
+
+namespace {
+
+struct ellipse {
+  std::int64_t rx, ry;     // both >= 1
+  std::uint64_t rx2, ry2;  // their squares, below 2^62
+  bool narrow;             // every product fits in 64 bits
+  std::int64_t amax, bmax; // the last offsets of the flat and the steep part
+};
+
+// ceil(scale · rest / divisor), for a quotient below 2^64 and a divisor below 2^62.
+std::uint64_t ceil_quotient(bool narrow, std::uint64_t scale, std::uint64_t rest,
+                            std::uint64_t divisor) {
+  if (narrow) {
+    const std::uint64_t n = scale * rest;
+    return n / divisor + (n % divisor != 0);
+  }
+  std::int64_t remainder = 0;
+  const wide_int q =
+      wide::floor_div(wide::mul_unsigned(scale, rest), std::int64_t(divisor), &remainder);
+  return q.lo + (remainder != 0); // q >= 0 and below 2^64: its low half
+}
+
+// The least k >= 0 with 4 s² (r² - t²) <= (2k + 1)² r², for 0 <= t <= r: with
+// M = ceil(4 s² (r² - t²) / r²), the least odd j with j² >= M is ceil(sqrt(M)) rounded up to
+// odd, and k = (j - 1) / 2 = floor(ceil(sqrt(M)) / 2).
+std::int64_t nearest(bool narrow, std::uint64_t r2, std::uint64_t s2, std::int64_t t) {
+  const std::uint64_t m = ceil_quotient(narrow, 4 * s2, r2 - std::uint64_t(t * t), r2);
+  return std::int64_t(ceil_sqrt(m) >> 1);
+}
+
+// Whether k satisfies 4 s² (r² - t²) <= (2k + 1)² r², for 0 <= t <= r and 0 <= k <= s.
+bool nearest_holds(bool narrow, std::uint64_t r2, std::uint64_t s2, std::int64_t t,
+                   std::int64_t k) {
+  const std::uint64_t odd = std::uint64_t(2 * k + 1), rest = r2 - std::uint64_t(t * t);
+  if (narrow) return 4 * s2 * rest <= odd * odd * r2;
+  return wide::compare(wide::mul_unsigned(4 * s2, rest), wide::mul_unsigned(odd * odd, r2)) <= 0;
+}
+
+std::int64_t B(const ellipse &e, std::int64_t a) {
+  return nearest(e.narrow, e.rx2, e.ry2, a);
+}
+std::int64_t A(const ellipse &e, std::int64_t b) {
+  return nearest(e.narrow, e.ry2, e.rx2, b);
+}
+
+// The least a >= 0 with B(a) <= b, for b >= 0.
+std::int64_t first_a(const ellipse &e, std::int64_t b) {
+  const std::uint64_t odd = std::uint64_t(2 * b + 1);
+  std::uint64_t f;
+  if (e.narrow) {
+    f = odd * odd * e.rx2 / (4 * e.ry2);
+  } else { // floor(floor(n / ry²) / 4) = floor(n / (4 ry²))
+    const wide_int q = wide::floor_div(wide::mul_unsigned(odd * odd, e.rx2), std::int64_t(e.ry2));
+    if (q.hi != 0) return 0;
+    f = q.lo / 4;
+  }
+  return f >= e.rx2 ? 0 : std::int64_t(ceil_sqrt(e.rx2 - f));
+}
+
+// Whether a · s² <= k · r² (both sides below 2^94).
+bool not_past(bool narrow, std::int64_t a, std::uint64_t s2, std::int64_t k, std::uint64_t r2) {
+  if (narrow) return std::uint64_t(a) * s2 <= std::uint64_t(k) * r2;
+  return wide::compare(wide::mul(a, std::int64_t(s2)), wide::mul(k, std::int64_t(r2))) <= 0;
+}
+
+// The last t of 0 … r for which t s² <= f(t) r² holds (it holds at 0, and once it fails it
+// fails for every larger t, since f falls), searched outwards from guess in doubling steps and
+// then by bisection. The real curve turns from flat to steep where t = r² / sqrt(r² + s²), and
+// the rounding of f moves the integer turn by at most about a pixel from there, so a guess
+// near it takes a few comparisons, not 31.
+template <typename F>
+std::int64_t last_holding(bool narrow, std::int64_t r, std::uint64_t r2, std::uint64_t s2, F f,
+                          std::int64_t guess) {
+  const auto holds = [&](std::int64_t t) { return not_past(narrow, t, s2, f(t), r2); };
+  guess = std::clamp<std::int64_t>(guess, 0, r);
+  std::int64_t low = 0, high = r + 1; // holds at low; high is past the end or fails
+  if (holds(guess)) {
+    low = guess;
+    for (std::int64_t step = 1; low + step <= r; step *= 2) {
+      if (!holds(low + step)) {
+        high = low + step;
+        break;
+      }
+      low += step;
+    }
+  } else {
+    high = guess;
+    for (std::int64_t step = 1; high - step > 0; step *= 2) {
+      if (holds(high - step)) {
+        low = high - step;
+        break;
+      }
+      high -= step;
+    }
+  }
+  while (high - low > 1) {
+    const std::int64_t middle = low + (high - low) / 2;
+    (holds(middle) ? low : high) = middle;
+  }
+  return low;
+}
+
+ellipse make_ellipse(std::int64_t rx, std::int64_t ry) {
+  ellipse e;
+  e.rx = rx, e.ry = ry, e.rx2 = std::uint64_t(rx * rx), e.ry2 = std::uint64_t(ry * ry);
+  e.narrow = rx * ry < (std::int64_t(1) << 29);
+  e.amax = e.bmax = -1;
+  return e;
+}
+
+// The ends of the two parts, by two bisections: done only once the ellipse may be visible.
+void find_parts(ellipse &e) {
+  const std::int64_t rx = e.rx, ry = e.ry;
+  const std::uint64_t diagonal = floor_sqrt(e.rx2 + e.ry2); // below 2^31.5
+  const std::int64_t a1 = last_holding(
+      e.narrow, rx, e.rx2, e.ry2, [&](std::int64_t a) { return B(e, a); },
+      std::int64_t(e.rx2 / diagonal));
+  const std::int64_t b1 = last_holding(
+      e.narrow, ry, e.ry2, e.rx2, [&](std::int64_t b) { return A(e, b); },
+      std::int64_t(e.ry2 / diagonal));
+  e.amax = std::max(a1, A(e, b1) - 1);
+  e.bmax = std::max(b1, B(e, a1) - 1);
+}
+
+// The outline pixels of the quadrant's row b: the steep pixel (-1 for none) and the flat run
+// (empty when flat_first > flat_last).
+struct ellipse_row {
+  std::int64_t steep, flat_first, flat_last;
+};
+
+// Rows are visited in order, so each row's first_a(b - 1) is the previous row's first_a(b):
+// the cache keeps the last one computed.
+struct row_finder {
+  const ellipse &e;
+  std::int64_t lowest_flat_row; // B(amax): rows below it hold no flat part
+  std::int64_t cached_b = -1, cached_first = 0;
+  std::int64_t steep_b = -2, steep_a = 0;
+
+  // A(b). From the row before, A falls by a pixel or two where the rim is steep: a few
+  // comparisons find it (A(b) is the least k that holds, and A(b - 1) holds for b); farther
+  // down, the closed form.
+  std::int64_t steep(std::int64_t b) {
+    std::int64_t k = -1;
+    if (b == steep_b + 1) {
+      k = steep_a;
+      for (int step = 0; step < 3 && k > 0 && nearest_holds(e.narrow, e.ry2, e.rx2, b, k - 1);
+           ++step)
+        --k;
+      if (k > 0 && nearest_holds(e.narrow, e.ry2, e.rx2, b, k - 1)) k = -1;
+    }
+    if (k < 0) k = A(e, b);
+    steep_b = b, steep_a = k;
+    return k;
+  }
+
+  std::int64_t first(std::int64_t b) {
+    if (b != cached_b) cached_b = b, cached_first = first_a(e, b);
+    return cached_first;
+  }
+
+  ellipse_row at(std::int64_t b) {
+    ellipse_row row = {b <= e.bmax ? steep(b) : -1, 1, 0};
+    if (b >= lowest_flat_row) {
+      const std::int64_t last = b == 0 ? e.rx : first(b - 1) - 1;
+      row.flat_first = first(b);
+      row.flat_last = std::min(last, e.amax);
+    }
+    return row;
+  }
+};
+
+// Whether the ellipse's box misses the display, or the display lies beyond the ellipse. Every
+// pixel of the fill, at offsets (a, b), has ((a - 1/2)+, (b - 1/2)+) inside the real ellipse
+// (B and A are within 1/2 of it), and every display pixel's offsets are at least those of the
+// nearest one, (na, nb), in both axes.
+bool misses_display(std::int64_t cx, std::int64_t cy, const ellipse &e) {
+  if (cx + e.rx < 0 || cx - e.rx >= V_WIDTH || cy + e.ry < 0 || cy - e.ry >= V_HEIGHT) return true;
+  const std::int64_t na = std::abs(cx - std::clamp<std::int64_t>(cx, 0, V_WIDTH - 1));
+  const std::int64_t nb = std::abs(cy - std::clamp<std::int64_t>(cy, 0, V_HEIGHT - 1));
+  const std::uint64_t ua = std::uint64_t(std::max<std::int64_t>(2 * na - 1, 0));
+  const std::uint64_t ub = std::uint64_t(std::max<std::int64_t>(2 * nb - 1, 0));
+  const wide_int distance =
+      wide::add(wide::mul_unsigned(ua * ua, e.ry2), wide::mul_unsigned(ub * ub, e.rx2));
+  return wide::compare(distance, wide::mul_unsigned(4 * e.rx2, e.ry2)) > 0;
+}
+
+// Whether the display lies wholly inside the outline: every outline pixel has
+// (a + 1/2, b + 1/2) on or outside the real ellipse, and every display pixel's offsets are at
+// most those of the farthest one.
+bool display_inside(std::int64_t cx, std::int64_t cy, const ellipse &e) {
+  const std::int64_t fa = std::max<std::int64_t>(cx, V_WIDTH - 1 - cx);
+  const std::int64_t fb = std::max<std::int64_t>(cy, V_HEIGHT - 1 - cy);
+  if (fa >= e.rx || fb >= e.ry) return false;
+  const std::uint64_t ua = std::uint64_t(2 * fa + 1), ub = std::uint64_t(2 * fb + 1);
+  const wide_int distance =
+      wide::add(wide::mul_unsigned(ua * ua, e.ry2), wide::mul_unsigned(ub * ub, e.rx2));
+  return wide::compare(distance, wide::mul_unsigned(4 * e.rx2, e.ry2)) < 0;
+}
+
+// The segment of a flat ellipse, for draw and fill alike.
+void draw_segment(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry, bool on) {
+  const auto row = [&](std::int64_t, std::int64_t y) { fill_span(cx - rx, cx + rx, y, on); };
+  for_visible_rows(cy, 1, 0, ry, row);
+  for_visible_rows(cy, -1, 1, ry, row);
+}
+
+template <typename Row> void for_each_row(std::int64_t cy, const ellipse &e, Row row) {
+  row_finder lower = {e, B(e, e.amax)}, upper = {e, B(e, e.amax)};
+  for_visible_rows(cy, 1, 0, e.ry, [&](std::int64_t t, std::int64_t y) { row(lower.at(t), y); });
+  for_visible_rows(cy, -1, 1, e.ry, [&](std::int64_t t, std::int64_t y) { row(upper.at(t), y); });
+}
+
+} // namespace
+
+void draw_ellipse(int cx, int cy, int rx, int ry, bool on) {
+  if (rx < 0 || ry < 0) return;
+  if (rx == 0 || ry == 0) return draw_segment(cx, cy, rx, ry, on);
+  const std::int64_t x = cx;
+  ellipse e = make_ellipse(rx, ry);
+  if (misses_display(cx, cy, e) || display_inside(cx, cy, e)) return;
+  find_parts(e);
+  for_each_row(cy, e, [&](const ellipse_row &row, std::int64_t y) {
+    if (row.steep >= 0) {
+      fill_span(x - row.steep, x - row.steep, y, on);
+      fill_span(x + row.steep, x + row.steep, y, on);
+    }
+    if (row.flat_first <= row.flat_last) {
+      fill_span(x - row.flat_last, x - row.flat_first, y, on);
+      fill_span(x + row.flat_first, x + row.flat_last, y, on);
+    }
+  });
+}
+
+void fill_ellipse(int cx, int cy, int rx, int ry, bool on) {
+  if (rx < 0 || ry < 0) return;
+  if (rx == 0 || ry == 0) return draw_segment(cx, cy, rx, ry, on);
+  const std::int64_t x = cx;
+  ellipse e = make_ellipse(rx, ry);
+  if (misses_display(cx, cy, e)) return;
+  find_parts(e);
+  for_each_row(cy, e, [&](const ellipse_row &row, std::int64_t y) {
+    const std::int64_t widest =
+        std::max(row.steep, row.flat_first <= row.flat_last ? row.flat_last : -1);
+    if (widest >= 0) fill_span(x - widest, x + widest, y, on);
+  });
+}

@@ -64,13 +64,18 @@ inline std::int64_t widest_offset(const arc_row &row) {
   return std::max(row.steep, row.flat_first <= row.flat_last ? row.flat_last : -1);
 }
 
+// set_pixel for a position given in 64 bits: dropped off the display, like set_pixel's own.
+inline void plot_pixel(std::int64_t x, std::int64_t y, bool on) {
+  if (x >= 0 && x < V_WIDTH && y >= 0 && y < V_HEIGHT) set_pixel(int(x), int(y), on);
+}
+
 // Sets the row's pixels on row y: the left quarter's at left_centre - offset, the right
 // quarter's at right_centre + offset (a circle has one centre for both).
 inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, std::int64_t y,
                          const arc_row &row, bool on) {
   if (row.steep >= 0) {
-    fill_span(left_centre - row.steep, left_centre - row.steep, y, on);
-    fill_span(right_centre + row.steep, right_centre + row.steep, y, on);
+    plot_pixel(left_centre - row.steep, y, on);
+    plot_pixel(right_centre + row.steep, y, on);
   }
   if (row.flat_first <= row.flat_last) {
     fill_span(left_centre - row.flat_last, left_centre - row.flat_first, y, on);

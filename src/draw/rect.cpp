@@ -55,9 +55,7 @@ void draw_rect(int x, int y, int w, int h, bool on) {
 void fill_rect(int x, int y, int w, int h, bool on) {
   box b;
   if (!visible_box(x, y, w, h, 0, b)) return;
-  const int end = int(std::min<std::int64_t>(b.bottom, V_HEIGHT - 1));
-  for (int row = int(std::max<std::int64_t>(b.top, 0)); row <= end; ++row)
-    fill_span(b.left, b.right, row, on);
+  fill_block(b.left, b.right, b.top, b.bottom, on);
 }
 
 // The straight edges run between the corner centres; rows above top_centre and below
@@ -94,7 +92,6 @@ void fill_round_rect(int x, int y, int w, int h, int r, bool on) {
     if (widest >= 0) fill_span(b.left_centre - widest, b.right_centre + widest, row, on);
   };
   for_visible_rows(b.top_centre, -1, 1, b.radius, corner_row);
-  for_visible_rows(b.top_centre, 1, 0, b.bottom_centre - b.top_centre,
-                   [&](std::int64_t, std::int64_t row) { fill_span(b.left, b.right, row, on); });
+  fill_block(b.left, b.right, b.top_centre, b.bottom_centre, on);
   for_visible_rows(b.bottom_centre, 1, 1, b.radius, corner_row);
 }

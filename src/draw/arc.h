@@ -38,25 +38,55 @@ struct arc_row {
   std::int64_t steep, flat_first, flat_last;
 };
 
-inline arc_row arc_row_at(std::int64_t r, std::int64_t t) {
+// The last roots an arc's rows took, for the next row's: the three roots of a row, with 0 for
+// one not taken yet.
+struct arc_roots {
+  std::uint64_t steep, low, high;
+};
+
+// floor(sqrt(n)), found from the root of a nearby n where a few steps of one reach it: rows next
+// to each other mostly have roots at most a step or two apart, so a walk down the rows costs a
+// compare or two per root. Past a few steps (the first row, the top of a large arc, a huge
+// radius) the closed form takes over. Every step is checked, so the root is exact either way.
+inline std::uint64_t floor_sqrt_near(std::uint64_t n, std::uint64_t &near) {
+  std::uint64_t s = near; // s + 1 <= 2^32: the squares below stay within 64 bits
+  for (int steps = 0; steps < 4; ++steps) {
+    if (s * s > n)
+      --s;
+    else if ((s + 1) * (s + 1) <= n)
+      ++s;
+    else
+      return near = s;
+  }
+  return near = floor_sqrt(n);
+}
+
+// The row at offset t, its roots taken near roots (the previous row's, updated to this row's).
+inline arc_row arc_row_at(std::int64_t r, std::int64_t t, arc_roots &roots) {
   const std::int64_t rest = r * r - t * t; // r² - t² >= 0
   arc_row row = {-1, 1, 0};
   // t <= b(t) means rest >= t² - t + 1 (or t = 0); b(t) is then floor_sqrt rounded to nearest:
   // up when rest passes s² + s, the last value whose root is nearer to s than to s + 1.
   if (t == 0 || rest >= t * t - t + 1) {
-    const std::int64_t s = std::int64_t(floor_sqrt(std::uint64_t(rest)));
+    const std::int64_t s = std::int64_t(floor_sqrt_near(std::uint64_t(rest), roots.steep));
     row.steep = rest - s * s > s ? s + 1 : s;
   }
   // The run ends at a <= t, so it is empty when even its smallest a, ceil(sqrt(rest - t)), is
   // past t. At t = 0 it would be a = r, inside the run only for r = 0, which steep covers.
   if (t > 0 && rest - t <= t * t) {
     const std::int64_t low = std::max<std::int64_t>(rest - t, 0);
-    const std::int64_t s = std::int64_t(floor_sqrt(std::uint64_t(low)));
+    const std::int64_t s = std::int64_t(floor_sqrt_near(std::uint64_t(low), roots.low));
     row.flat_first = s * s == low ? s : s + 1;
-    row.flat_last =
-        std::min<std::int64_t>(std::int64_t(floor_sqrt(std::uint64_t(rest + t - 1))), t);
+    row.flat_last = std::min<std::int64_t>(
+        std::int64_t(floor_sqrt_near(std::uint64_t(rest + t - 1), roots.high)), t);
   }
   return row;
+}
+
+// The row at offset t from its closed form alone.
+inline arc_row arc_row_at(std::int64_t r, std::int64_t t) {
+  arc_roots roots = {0, 0, 0};
+  return arc_row_at(r, t, roots);
 }
 
 // The largest x offset of the row, or -1 for a row without outline pixels.

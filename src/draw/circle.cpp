@@ -35,8 +35,9 @@ void draw_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
       display_inside_outline(cx, cy, r))
     return;
+  arc_roots roots = {0, 0, 0}; // each half walks its rows from the roots of the last
   const auto row = [&](std::int64_t t, std::int64_t y) {
-    draw_arc_row(cx, cx, y, arc_row_at(r, t), on);
+    draw_arc_row(cx, cx, y, arc_row_at(r, t, roots), on);
   };
   for_visible_rows(cy, 1, 0, r, row);  // the lower half with the middle row
   for_visible_rows(cy, -1, 1, r, row); // the upper half
@@ -44,8 +45,9 @@ void draw_circle(int cx, int cy, int r, bool on) {
 
 void fill_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
+  arc_roots roots = {0, 0, 0};
   const auto row = [&](std::int64_t t, std::int64_t y) {
-    const std::int64_t widest = widest_offset(arc_row_at(r, t));
+    const std::int64_t widest = widest_offset(arc_row_at(r, t, roots));
     if (widest >= 0) fill_span(cx - widest, cx + widest, y, on);
   };
   for_visible_rows(cy, 1, 0, r, row);

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // Each visible image row is written a plane byte at a time. The pixel of plane column X comes
 // from image column X - x, so with shift = (-x) mod 8 plane byte D takes the last 8 - shift
 // bits of image byte k and the first shift bits of image byte k + 1, where k = floor((8 D - x)
@@ -39,22 +43,94 @@ inline void write_bits(std::uint8_t &byte, unsigned bits, bool on) {
   byte = on ? std::uint8_t(byte | bits) : std::uint8_t(byte & ~bits);
 }
 
-// Plane bytes out[0 … count - 1] from image bytes in[0 …], shift as above (1 … 7), or in[i]
-// alone at shift 0: the inner loop, with every byte it reads and writes visible.
-template <bool On, bool Reversed>
-void write_middle(std::uint8_t *out, const std::uint8_t *in, std::int64_t count, unsigned shift) {
-  if (shift == 0) {
-    for (std::int64_t i = 0; i < count; ++i) {
-      const unsigned bits = image_byte<Reversed>(in, i);
+// The middle plane bytes of rows rows: out[0 … count - 1] from image bytes in[0 … count] (shift
+// as above, 1 … 7) or in[0 … count - 1] (shift 0), then the next row, ROW_BYTES and stride
+// further on; every byte read and written is visible.
+struct middle_bytes {
+  std::uint8_t *out;
+  const std::uint8_t *in;
+  std::int64_t count, rows, stride;
+  unsigned shift;
+};
+
+template <bool On, bool Reversed> void write_middle(const middle_bytes &m) {
+  std::uint8_t *out = m.out;
+  const std::uint8_t *in = m.in;
+  for (std::int64_t row = 0; row < m.rows; ++row, out += ROW_BYTES, in += m.stride)
+    for (std::int64_t i = 0; i < m.count; ++i) {
+      unsigned bits = image_byte<Reversed>(in, i);
+      if (m.shift != 0)
+        bits = (bits << m.shift | image_byte<Reversed>(in, i + 1) >> (8 - m.shift)) & 0xFF;
       out[i] = On ? std::uint8_t(out[i] | bits) : std::uint8_t(out[i] & ~bits);
     }
-    return;
+}
+
+#if defined(__x86_64__)
+// With AVX2, 32 plane bytes at a time: the two parts of a plane byte come from two loads a byte
+// apart, each shifted in 16-bit lanes and masked to its byte, and X bitmaps' bytes are reversed
+// by two nibble lookups (vpshufb). A count that is not a multiple of 32 ends with a vector that
+// overlaps the one before: writing a byte twice from the same image bits sets it the same.
+template <bool Reversed>
+__attribute__((target("avx2"))) inline __m256i load_bytes(const std::uint8_t *p) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+  if (!Reversed) return v;
+  const __m256i low = _mm256_setr_epi8(0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15, 0, 8,
+                                       4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15);
+  const __m256i high = _mm256_slli_epi16(low, 4); // the reversed low nibble, as a high nibble
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  return _mm256_or_si256(
+      _mm256_shuffle_epi8(high, _mm256_and_si256(v, nibble)),
+      _mm256_shuffle_epi8(low, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+}
+
+// The plane bytes' image bits at in (the lambdas of a plain function would lack AVX2).
+template <bool Reversed>
+__attribute__((target("avx2"))) inline __m256i
+shifted_bytes(const std::uint8_t *in, const middle_bytes &m, __m128i left, __m128i right,
+              __m256i keep_left, __m256i keep_right) {
+  const __m256i bits = load_bytes<Reversed>(in);
+  if (m.shift == 0) return bits;
+  return _mm256_or_si256(
+      _mm256_and_si256(_mm256_sll_epi16(bits, left), keep_left),
+      _mm256_and_si256(_mm256_srl_epi16(load_bytes<Reversed>(in + 1), right), keep_right));
+}
+
+template <bool On>
+__attribute__((target("avx2"))) inline __m256i combined(const std::uint8_t *out, __m256i bits) {
+  const __m256i plane = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out));
+  return On ? _mm256_or_si256(plane, bits) : _mm256_andnot_si256(bits, plane);
+}
+
+template <bool On, bool Reversed>
+__attribute__((target("avx2"))) void write_middle_avx2(const middle_bytes &m) {
+  const __m128i left = _mm_cvtsi32_si128(int(m.shift));
+  const __m128i right = _mm_cvtsi32_si128(int(8 - m.shift));
+  const __m256i keep_left = _mm256_set1_epi8(char(0xFFu << m.shift & 0xFF));
+  const __m256i keep_right = _mm256_set1_epi8(char(0xFFu >> (8 - m.shift)));
+  std::uint8_t *out = m.out;
+  const std::uint8_t *in = m.in;
+  const std::int64_t end = m.count - 32;
+  for (std::int64_t row = 0; row < m.rows; ++row, out += ROW_BYTES, in += m.stride) {
+    // The last vector's plane bytes are read before any store: read after the store of the
+    // vector it overlaps, they would wait for it.
+    const __m256i last = combined<On>(
+        out + end, shifted_bytes<Reversed>(in + end, m, left, right, keep_left, keep_right));
+    for (std::int64_t i = 0; i < end; i += 32)
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
+                          combined<On>(out + i, shifted_bytes<Reversed>(in + i, m, left, right,
+                                                                        keep_left, keep_right)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + end), last);
   }
-  for (std::int64_t i = 0; i < count; ++i) {
-    const unsigned bits = std::uint8_t(image_byte<Reversed>(in, i) << shift |
-                                       image_byte<Reversed>(in, i + 1) >> (8 - shift));
-    out[i] = On ? std::uint8_t(out[i] | bits) : std::uint8_t(out[i] & ~bits);
-  }
+}
+#endif
+
+// The middle bytes on the widest path the processor has.
+template <bool On, bool Reversed> void write_middle_bytes(const middle_bytes &m) {
+#if defined(__x86_64__)
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  if (has_avx2 && m.count >= 32) return write_middle_avx2<On, Reversed>(m);
+#endif
+  write_middle<On, Reversed>(m);
 }
 
 template <bool Reversed>
@@ -72,37 +148,53 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
 
   const std::int64_t stride = (std::int64_t(w) + 7) / 8; // bytes per image row
   const std::int64_t byte_first = column_first / 8, byte_last = column_last / 8;
-  // The plane columns and bytes the visible columns cover, and the image byte of the first.
+  // The plane columns and bytes the visible columns cover, and the image byte k of the first.
   const std::int64_t plane_first = x + column_first, plane_last = x + column_last;
   const std::int64_t first = plane_first / 8, last = plane_last / 8;
   const unsigned shift = unsigned(-std::int64_t(x) & 7);
   const std::int64_t k_first = (8 * first - x - shift) / 8; // exact: 8 first - x - shift = 8 k
+  const std::int64_t k_last = k_first + (last - first);
   const unsigned head = 0xFFu >> (plane_first & 7), tail = 0xFFu << (7 - (plane_last & 7)) & 0xFF;
+  const std::int64_t rows = row_last - row_first + 1;
+  std::uint8_t *const out = bit_buffer + (y + row_first) * ROW_BYTES;
+  const std::uint8_t *const in = bits + std::ptrdiff_t(row_first * stride);
 
-  for (std::int64_t j = row_first; j <= row_last; ++j) {
-    const std::uint8_t *row = bits + std::ptrdiff_t(j * stride);
-    std::uint8_t *out = bit_buffer + (y + j) * ROW_BYTES;
-    // Plane byte first + d; image bytes outside the visible ones count as 0 and are not read.
-    const auto plane_byte = [&](std::int64_t d) {
-      const std::int64_t k = k_first + d;
-      unsigned value =
-          k >= byte_first && k <= byte_last ? image_byte<Reversed>(row, k) << shift : 0;
-      if (shift != 0 && k + 1 >= byte_first && k + 1 <= byte_last)
-        value |= image_byte<Reversed>(row, k + 1) >> (8 - shift);
-      return value & 0xFF;
-    };
+  const auto middle = [&](const middle_bytes &m) {
+    if (on)
+      write_middle_bytes<true, Reversed>(m);
+    else
+      write_middle_bytes<false, Reversed>(m);
+  };
+  // Whole plane rows from whole image rows, one after another in both: one run of bytes.
+  if (shift == 0 && plane_first == 0 && plane_last == V_WIDTH - 1 && stride == ROW_BYTES) {
+    middle({out, in + k_first, rows * ROW_BYTES, 1, 0, 0});
+    return;
+  }
+
+  // The first and the last plane byte of each row. Of their image bytes k and k + 1 only the
+  // visible ones are read (the others count as 0): which those are is the same on every row.
+  const auto visible = [&](std::int64_t k) { return k >= byte_first && k <= byte_last; };
+  const bool first_has_k = visible(k_first), first_has_next = shift != 0 && visible(k_first + 1);
+  const bool last_has_k = visible(k_last), last_has_next = shift != 0 && visible(k_last + 1);
+  const auto edge_byte = [&](const std::uint8_t *row, std::int64_t k, bool has_k, bool has_next) {
+    unsigned value = has_k ? image_byte<Reversed>(row, k) << shift : 0;
+    if (has_next) value |= image_byte<Reversed>(row, k + 1) >> (8 - shift);
+    return value & 0xFF;
+  };
+  for (std::int64_t j = 0; j < rows; ++j) {
+    const std::uint8_t *row = in + std::ptrdiff_t(j * stride);
+    std::uint8_t *plane = out + j * ROW_BYTES;
+    const unsigned first_byte = edge_byte(row, k_first, first_has_k, first_has_next);
     if (first == last) {
-      write_bits(out[first], plane_byte(0) & head & tail, on);
+      write_bits(plane[first], first_byte & head & tail, on);
       continue;
     }
-    write_bits(out[first], plane_byte(0) & head, on);
-    const std::int64_t middle = last - first - 1;
-    if (middle > 0 && on)
-      write_middle<true, Reversed>(out + first + 1, row + k_first + 1, middle, shift);
-    else if (middle > 0)
-      write_middle<false, Reversed>(out + first + 1, row + k_first + 1, middle, shift);
-    write_bits(out[last], plane_byte(last - first) & tail, on);
+    write_bits(plane[first], first_byte & head, on);
+    write_bits(plane[last], edge_byte(row, k_last, last_has_k, last_has_next) & tail, on);
   }
+  // The bytes between, every one of them whole.
+  if (last - first > 1)
+    middle({out + first + 1, in + k_first + 1, last - first - 1, rows, stride, shift});
 }
 
 } // namespace

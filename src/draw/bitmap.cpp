@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
 #include <immintrin.h>
 #endif
 
@@ -65,8 +65,9 @@ template <bool On, bool Reversed> void write_middle(const middle_bytes &m) {
     }
 }
 
-#if defined(__x86_64__)
-// With AVX2, 32 plane bytes at a time: the two parts of a plane byte come from two loads a byte
+#if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
+// With AVX2 (unless QUORVANE_PORTABLE_IMAGES asks for the plain loop, the target's, on the
+// host), 32 plane bytes at a time: the two parts of a plane byte come from two loads a byte
 // apart, each shifted in 16-bit lanes and masked to its byte, and X bitmaps' bytes are reversed
 // by two nibble lookups (vpshufb). A count that is not a multiple of 32 ends with a vector that
 // overlaps the one before: writing a byte twice from the same image bits sets it the same.
@@ -126,7 +127,7 @@ __attribute__((target("avx2"))) void write_middle_avx2(const middle_bytes &m) {
 
 // The middle bytes on the widest path the processor has.
 template <bool On, bool Reversed> void write_middle_bytes(const middle_bytes &m) {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
   static const bool has_avx2 = __builtin_cpu_supports("avx2");
   if (has_avx2 && m.count >= 32) return write_middle_avx2<On, Reversed>(m);
 #endif

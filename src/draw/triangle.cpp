@@ -2,8 +2,8 @@
 
 #include "display/bit_buffer.h"
 #include "display/span.h"
+#include "draw/edge_walk.h"
 #include "draw/line.h"
-#include "draw/wide.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,69 +19,7 @@
 // its inner side, so it bounds none of the rows from top to bottom. A row's span is thus the
 // exact rational bounds of the sloped edges rounded inwards.
 //
-// F is found once, on the first visible row, with its remainder; from one row to the next its
-// numerator grows by run, so F advances by floor(run / |rise|) and the remainder by run mod
-// |rise|, carrying one into F when it reaches |rise|: no division per row. Differences of two
-// ints need 33 bits and their products 66, so the set-up takes wide_int, or plain 64 bits when
-// the factors are below 2^31.
-
-namespace {
-
-// |F| past this lies far outside the display, and stays so over the display's rows: each row
-// moves F by at most 2^33 + 1, so V_HEIGHT rows move it by less than 2^42.
-constexpr std::int64_t FAR_BOUND = std::int64_t(1) << 62;
-
-struct edge_walk {
-  bool sloped, upper;                   // upper bound (rise > 0) or lower bound (rise < 0)
-  std::int64_t xa, quotient, remainder; // F(py) and run (py - ya) - |rise| F(py)
-  std::int64_t divisor, step, step_remainder;
-};
-
-bool magnitude_below(std::int64_t v, std::int64_t limit) {
-  return v > -limit && v < limit;
-}
-
-// The walk of the edge from (xa, ya) to (xb, yb) from row py on; sign is the triangle's
-// orientation, +1 or -1.
-edge_walk start_edge(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, int sign,
-                     std::int64_t py) {
-  edge_walk e{};
-  const std::int64_t run = sign * (xb - xa), rise = sign * (yb - ya);
-  e.sloped = rise != 0;
-  if (!e.sloped) return e;
-  e.upper = rise > 0, e.xa = xa, e.divisor = rise > 0 ? rise : -rise;
-  const std::int64_t rows = py - ya;
-  const std::int64_t limit = std::int64_t(1) << 31;
-  if (magnitude_below(run, limit) && magnitude_below(rows, limit)) {
-    const std::int64_t numerator = run * rows; // below 2^62
-    e.quotient = numerator / e.divisor, e.remainder = numerator % e.divisor;
-    if (e.remainder < 0) e.quotient -= 1, e.remainder += e.divisor;
-  } else {
-    const wide_int q = wide::floor_div(wide::mul(run, rows), e.divisor, &e.remainder);
-    e.quotient = wide::clamp64(q);
-  }
-  if (e.quotient > FAR_BOUND || e.quotient < -FAR_BOUND) { // the same side on every row: frozen
-    e.quotient = e.quotient > 0 ? FAR_BOUND : -FAR_BOUND;
-    e.remainder = 0;
-    return e;
-  }
-  e.step = run / e.divisor, e.step_remainder = run % e.divisor;
-  if (e.step_remainder < 0) e.step -= 1, e.step_remainder += e.divisor;
-  return e;
-}
-
-// Narrows [first, last] by the edge's bound on this row, then moves the edge to the next row.
-inline void clip_and_advance(edge_walk &e, std::int64_t &first, std::int64_t &last) {
-  if (!e.sloped) return;
-  if (e.upper)
-    last = std::min(last, e.xa + e.quotient);
-  else
-    first = std::max(first, e.xa - e.quotient);
-  e.quotient += e.step, e.remainder += e.step_remainder;
-  if (e.remainder >= e.divisor) e.remainder -= e.divisor, e.quotient += 1;
-}
-
-} // namespace
+// F is walked row by row from one exact set-up (draw/edge_walk.h): no division per row.
 
 void draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
   // Every pixel of the three lines lies in the corners' bounding box.

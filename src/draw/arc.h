@@ -134,3 +134,26 @@ inline void for_visible_rows(std::int64_t centre, int direction, std::int64_t fi
   last = std::min(last, high);
   for (std::int64_t t = std::max(first, low); t <= last; ++t) visit(t, centre + direction * t);
 }
+
+// Calls visit(t, below, above) for the offsets t = 0 … last (in increasing order) with a row on
+// the display at centre + t or at centre - t: below and above are those rows, or -1 for one off
+// the display (and above is -1 at t = 0, the one middle row). The two halves of a circle share
+// their offsets, so each offset is worked out once for both of its rows.
+template <typename Visit>
+inline void for_visible_row_pairs(std::int64_t centre, std::int64_t last, Visit visit) {
+  // The offsets of each half's visible rows, [-centre, V_HEIGHT - 1 - centre] below and
+  // [centre - (V_HEIGHT - 1), centre] above: when both meet t >= 0, both hold t = 0.
+  const std::int64_t below_first = std::max<std::int64_t>(0, -centre);
+  const std::int64_t below_last = std::min<std::int64_t>(last, (V_HEIGHT - 1) - centre);
+  const std::int64_t above_first = std::max<std::int64_t>(0, centre - (V_HEIGHT - 1));
+  const std::int64_t above_last = std::min<std::int64_t>(last, centre);
+  const bool below = below_first <= below_last, above = above_first <= above_last;
+  if (!below && !above) return;
+  const std::int64_t first = below && above ? std::min(below_first, above_first)
+                             : below        ? below_first
+                                            : above_first;
+  last = below && above ? std::max(below_last, above_last) : below ? below_last : above_last;
+  const auto on_display = [](std::int64_t y) { return y >= 0 && y < V_HEIGHT ? y : -1; };
+  for (std::int64_t t = first; t <= last; ++t)
+    visit(t, on_display(centre + t), t == 0 ? -1 : on_display(centre - t));
+}

@@ -35,21 +35,21 @@ void draw_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
       display_inside_outline(cx, cy, r))
     return;
-  arc_roots roots = {0, 0, 0}; // each half walks its rows from the roots of the last
-  const auto row = [&](std::int64_t t, std::int64_t y) {
-    draw_arc_row(cx, cx, y, arc_row_at(r, t, roots), on);
-  };
-  for_visible_rows(cy, 1, 0, r, row);  // the lower half with the middle row
-  for_visible_rows(cy, -1, 1, r, row); // the upper half
+  arc_roots roots = {0, 0, 0}; // each row's roots from the last row's
+  for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
+    const arc_row row = arc_row_at(r, t, roots);
+    if (below >= 0) draw_arc_row(cx, cx, below, row, on); // the lower half with the middle row
+    if (above >= 0) draw_arc_row(cx, cx, above, row, on); // the upper half
+  });
 }
 
 void fill_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
   arc_roots roots = {0, 0, 0};
-  const auto row = [&](std::int64_t t, std::int64_t y) {
+  for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
     const std::int64_t widest = widest_offset(arc_row_at(r, t, roots));
-    if (widest >= 0) fill_span(cx - widest, cx + widest, y, on);
-  };
-  for_visible_rows(cy, 1, 0, r, row);
-  for_visible_rows(cy, -1, 1, r, row);
+    if (widest < 0) return;
+    if (below >= 0) fill_span(cx - widest, cx + widest, below, on);
+    if (above >= 0) fill_span(cx - widest, cx + widest, above, on);
+  });
 }

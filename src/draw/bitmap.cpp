@@ -35,8 +35,8 @@ constexpr byte_table make_bit_reversal() {
 
 constexpr byte_table bit_reversal = make_bit_reversal();
 
-template <bool Reversed> inline unsigned image_byte(const std::uint8_t *row, std::int64_t k) {
-  return Reversed ? bit_reversal.bytes[row[k]] : row[k];
+inline unsigned image_byte(const std::uint8_t *row, std::int64_t k, bool reversed) {
+  return reversed ? bit_reversal.bytes[row[k]] : row[k];
 }
 
 inline void write_bits(std::uint8_t &byte, unsigned bits, bool on) {
@@ -53,18 +53,18 @@ struct middle_bytes {
   unsigned shift;
 };
 
-template <bool On, bool Reversed> void write_middle(const middle_bytes &m) {
+// One loop for both states and both bit orders: the target's code stays small.
+void write_middle(const middle_bytes &m, bool on, bool reversed) {
   std::uint8_t *out = m.out;
   const std::uint8_t *in = m.in;
   for (std::int64_t row = 0; row < m.rows; ++row, out += ROW_BYTES, in += m.stride)
     for (std::int64_t i = 0; i < m.count; ++i) {
-      unsigned bits = image_byte<Reversed>(in, i);
+      unsigned bits = image_byte(in, i, reversed);
       if (m.shift != 0)
-        bits = (bits << m.shift | image_byte<Reversed>(in, i + 1) >> (8 - m.shift)) & 0xFF;
-      out[i] = On ? std::uint8_t(out[i] | bits) : std::uint8_t(out[i] & ~bits);
+        bits = (bits << m.shift | image_byte(in, i + 1, reversed) >> (8 - m.shift)) & 0xFF;
+      write_bits(out[i], bits, on);
     }
 }
-
 #if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
 // With AVX2 (unless QUORVANE_PORTABLE_IMAGES asks for the plain loop, the target's, on the
 // host), 32 plane bytes at a time: the two parts of a plane byte come from two loads a byte
@@ -126,16 +126,17 @@ __attribute__((target("avx2"))) void write_middle_avx2(const middle_bytes &m) {
 #endif
 
 // The middle bytes on the widest path the processor has.
-template <bool On, bool Reversed> void write_middle_bytes(const middle_bytes &m) {
+void write_middle_bytes(const middle_bytes &m, bool on, bool reversed) {
 #if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
   static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  if (has_avx2 && m.count >= 32) return write_middle_avx2<On, Reversed>(m);
+  if (has_avx2 && m.count >= 32) {
+    if (on) return reversed ? write_middle_avx2<true, true>(m) : write_middle_avx2<true, false>(m);
+    return reversed ? write_middle_avx2<false, true>(m) : write_middle_avx2<false, false>(m);
+  }
 #endif
-  write_middle<On, Reversed>(m);
+  write_middle(m, on, reversed);
 }
-
-template <bool Reversed>
-void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
+void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bool reversed) {
   if (w <= 0 || h <= 0) return;
   // The image's rows j and columns i on the display: first <= i, j <= last, in 64 bits so that
   // no position or size can overflow.
@@ -160,15 +161,9 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
   std::uint8_t *const out = bit_buffer + (y + row_first) * ROW_BYTES;
   const std::uint8_t *const in = bits + std::ptrdiff_t(row_first * stride);
 
-  const auto middle = [&](const middle_bytes &m) {
-    if (on)
-      write_middle_bytes<true, Reversed>(m);
-    else
-      write_middle_bytes<false, Reversed>(m);
-  };
   // Whole plane rows from whole image rows, one after another in both: one run of bytes.
   if (shift == 0 && plane_first == 0 && plane_last == V_WIDTH - 1 && stride == ROW_BYTES) {
-    middle({out, in + k_first, rows * ROW_BYTES, 1, 0, 0});
+    write_middle_bytes({out, in + k_first, rows * ROW_BYTES, 1, 0, 0}, on, reversed);
     return;
   }
 
@@ -178,8 +173,8 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
   const bool first_has_k = visible(k_first), first_has_next = shift != 0 && visible(k_first + 1);
   const bool last_has_k = visible(k_last), last_has_next = shift != 0 && visible(k_last + 1);
   const auto edge_byte = [&](const std::uint8_t *row, std::int64_t k, bool has_k, bool has_next) {
-    unsigned value = has_k ? image_byte<Reversed>(row, k) << shift : 0;
-    if (has_next) value |= image_byte<Reversed>(row, k + 1) >> (8 - shift);
+    unsigned value = has_k ? image_byte(row, k, reversed) << shift : 0;
+    if (has_next) value |= image_byte(row, k + 1, reversed) >> (8 - shift);
     return value & 0xFF;
   };
   for (std::int64_t j = 0; j < rows; ++j) {
@@ -195,15 +190,16 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
   }
   // The bytes between, every one of them whole.
   if (last - first > 1)
-    middle({out + first + 1, in + k_first + 1, last - first - 1, rows, stride, shift});
+    write_middle_bytes({out + first + 1, in + k_first + 1, last - first - 1, rows, stride, shift},
+                       on, reversed);
 }
 
 } // namespace
 
 void draw_bitmap(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
-  draw_bits<false>(x, y, bits, w, h, on);
+  draw_bits(x, y, bits, w, h, on, false);
 }
 
 void draw_xbm(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
-  draw_bits<true>(x, y, bits, w, h, on);
+  draw_bits(x, y, bits, w, h, on, true);
 }

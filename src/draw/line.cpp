@@ -69,32 +69,21 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
   std::int64_t error;
   std::int64_t minor_offset = wide::clamp64(wide::floor_div(numerator, threshold, &error));
 
-  // Every step in first … last is on the display, so the coordinates fit in int.
-  if (!x_major) { // one pixel to a row
-    for (std::int64_t k = first; k <= last; ++k) {
-      set_pixel(int(minor_start + minor_step * minor_offset), int(major_start + major_step * k),
-                on);
-      error += increment;
-      if (error >= threshold) error -= threshold, ++minor_offset;
-    }
+  // Every step in first … last is on the display, so the coordinates fit in int. A horizontal
+  // line is one run on its row.
+  if (minor == 0 && x_major) {
+    const int a = int(major_start + major_step * first), b = int(major_start + major_step * last);
+    fill_span(std::min(a, b), std::max(a, b), minor_start, on);
     return;
   }
-  // Along x, the steps between two minor steps are one run on a row: a span when it is longer
-  // than a pixel.
-  std::int64_t run_first = first;
   for (std::int64_t k = first; k <= last; ++k) {
+    const int m = int(major_start + major_step * k),
+              n = int(minor_start + minor_step * minor_offset);
+    if (x_major)
+      set_pixel(m, n, on);
+    else
+      set_pixel(n, m, on);
     error += increment;
-    const bool minor_step_due = error >= threshold;
-    if (minor_step_due || k == last) {
-      const int a = int(major_start + major_step * run_first),
-                b = int(major_start + major_step * k);
-      const int row = int(minor_start + minor_step * minor_offset);
-      if (a == b)
-        set_pixel(a, row, on);
-      else
-        write_row_span(row, std::min(a, b), std::max(a, b), on);
-      run_first = k + 1;
-    }
-    if (minor_step_due) error -= threshold, ++minor_offset;
+    if (error >= threshold) error -= threshold, ++minor_offset;
   }
 }

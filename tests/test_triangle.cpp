@@ -340,3 +340,26 @@ TEST_F(Triangle, ThinAndHugeFillsMatchTheDefinitionRowByRow) {
       }
     }
 }
+
+// A triangle holding the display's four corners is the whole display at once: triangles with an
+// edge through a display corner, and the same edge moved a pixel in or out, in both orientations.
+TEST_F(Triangle, FillsJustHoldingTheDisplayOrNot) {
+  std::vector<Corners> cases;
+  for (int d = -2; d <= 2; ++d) {
+    cases.push_back({-10000 + d, -1, 10000, -1, 0, 10000});              // along the top row
+    cases.push_back({-1 + d, -1, 1000 + d, 999, -1 + d, 5000});          // through (0, 0)
+    cases.push_back({-600, 300 + d, 399 + d, -700, 5000, 5000});         // through (399, 0)
+    cases.push_back({INT_MIN, INT_MIN, INT_MAX, INT_MIN, 399 + d, 299}); // a corner on (399, 299)
+    cases.push_back({-5000, 299 + d, 5000, 299 + d, 200, -5000});        // along the bottom row
+  }
+  int n = 0;
+  for (const Corners &c : cases)
+    for (const Corners &t : {c, reversed(c)}) {
+      const bool on = ++n % 2;
+      const auto expected = drawn_over(n, [&] { reference_fill(t, on); });
+      ASSERT_EQ(drawn_over(n, [&] { fill(t, on); }), expected) << t << " on=" << on;
+    }
+  clear_bit_buffer();
+  fill_triangle(-1, -1, 2000, -1, -1, 2000, true);
+  EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
+}

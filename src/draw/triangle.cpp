@@ -19,6 +19,27 @@
 // its inner side, so it bounds none of the rows from top to bottom. A row's span is thus the
 // exact rational bounds of the sloped edges rounded inwards.
 //
+namespace {
+
+// Whether (px, py) lies on the inner side of the edge from (xa, ya) to (xb, yb), or on it.
+bool inside_edge(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, int sign,
+                 std::int64_t px, std::int64_t py) {
+  const wide_int e = wide::sub(wide::mul(xb - xa, py - ya), wide::mul(yb - ya, px - xa));
+  return wide::is_negative(e) == (sign < 0) || wide::compare(e, wide::from(0)) == 0;
+}
+
+// Whether the display's four corners, and so (the triangle being convex) all of it, lie inside.
+bool holds_display(int x0, int y0, int x1, int y1, int x2, int y2, int sign) {
+  for (const std::int64_t px : {0, V_WIDTH - 1})
+    for (const std::int64_t py : {0, V_HEIGHT - 1})
+      if (!inside_edge(x0, y0, x1, y1, sign, px, py) ||
+          !inside_edge(x1, y1, x2, y2, sign, px, py) || !inside_edge(x2, y2, x0, y0, sign, px, py))
+        return false;
+  return true;
+}
+
+} // namespace
+
 // F is walked row by row from one exact set-up (draw/edge_walk.h): no division per row.
 
 void draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
@@ -40,7 +61,10 @@ void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
   const wide_int area = wide::sub(wide::mul(std::int64_t(x1) - x0, std::int64_t(y2) - y0),
                                   wide::mul(std::int64_t(y1) - y0, std::int64_t(x2) - x0));
   const int sign = wide::is_negative(area) ? -1 : 1;
-  if (wide::compare(area, wide::from(0)) != 0) {
+  if (wide::compare(area, wide::from(0)) != 0 &&
+      holds_display(x0, y0, x1, y1, x2, y2, sign)) { // every row is the display's width
+    fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
+  } else if (wide::compare(area, wide::from(0)) != 0) {
     edge_walk edges[3] = {start_edge(x0, y0, x1, y1, sign, top),
                           start_edge(x1, y1, x2, y2, sign, top),
                           start_edge(x2, y2, x0, y0, sign, top)};

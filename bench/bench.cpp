@@ -199,6 +199,7 @@ int main(int argc, char **argv) {
       {"BM_expand_per_pixel_reference", "BM_memset_image", ""},
       {"BM_refresh", "BM_memset_image", "<= 1.6"},
       {"BM_char_scale_million", "BM_fill_display_with_set_pixel", "~ 1"},
+      {"BM_char_scale_million", "BM_fill_rect_display", ""},
       {"BM_line_extended_to_int_limits", "BM_line_across_display", "<= 2"},
       {"BM_line_missing_display", "BM_line_across_display", "constant"},
       {"BM_circle_huge_arc", "BM_circle_150", "<= 2"},

@@ -48,11 +48,12 @@ void fill_circle(int cx, int cy, int r, bool on) {
   // The rows narrow away from the middle one: when the display's top and bottom rows are wide
   // enough to cross it, so is every row between, and the fill is the whole display.
   if (std::int64_t(cy) - r <= 0 && std::int64_t(cy) + r >= V_HEIGHT - 1) {
-    const auto crosses_display = [&](std::int64_t y) {
+    bool covers = true;
+    for (const std::int64_t y : {0, V_HEIGHT - 1}) {
       const std::int64_t widest = widest_offset(arc_row_at(r, y > cy ? y - cy : cy - y));
-      return cx - widest <= 0 && cx + widest >= V_WIDTH - 1;
-    };
-    if (crosses_display(0) && crosses_display(V_HEIGHT - 1)) {
+      covers = covers && cx - widest <= 0 && cx + widest >= V_WIDTH - 1;
+    }
+    if (covers) {
       fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
       return;
     }

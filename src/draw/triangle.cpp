@@ -30,10 +30,11 @@ bool inside_edge(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t
 
 // Whether the display's four corners, and so (the triangle being convex) all of it, lie inside.
 bool holds_display(int x0, int y0, int x1, int y1, int x2, int y2, int sign) {
-  for (const std::int64_t px : {0, V_WIDTH - 1})
-    for (const std::int64_t py : {0, V_HEIGHT - 1})
-      if (!inside_edge(x0, y0, x1, y1, sign, px, py) ||
-          !inside_edge(x1, y1, x2, y2, sign, px, py) || !inside_edge(x2, y2, x0, y0, sign, px, py))
+  const int xs[4] = {x0, x1, x2, x0}, ys[4] = {y0, y1, y2, y0};
+  for (int corner = 0; corner < 4; ++corner)
+    for (int edge = 0; edge < 3; ++edge)
+      if (!inside_edge(xs[edge], ys[edge], xs[edge + 1], ys[edge + 1], sign,
+                       corner % 2 ? V_WIDTH - 1 : 0, corner / 2 ? V_HEIGHT - 1 : 0))
         return false;
   return true;
 }

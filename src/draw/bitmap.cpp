@@ -35,7 +35,7 @@ constexpr byte_table make_bit_reversal() {
 
 constexpr byte_table bit_reversal = make_bit_reversal();
 
-inline unsigned image_byte(const std::uint8_t *row, std::int64_t k, bool reversed) {
+inline unsigned image_byte(const std::uint8_t *row, std::ptrdiff_t k, bool reversed) {
   return reversed ? bit_reversal.bytes[row[k]] : row[k];
 }
 
@@ -53,17 +53,30 @@ struct middle_bytes {
   unsigned shift;
 };
 
-// One loop for both states and both bit orders: the target's code stays small.
+// One loop for both states and both bit orders, so that the target's code stays small: the
+// plane byte becomes (plane | bits) ^ (bits & clear), OR-ed in when clear is 0 and cleared when
+// it is 0xFF; each image byte is read once, kept for the next plane byte's first bits.
 void write_middle(const middle_bytes &m, bool on, bool reversed) {
+  const unsigned clear = on ? 0 : 0xFF, shift = m.shift;
+  const std::ptrdiff_t count = std::ptrdiff_t(m.count);
   std::uint8_t *out = m.out;
   const std::uint8_t *in = m.in;
-  for (std::int64_t row = 0; row < m.rows; ++row, out += ROW_BYTES, in += m.stride)
-    for (std::int64_t i = 0; i < m.count; ++i) {
-      unsigned bits = image_byte(in, i, reversed);
-      if (m.shift != 0)
-        bits = (bits << m.shift | image_byte(in, i + 1, reversed) >> (8 - m.shift)) & 0xFF;
-      write_bits(out[i], bits, on);
+  for (std::int64_t row = 0; row < m.rows; ++row, out += ROW_BYTES, in += m.stride) {
+    if (shift == 0) {
+      for (std::ptrdiff_t i = 0; i < count; ++i) {
+        const unsigned bits = image_byte(in, i, reversed);
+        out[i] = std::uint8_t((out[i] | bits) ^ (bits & clear));
+      }
+      continue;
     }
+    unsigned current = image_byte(in, 0, reversed);
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+      const unsigned next = image_byte(in, i + 1, reversed);
+      const unsigned bits = (current << shift | next >> (8 - shift)) & 0xFF;
+      out[i] = std::uint8_t((out[i] | bits) ^ (bits & clear));
+      current = next;
+    }
+  }
 }
 #if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
 // With AVX2 (unless QUORVANE_PORTABLE_IMAGES asks for the plain loop, the target's, on the
@@ -173,8 +186,8 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
   const bool first_has_k = visible(k_first), first_has_next = shift != 0 && visible(k_first + 1);
   const bool last_has_k = visible(k_last), last_has_next = shift != 0 && visible(k_last + 1);
   const auto edge_byte = [&](const std::uint8_t *row, std::int64_t k, bool has_k, bool has_next) {
-    unsigned value = has_k ? image_byte(row, k, reversed) << shift : 0;
-    if (has_next) value |= image_byte(row, k + 1, reversed) >> (8 - shift);
+    unsigned value = has_k ? image_byte(row, std::ptrdiff_t(k), reversed) << shift : 0;
+    if (has_next) value |= image_byte(row, std::ptrdiff_t(k) + 1, reversed) >> (8 - shift);
     return value & 0xFF;
   };
   for (std::int64_t j = 0; j < rows; ++j) {

@@ -151,12 +151,11 @@ void draw_glyph(std::int64_t x, std::int64_t y, unsigned char c, std::int64_t sc
   }
   for (int j = 0; j < GLYPH_ROWS; ++j) {
     const std::int64_t top = y + j * scale;
-    const unsigned row = glyph[j];
-    const auto lit = [&](int i) { return i < GLYPH_COLUMNS && ((row >> (7 - i)) & 1); };
+    const unsigned row = glyph[j]; // columns 6 and 7 are clear: every run ends by column 6
     for (int i = 0; i < GLYPH_COLUMNS; ++i) {
-      if (!lit(i)) continue;
+      if (!(row & (0x80u >> i))) continue;
       int end = i; // the run of lit columns i … end
-      while (lit(end + 1)) ++end;
+      while (row & (0x80u >> (end + 1))) ++end;
       fill_block(x + i * scale, x + (end + 1) * scale - 1, top, top + scale - 1, true);
       i = end;
     }

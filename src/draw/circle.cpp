@@ -61,8 +61,11 @@ void fill_circle(int cx, int cy, int r, bool on) {
   arc_roots roots = {0, 0, 0};
   for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
     const std::int64_t widest = widest_offset(arc_row_at(r, t, roots));
-    if (widest < 0) return;
-    if (below >= 0) fill_span(cx - widest, cx + widest, below, on);
-    if (above >= 0) fill_span(cx - widest, cx + widest, above, on);
+    // Clipped once for both rows of the offset.
+    const std::int64_t first = std::max<std::int64_t>(cx - widest, 0);
+    const std::int64_t last = std::min<std::int64_t>(cx + widest, V_WIDTH - 1);
+    if (widest < 0 || first > last) return;
+    if (below >= 0) write_row_span(int(below), int(first), int(last), on);
+    if (above >= 0) write_row_span(int(above), int(first), int(last), on);
   });
 }

@@ -49,7 +49,7 @@ inline void write_bits(std::uint8_t &byte, unsigned bits, bool on) {
 struct middle_bytes {
   std::uint8_t *out;
   const std::uint8_t *in;
-  std::int64_t count, rows, stride;
+  std::ptrdiff_t count, rows, stride;
   unsigned shift;
 };
 
@@ -59,9 +59,10 @@ struct middle_bytes {
 void write_middle(const middle_bytes &m, bool on, bool reversed) {
   const unsigned clear = on ? 0 : 0xFF, shift = m.shift;
   const std::ptrdiff_t count = std::ptrdiff_t(m.count);
-  std::uint8_t *out = m.out;
-  const std::uint8_t *in = m.in;
-  for (std::int64_t row = 0; row < m.rows; ++row, out += ROW_BYTES, in += m.stride) {
+  for (std::ptrdiff_t row = 0; row < m.rows; ++row) {
+    // Only rows that are drawn are addressed: their bytes exist, so the offsets do too.
+    std::uint8_t *out = m.out + row * ROW_BYTES;
+    const std::uint8_t *in = m.in + row * m.stride;
     if (shift == 0) {
       for (std::ptrdiff_t i = 0; i < count; ++i) {
         const unsigned bits = image_byte(in, i, reversed);
@@ -121,15 +122,15 @@ __attribute__((target("avx2"))) void write_middle_avx2(const middle_bytes &m) {
   const __m128i right = _mm_cvtsi32_si128(int(8 - m.shift));
   const __m256i keep_left = _mm256_set1_epi8(char(0xFFu << m.shift & 0xFF));
   const __m256i keep_right = _mm256_set1_epi8(char(0xFFu >> (8 - m.shift)));
-  std::uint8_t *out = m.out;
-  const std::uint8_t *in = m.in;
-  const std::int64_t end = m.count - 32;
-  for (std::int64_t row = 0; row < m.rows; ++row, out += ROW_BYTES, in += m.stride) {
+  const std::ptrdiff_t end = m.count - 32;
+  for (std::ptrdiff_t row = 0; row < m.rows; ++row) {
+    std::uint8_t *out = m.out + row * ROW_BYTES;
+    const std::uint8_t *in = m.in + row * m.stride;
     // The last vector's plane bytes are read before any store: read after the store of the
     // vector it overlaps, they would wait for it.
     const __m256i last = combined<On>(
         out + end, shifted_bytes<Reversed>(in + end, m, left, right, keep_left, keep_right));
-    for (std::int64_t i = 0; i < end; i += 32)
+    for (std::ptrdiff_t i = 0; i < end; i += 32)
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
                           combined<On>(out + i, shifted_bytes<Reversed>(in + i, m, left, right,
                                                                         keep_left, keep_right)));
@@ -161,17 +162,19 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
       std::min<std::int64_t>(std::int64_t(w) - 1, std::int64_t(V_WIDTH - 1) - x);
   if (row_first > row_last || column_first > column_last) return;
 
-  const std::int64_t stride = (std::int64_t(w) + 7) / 8; // bytes per image row
-  const std::int64_t byte_first = column_first / 8, byte_last = column_last / 8;
+  // Past the clipping every index fits in an int or a pointer offset: visible columns and rows
+  // are below w and h, plane columns on the display, and image bytes below 2^28.
+  const std::ptrdiff_t stride = (std::ptrdiff_t(w) + 7) / 8; // bytes per image row
+  const int byte_first = int(column_first / 8), byte_last = int(column_last / 8);
   // The plane columns and bytes the visible columns cover, and the image byte k of the first.
-  const std::int64_t plane_first = x + column_first, plane_last = x + column_last;
-  const std::int64_t first = plane_first / 8, last = plane_last / 8;
+  const int plane_first = int(x + column_first), plane_last = int(x + column_last);
+  const int first = plane_first / 8, last = plane_last / 8;
   const unsigned shift = unsigned(-std::int64_t(x) & 7);
-  const std::int64_t k_first = (8 * first - x - shift) / 8; // exact: 8 first - x - shift = 8 k
-  const std::int64_t k_last = k_first + (last - first);
+  const int k_first = int((8 * first - std::int64_t(x) - shift) / 8); // exact: a multiple of 8
+  const int k_last = k_first + (last - first);
   const unsigned head = 0xFFu >> (plane_first & 7), tail = 0xFFu << (7 - (plane_last & 7)) & 0xFF;
-  const std::int64_t rows = row_last - row_first + 1;
-  std::uint8_t *const out = bit_buffer + (y + row_first) * ROW_BYTES;
+  const int rows = int(row_last - row_first) + 1;
+  std::uint8_t *const out = bit_buffer + int(y + row_first) * ROW_BYTES;
   const std::uint8_t *const in = bits + std::ptrdiff_t(row_first * stride);
 
   // Whole plane rows from whole image rows, one after another in both: one run of bytes.
@@ -182,16 +185,16 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
 
   // The first and the last plane byte of each row. Of their image bytes k and k + 1 only the
   // visible ones are read (the others count as 0): which those are is the same on every row.
-  const auto visible = [&](std::int64_t k) { return k >= byte_first && k <= byte_last; };
+  const auto visible = [&](int k) { return k >= byte_first && k <= byte_last; };
   const bool first_has_k = visible(k_first), first_has_next = shift != 0 && visible(k_first + 1);
   const bool last_has_k = visible(k_last), last_has_next = shift != 0 && visible(k_last + 1);
-  const auto edge_byte = [&](const std::uint8_t *row, std::int64_t k, bool has_k, bool has_next) {
-    unsigned value = has_k ? image_byte(row, std::ptrdiff_t(k), reversed) << shift : 0;
-    if (has_next) value |= image_byte(row, std::ptrdiff_t(k) + 1, reversed) >> (8 - shift);
+  const auto edge_byte = [&](const std::uint8_t *row, int k, bool has_k, bool has_next) {
+    unsigned value = has_k ? image_byte(row, k, reversed) << shift : 0;
+    if (has_next) value |= image_byte(row, k + 1, reversed) >> (8 - shift);
     return value & 0xFF;
   };
-  for (std::int64_t j = 0; j < rows; ++j) {
-    const std::uint8_t *row = in + std::ptrdiff_t(j * stride);
+  for (int j = 0; j < rows; ++j) {
+    const std::uint8_t *row = in + j * stride;
     std::uint8_t *plane = out + j * ROW_BYTES;
     const unsigned first_byte = edge_byte(row, k_first, first_has_k, first_has_next);
     if (first == last) {

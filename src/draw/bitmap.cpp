@@ -53,25 +53,43 @@ struct middle_bytes {
   unsigned shift;
 };
 
-// One loop for both states and both bit orders, so that the target's code stays small: the
-// plane byte becomes (plane | bits) ^ (bits & clear), OR-ed in when clear is 0 and cleared when
-// it is 0xFF; each image byte is read once, kept for the next plane byte's first bits.
+// Four bytes as one word, the first in the most significant byte: shifting the word moves bits
+// from each byte into the one before, as the plane's order needs.
+inline std::uint32_t load_word(const std::uint8_t *p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+inline void store_word(std::uint8_t *p, std::uint32_t v) {
+  p[0] = std::uint8_t(v >> 24), p[1] = std::uint8_t(v >> 16), p[2] = std::uint8_t(v >> 8);
+  p[3] = std::uint8_t(v);
+}
+
+// The plain loop, for both states and both bit orders so that the target's code stays small:
+// the plane becomes (plane | bits) ^ (bits & clear), OR-ed in when clear is 0 and cleared when
+// it is all ones. Images in the plane's bit order go four bytes a step.
 void write_middle(const middle_bytes &m, bool on, bool reversed) {
-  const unsigned clear = on ? 0 : 0xFF, shift = m.shift;
-  const std::ptrdiff_t count = std::ptrdiff_t(m.count);
+  const unsigned shift = m.shift, clear = on ? 0 : 0xFF;
+  const std::uint32_t clear_word = on ? 0 : 0xFFFFFFFF;
   for (std::ptrdiff_t row = 0; row < m.rows; ++row) {
     // Only rows that are drawn are addressed: their bytes exist, so the offsets do too.
     std::uint8_t *out = m.out + row * ROW_BYTES;
     const std::uint8_t *in = m.in + row * m.stride;
+    std::ptrdiff_t i = 0;
+    if (!reversed)
+      for (; i + 4 <= m.count; i += 4) {
+        std::uint32_t bits = load_word(in + i);
+        if (shift != 0) bits = bits << shift | unsigned(in[i + 4]) >> (8 - shift);
+        store_word(out + i, (load_word(out + i) | bits) ^ (bits & clear_word));
+      }
     if (shift == 0) {
-      for (std::ptrdiff_t i = 0; i < count; ++i) {
+      for (; i < m.count; ++i) {
         const unsigned bits = image_byte(in, i, reversed);
         out[i] = std::uint8_t((out[i] | bits) ^ (bits & clear));
       }
       continue;
     }
-    unsigned current = image_byte(in, 0, reversed);
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
+    // Each image byte read once (in[count] too, the last plane byte's last bits), kept for the
+    // next plane byte's first bits.
+    for (unsigned current = image_byte(in, i, reversed); i < m.count; ++i) {
       const unsigned next = image_byte(in, i + 1, reversed);
       const unsigned bits = (current << shift | next >> (8 - shift)) & 0xFF;
       out[i] = std::uint8_t((out[i] | bits) ^ (bits & clear));

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -37,6 +38,27 @@ void BM_xbm_display(benchmark::State &state) {
   time_image(state, draw_xbm, 0, 0);
 }
 BENCHMARK(BM_xbm_display);
+
+// At x = 3 every source byte lands across two plane bytes.
+void BM_bitmap_display_x3(benchmark::State &state) {
+  time_image(state, draw_bitmap, 3, 0);
+}
+BENCHMARK(BM_bitmap_display_x3);
+
+void BM_xbm_display_x3(benchmark::State &state) {
+  time_image(state, draw_xbm, 3, 0);
+}
+BENCHMARK(BM_xbm_display_x3);
+
+// The reference for the images: a copy of a display-sized image into the plane.
+void BM_memcpy_plane(benchmark::State &state) {
+  const std::vector<std::uint8_t> image = random_display_image();
+  for (auto _ : state) {
+    std::memcpy(bit_buffer, image.data(), sizeof bit_buffer);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_memcpy_plane);
 
 void BM_bitmap_off(benchmark::State &state) {
   time_image(state, draw_bitmap, -V_WIDTH, 20);

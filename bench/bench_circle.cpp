@@ -2,6 +2,7 @@
 // crossing the display, a fill of radius 2^31 - 1 covering it (against one fill_rect of the
 // display), and circles that miss it: off to one side, or with the display inside the outline.
 #include "draw/circle.h"
+#include "draw/rect.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,23 @@ void BM_fill_circle_150(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_fill_circle_150);
+
+// Radius 140 against a fill of its 281 × 281 bounding box.
+void BM_fill_circle_140(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_circle(200, 150, 140, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_circle_140);
+
+void BM_fill_rect_circle_140_box(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_rect(200 - 140, 150 - 140, 281, 281, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_rect_circle_140_box);
 
 // Centre 2^30 to the right of the display's middle: the leftmost part of the outline runs down
 // column 200 through all 300 rows, one pixel per row.

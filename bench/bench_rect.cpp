@@ -1,11 +1,13 @@
 // Rectangles: one fill of the whole display (the reference that the filled shapes are measured
 // against), outlines and rounded fills on the display, a huge rounded corner whose arc crosses
 // the display, and every shape entirely off it, which must return in tens of nanoseconds.
+#include "display/bit_buffer.h"
 #include "draw/rect.h"
 
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +18,34 @@ void BM_fill_rect_display(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_fill_rect_display);
+
+// What a fill of the display costs at memory speed: the reference for fill_rect.
+void BM_memset_plane(benchmark::State &state) {
+  for (auto _ : state) {
+    std::memset(bit_buffer, int(state.iterations() & 1) * 0xFF, sizeof bit_buffer);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_memset_plane);
+
+// 100 × 50 at x = 37: every row starts and ends inside a byte.
+void BM_fill_rect_100x50(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_rect(37, 20, 100, 50, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_rect_100x50);
+
+void BM_fill_rect_100x50_set_pixel(benchmark::State &state) {
+  for (auto _ : state) {
+    const bool on = state.iterations() & 1;
+    for (int y = 20; y < 70; ++y)
+      for (int x = 37; x < 137; ++x) set_pixel(x, y, on);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_rect_100x50_set_pixel);
 
 void BM_rect_display(benchmark::State &state) {
   for (auto _ : state) {

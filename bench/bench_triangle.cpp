@@ -1,6 +1,7 @@
 // Triangles: a fill covering the display from corners at the int limits (its ratio to one
 // fill_rect of the display is the cost of the exact per-row bounds), a large one on the display,
 // and outline and fill entirely off it, which must return in tens of nanoseconds.
+#include "draw/rect.h"
 #include "draw/triangle.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,23 @@ void BM_fill_triangle_on_display(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_fill_triangle_on_display);
+
+// A small triangle, 20 pixels wide and about 200 pixels, against a fill of its 21 × 21 box.
+void BM_fill_triangle_20(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_triangle(100, 100, 120, 100, 110, 120, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_triangle_20);
+
+void BM_fill_rect_triangle_20_box(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_rect(100, 100, 21, 21, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_rect_triangle_20_box);
 
 void BM_triangle_off(benchmark::State &state) {
   for (auto _ : state) {

@@ -204,3 +204,58 @@ TEST_F(Bitmap, EmptyOrOffDisplayImagesReadNothing) {
             << c.w << " x " << c.h << " at " << c.x << ", " << c.y;
       }
 }
+
+// Images written a byte at a time: at every x mod 8, from well left of the display (negative x)
+// across its first byte, in the middle and across its last byte, in widths from one pixel to
+// wider than the display (rows of many whole bytes, the wide path's 32 at a time and the
+// overlap of its last vector) and as rows that lie one after another, lighting over a random
+// background and darkening over a lit one: exactly the pixels of the image's bits.
+TEST_F(Bitmap, EveryOffsetAndWidthMatchesThePixelWalk) {
+  const int xs[] = {-83, -17, -9, -8, -7, -3,  -1,  0,   1,   2,   3,   4,  5,
+                    6,   7,   8,  9,  13, 190, 197, 391, 392, 393, 398, 399};
+  const int widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 130, 263, 264, 265, 393, 400, 401, 520};
+  std::mt19937 random(47);
+  std::vector<std::uint8_t> bits(std::size_t(stride_of(520) * 7));
+  for (std::uint8_t &byte : bits) byte = std::uint8_t(random());
+  int n = 0;
+  for (const int x : xs)
+    for (const int w : widths)
+      for (const DrawImage draw : {draw_bitmap, draw_xbm})
+        for (const bool on : {true, false}) {
+          const int y = ++n % 3 == 0 ? -2 : V_HEIGHT - 7 + n % 5; // clipped above or below too
+          const auto background = [&] {
+            if (!on) fill_plane(0xFF); // darkening over a lit plane shows every cleared bit
+          };
+          const auto expected = drawn_over(n, [&] {
+            background();
+            reference_walk_bits(draw, x, y, bits.data(), w, 7, on);
+          });
+          ASSERT_EQ(drawn_over(n,
+                               [&] {
+                                 background();
+                                 draw(x, y, bits.data(), w, 7, on);
+                               }),
+                    expected)
+              << (draw == draw_bitmap ? "bitmap " : "xbm ") << w << " x 7 at " << x << ", " << y
+              << (on ? " lit" : " dark");
+        }
+}
+
+// Whole display rows from an image as wide as the display, its rows one after another as the
+// plane's are, and the same image a few pixels narrower, whose last byte is masked on every row.
+TEST_F(Bitmap, DisplayWideImagesFillWholeRowsOrStopShort) {
+  std::mt19937 random(53);
+  std::vector<std::uint8_t> bits(BIT_BUFFER_SIZE);
+  for (std::uint8_t &byte : bits) byte = std::uint8_t(random());
+  int n = 0;
+  for (const int w : {V_WIDTH, V_WIDTH - 1, V_WIDTH - 7, V_WIDTH - 8})
+    for (const int y : {0, -5, 3})
+      for (const DrawImage draw : {draw_bitmap, draw_xbm})
+        for (const bool on : {true, false}) {
+          const int h = int(bits.size() / std::size_t(stride_of(w)));
+          const auto expected =
+              drawn_over(++n, [&] { reference_walk_bits(draw, 0, y, bits.data(), w, h, on); });
+          ASSERT_EQ(drawn_over(n, [&] { draw(0, y, bits.data(), w, h, on); }), expected)
+              << w << " x " << h << " at 0, " << y << (on ? " lit" : " dark");
+        }
+}

@@ -283,3 +283,27 @@ TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {
   fill_circle(200, 300 + (1 << 30), 1 << 30, true);
   EXPECT_EQ(lit_count(), 0);
 }
+
+// A fill whose top and bottom display rows cross the display is the whole display at once:
+// radii around the farthest corner's distance, from centres on and off the display, so that the
+// display's corner rows just cross it, just fail to, or only one of them does.
+TEST_F(Circle, FillsJustCoveringTheDisplayOrNot) {
+  const int centres[][2] = {{200, 150}, {0, 0},    {399, 299},   {-3, 150},   {200, 305},
+                            {57, 211},  {410, -8}, {-1000, 150}, {200, -2000}};
+  std::uint32_t pattern = 0;
+  for (const auto &centre : centres) {
+    const std::int64_t cx = centre[0], cy = centre[1];
+    const std::int64_t far_x = std::max<std::int64_t>(cx, V_WIDTH - 1 - cx);
+    const std::int64_t far_y = std::max<std::int64_t>(cy, V_HEIGHT - 1 - cy);
+    const std::int64_t r = root_floor(far_x * far_x + far_y * far_y);
+    for (std::int64_t radius = r - 4; radius <= r + 4; ++radius) {
+      const bool on = ++pattern % 2;
+      ASSERT_EQ(drawn_over(pattern, [&] { fill_circle(int(cx), int(cy), int(radius), on); }),
+                drawn_over(pattern, [&] { closed_form_fill(cx, cy, radius, on); }))
+          << "fill_circle(" << cx << ", " << cy << ", " << radius << ", " << on << ")";
+    }
+  }
+  clear_bit_buffer();
+  fill_circle(200, 150, 251, true); // the corners are 250 away
+  EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
+}

@@ -1,7 +1,9 @@
-#include "draw/span.h"
+#include "display/span.h"
 #include "plane_picture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 using Span = DarkPlane;
 
@@ -32,4 +34,77 @@ TEST_F(Span, ClipsRunsWithEndsAnywhereIn64Bits) {
   clear_bit_buffer();
   fill_span(-far, 2, 1, true);
   EXPECT_EQ(plane_picture(0, 0, 5, 3), "\n.....\n###..\n.....\n");
+}
+
+namespace {
+
+// Columns where a run's ends are risky: every bit position of the first three bytes of a row,
+// of two bytes in the middle and of the last three.
+std::vector<int> risky_columns() {
+  std::vector<int> columns;
+  for (int x = 0; x < 24; ++x) columns.push_back(x);
+  for (int x = V_WIDTH / 2 - 8; x < V_WIDTH / 2 + 8; ++x) columns.push_back(x);
+  for (int x = V_WIDTH - 24; x < V_WIDTH; ++x) columns.push_back(x);
+  return columns;
+}
+
+} // namespace
+
+// A run from and to every bit position of a byte, one pixel wide, within one byte, across a
+// byte's edge, at the first and the last byte of a row and the whole row, lighting and
+// darkening over a random background: exactly the pixels set_pixel would set, nothing else.
+TEST_F(Span, EveryStartAndEndBitMatchesSetPixel) {
+  const std::vector<int> columns = risky_columns();
+  int n = 0;
+  for (const int first : columns)
+    for (const int last : columns) {
+      if (last < first) continue;
+      const bool on = ++n % 2;
+      const int y = n % V_HEIGHT;
+      const auto expected = drawn_over(n, [&] {
+        for (int x = first; x <= last; ++x) set_pixel(x, y, on);
+      });
+      ASSERT_EQ(drawn_over(n, [&] { fill_span(first, last, y, on); }), expected)
+          << first << " … " << last << " on row " << y << (on ? " lit" : " dark");
+    }
+}
+
+// Blocks of rows: whole rows (one store over them all) and part rows, clipped on every side.
+TEST_F(Span, BlocksAreTheirRowsSpans) {
+  const std::int64_t far = std::int64_t(1) << 40;
+  const struct {
+    std::int64_t left, right, top, bottom;
+  } cases[] = {
+      {0, V_WIDTH - 1, 0, V_HEIGHT - 1},    // the display
+      {-far, far, -far, far},               // beyond it all round
+      {-far, far, 7, 7},                    // one whole row
+      {-5, V_WIDTH + 5, V_HEIGHT - 3, far}, // the last rows
+      {0, V_WIDTH - 2, 10, 20},             // one pixel short of whole rows
+      {1, V_WIDTH - 1, 10, 20},             // the same at the other end
+      {37, 136, 20, 69},                    // inside bytes at both ends
+      {8, 15, -far, far},                   // one byte's column, every row
+      {13, 13, 100, 101},                   // one pixel wide
+      {V_WIDTH - 1, far, 0, 0},             // the last pixel of the first row
+      {40, 30, 0, 10},                      // empty: right of left
+      {0, 10, 20, 10},                      // empty: bottom above top
+      {V_WIDTH, far, 0, V_HEIGHT - 1},      // right of the display
+      {0, V_WIDTH - 1, V_HEIGHT, far},      // below it
+  };
+  int n = 0;
+  for (const auto &c : cases)
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.left << " … " << c.right << " × " << c.top << " … "
+                                      << c.bottom << (on ? " lit" : " dark"));
+      const auto expected = drawn_over(++n, [&] {
+        for (std::int64_t y = std::max<std::int64_t>(c.top, 0);
+             y <= std::min<std::int64_t>(c.bottom, V_HEIGHT - 1); ++y)
+          fill_span(c.left, c.right, y, on);
+      });
+      EXPECT_EQ(drawn_over(n, [&] { fill_block(c.left, c.right, c.top, c.bottom, on); }), expected);
+    }
+  // And the rows of a whole-row block are exactly its rows.
+  clear_bit_buffer();
+  fill_block(-far, far, 1, 2, true);
+  EXPECT_EQ(lit_count(), 2 * V_WIDTH);
+  EXPECT_EQ(plane_picture(V_WIDTH - 3, 0, 3, 4), "\n...\n###\n###\n...\n");
 }

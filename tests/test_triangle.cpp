@@ -1,3 +1,4 @@
+#include "draw/edge_walk.h"
 #include "draw/line.h"
 #include "draw/triangle.h"
 #include "plane_picture.h"
@@ -12,7 +13,7 @@ using Triangle = DarkPlane;
 
 namespace {
 
-__extension__ typedef __int128 wide;
+__extension__ typedef __int128 wide128;
 
 struct Corners {
   int x0, y0, x1, y1, x2, y2;
@@ -30,19 +31,19 @@ Corners reversed(const Corners &c) {
 
 // (b - a) × (p - a): positive, zero or negative as p lies to one side of the line a → b, on it,
 // or to the other side. 128 bits hold it for every int corner.
-wide edge(wide ax, wide ay, wide bx, wide by, wide px, wide py) {
+wide128 edge(wide128 ax, wide128 ay, wide128 bx, wide128 by, wide128 px, wide128 py) {
   return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
-wide doubled_area(const Corners &c) {
+wide128 doubled_area(const Corners &c) {
   return edge(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2);
 }
 
 // Inside or on a triangle of nonzero area: no edge has the point strictly on its outer side.
 bool inside_or_on(const Corners &c, int px, int py) {
-  const wide e0 = edge(c.x0, c.y0, c.x1, c.y1, px, py);
-  const wide e1 = edge(c.x1, c.y1, c.x2, c.y2, px, py);
-  const wide e2 = edge(c.x2, c.y2, c.x0, c.y0, px, py);
+  const wide128 e0 = edge(c.x0, c.y0, c.x1, c.y1, px, py);
+  const wide128 e1 = edge(c.x1, c.y1, c.x2, c.y2, px, py);
+  const wide128 e2 = edge(c.x2, c.y2, c.x0, c.y0, px, py);
   return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
 }
 
@@ -250,4 +251,115 @@ TEST_F(Triangle, CornersAtTheIntLimits) {
   EXPECT_EQ(lit_count(), 2 * V_WIDTH);
   EXPECT_EQ(lit_bounds().top, 100);
   EXPECT_EQ(lit_bounds().bottom, 101);
+}
+
+// The incremental walk of an edge's bound against the exact bound, row by row, over as many rows
+// as the display has: long thin edges (a rise of 1 or 2 under a run of 2^32, a run of 1 under a
+// rise of 2^32, slopes just off 1), huge ones from the int limits, and random ones, from first
+// rows anywhere in the int range. Where the exact bound is beyond ±2^61 the walk need only be on
+// the same side, as beyond the display by far.
+TEST_F(Triangle, EdgeWalkMatchesTheExactBoundOnEveryRow) {
+  __extension__ typedef __int128 exact_int;
+  struct Edge {
+    int xa, ya, xb, yb, first_row;
+  };
+  std::vector<Edge> edges = {
+      {INT_MIN, 0, INT_MAX, 1, 0},                 // rise 1, run 2^32 - 1
+      {INT_MIN, 0, INT_MAX, 2, -5},                // rise 2
+      {0, INT_MIN, 1, INT_MAX, 0},                 // run 1, rise 2^32 - 1
+      {0, INT_MIN, 1, INT_MAX, INT_MIN},           // … from its first row
+      {0, INT_MIN, 1, INT_MAX, INT_MAX - 299},     // … to its last
+      {-7, 3, 392, 301, 3},                        // slope 399/298
+      {0, 0, 299, 300, -10},                       // just under 1
+      {0, 0, 301, 300, 150},                       // just over 1
+      {INT_MAX, INT_MIN, INT_MIN, INT_MAX, 0},     // the long diagonal, falling
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0},     // and rising
+      {INT_MIN, INT_MAX, INT_MAX, INT_MAX - 1, 0}, // rise -1 under the widest run
+      {5, 5, 5 + 1000003, 5 + 999999, 100000},     // rows far below the first corner
+  };
+  std::mt19937 random(61);
+  for (int n = 0; n < 300; ++n) {
+    const auto any = [&] { return n % 3 ? int(random()) : int(random() % 2001) - 1000; };
+    edges.push_back({any(), any(), any(), any(), n % 2 ? any() : int(random() % 400) - 50});
+  }
+  const exact_int far = exact_int(1) << 61;
+  for (const Edge &edge : edges)
+    for (const int sign : {1, -1}) {
+      const exact_int run = sign * (exact_int(edge.xb) - edge.xa),
+                      rise = sign * (exact_int(edge.yb) - edge.ya);
+      if (rise == 0) continue;
+      const exact_int divisor = rise > 0 ? rise : -rise;
+      edge_walk walk = start_edge(edge.xa, edge.ya, edge.xb, edge.yb, sign, edge.first_row);
+      ASSERT_TRUE(walk.sloped);
+      ASSERT_EQ(walk.upper, rise > 0);
+      for (std::int64_t py = edge.first_row; py < std::int64_t(edge.first_row) + V_HEIGHT; ++py) {
+        const exact_int numerator = run * (py - edge.ya);
+        exact_int f = numerator / divisor;
+        if (numerator % divisor != 0 && numerator < 0) f -= 1; // floor
+        const exact_int exact = rise > 0 ? edge.xa + f : edge.xa - f;
+        const exact_int walked = edge_bound(walk);
+        const bool beyond = exact > far || exact < -far;
+        if (beyond)
+          ASSERT_TRUE(exact > 0 ? walked > far : walked < -far)
+              << "(" << edge.xa << ", " << edge.ya << ") → (" << edge.xb << ", " << edge.yb
+              << ") sign " << sign << ", row " << py;
+        else
+          ASSERT_EQ(std::int64_t(walked), std::int64_t(exact))
+              << "(" << edge.xa << ", " << edge.ya << ") → (" << edge.xb << ", " << edge.yb
+              << ") sign " << sign << ", row " << py;
+        advance_edge(walk);
+      }
+    }
+}
+
+// Long thin and huge triangles on the display, row by row against the definition, so that a
+// row the walk gets wrong is named.
+TEST_F(Triangle, ThinAndHugeFillsMatchTheDefinitionRowByRow) {
+  const Corners cases[] = {
+      {0, 0, 399, 299, 398, 299},                           // a needle down the diagonal
+      {0, 0, 399, 298, 399, 299},                           // a needle ending on the last pixel
+      {-1000000, 150, 1000000, 151, 1000000, 149},          // a sliver along a row
+      {200, INT_MIN, 201, INT_MAX, 199, INT_MAX},           // a sliver down a column
+      {INT_MIN, -7, INT_MAX, 307, INT_MIN + 3, 308},        // shallow, crossing every row
+      {-3, INT_MIN, 403, INT_MAX, 404, INT_MAX - 1000},     // steep, crossing every row
+      {INT_MIN, INT_MIN, INT_MAX, INT_MIN + 1, 5, INT_MAX}, // huge, one edge through the display
+      {-5, -5, 1 << 30, 3, 7, 1 << 30},                     // huge, the corner on the display
+  };
+  int n = 0;
+  for (const Corners &c : cases)
+    for (const Corners &t : {c, reversed(c)}) {
+      const bool on = ++n % 2;
+      const auto expected = drawn_over(n, [&] { reference_fill(t, on); });
+      const auto actual = drawn_over(n, [&] { fill(t, on); });
+      for (int y = 0; y < V_HEIGHT; ++y) {
+        const auto row = [&](const std::vector<std::uint8_t> &plane) {
+          return std::vector<std::uint8_t>(plane.begin() + y * ROW_BYTES,
+                                           plane.begin() + (y + 1) * ROW_BYTES);
+        };
+        ASSERT_EQ(row(actual), row(expected)) << t << " on=" << on << ", row " << y;
+      }
+    }
+}
+
+// A triangle holding the display's four corners is the whole display at once: triangles with an
+// edge through a display corner, and the same edge moved a pixel in or out, in both orientations.
+TEST_F(Triangle, FillsJustHoldingTheDisplayOrNot) {
+  std::vector<Corners> cases;
+  for (int d = -2; d <= 2; ++d) {
+    cases.push_back({-10000 + d, -1, 10000, -1, 0, 10000});              // along the top row
+    cases.push_back({-1 + d, -1, 1000 + d, 999, -1 + d, 5000});          // through (0, 0)
+    cases.push_back({-600, 300 + d, 399 + d, -700, 5000, 5000});         // through (399, 0)
+    cases.push_back({INT_MIN, INT_MIN, INT_MAX, INT_MIN, 399 + d, 299}); // a corner on (399, 299)
+    cases.push_back({-5000, 299 + d, 5000, 299 + d, 200, -5000});        // along the bottom row
+  }
+  int n = 0;
+  for (const Corners &c : cases)
+    for (const Corners &t : {c, reversed(c)}) {
+      const bool on = ++n % 2;
+      const auto expected = drawn_over(n, [&] { reference_fill(t, on); });
+      ASSERT_EQ(drawn_over(n, [&] { fill(t, on); }), expected) << t << " on=" << on;
+    }
+  clear_bit_buffer();
+  fill_triangle(-1, -1, 2000, -1, -1, 2000, true);
+  EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
 }

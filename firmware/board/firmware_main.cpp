@@ -1,7 +1,10 @@
 // The tour on the board: each line over semihosting, then how much stack it took. The command
-// line (QEMU's -append) can ask for a fault or a hang instead, to show that a test sees both.
+// line (QEMU's -append) can ask for a fault or a hang instead, to show that a test sees both,
+// or for the instruction-count benchmark ("bench", under QEMU's -icount shift=0).
+#include "icount_bench.h"
 #include "semihosting.h"
 #include "startup.h"
+#include "systick.h"
 #include "tour.h"
 
 void tour_output(const char *line) {
@@ -44,6 +47,11 @@ int board_main() {
   if (same_text(request, "hang"))
     for (volatile bool forever = true; forever;) {
     }
+  if (same_text(request, "bench")) {
+    systick_start();
+    run_icount_bench(systick_now, CORE_CLOCK_HZ);
+    return 0;
+  }
 
   run_tour();
   // Lines starting with # are about the board, not the drawing: not compared with the host.

@@ -7,6 +7,9 @@
 constexpr int V_WIDTH = 400;
 constexpr int V_HEIGHT = 300;
 constexpr int BIT_BUFFER_SIZE = V_WIDTH * V_HEIGHT / 8;
+// Bytes from one row to the next: every row starts on a byte of its own.
+constexpr int ROW_BYTES = V_WIDTH / 8;
+static_assert(V_WIDTH % 8 == 0, "rows are whole bytes");
 
 extern std::uint8_t bit_buffer[BIT_BUFFER_SIZE];
 

@@ -49,25 +49,55 @@ struct arc_row {
   std::int64_t steep, flat_first, flat_last;
 };
 
-inline arc_row arc_row_at(std::int64_t r, std::int64_t t) {
+// The last roots an arc's rows took, for the next row's: the three roots of a row, with 0 for
+// one not taken yet.
+struct arc_roots {
+  std::uint64_t steep, low, high;
+};
+
+// floor(sqrt(n)), found from the root of a nearby n where a few steps of one reach it: rows next
+// to each other mostly have roots at most a step or two apart, so a walk down the rows costs a
+// compare or two per root. Past a few steps (the first row, the top of a large arc, a huge
+// radius) the closed form takes over. Every step is checked, so the root is exact either way.
+inline std::uint64_t floor_sqrt_near(std::uint64_t n, std::uint64_t &near) {
+  std::uint64_t s = near; // s + 1 <= 2^32: the squares below stay within 64 bits
+  for (int steps = 0; steps < 4; ++steps) {
+    if (s * s > n)
+      --s;
+    else if ((s + 1) * (s + 1) <= n)
+      ++s;
+    else
+      return near = s;
+  }
+  return near = floor_sqrt(n);
+}
+
+// The row at offset t, its roots taken near roots (the previous row's, updated to this row's).
+inline arc_row arc_row_at(std::int64_t r, std::int64_t t, arc_roots &roots) {
   const std::int64_t rest = r * r - t * t; // r² - t² >= 0
   arc_row row = {-1, 1, 0};
   // t <= b(t) means rest >= t² - t + 1 (or t = 0); b(t) is then floor_sqrt rounded to nearest:
   // up when rest passes s² + s, the last value whose root is nearer to s than to s + 1.
   if (t == 0 || rest >= t * t - t + 1) {
-    const std::int64_t s = std::int64_t(floor_sqrt(std::uint64_t(rest)));
+    const std::int64_t s = std::int64_t(floor_sqrt_near(std::uint64_t(rest), roots.steep));
     row.steep = rest - s * s > s ? s + 1 : s;
   }
   // The run ends at a <= t, so it is empty when even its smallest a, ceil(sqrt(rest - t)), is
   // past t. At t = 0 it would be a = r, inside the run only for r = 0, which steep covers.
   if (t > 0 && rest - t <= t * t) {
     const std::int64_t low = std::max<std::int64_t>(rest - t, 0);
-    const std::int64_t s = std::int64_t(floor_sqrt(std::uint64_t(low)));
+    const std::int64_t s = std::int64_t(floor_sqrt_near(std::uint64_t(low), roots.low));
     row.flat_first = s * s == low ? s : s + 1;
-    row.flat_last =
-        std::min<std::int64_t>(std::int64_t(floor_sqrt(std::uint64_t(rest + t - 1))), t);
+    row.flat_last = std::min<std::int64_t>(
+        std::int64_t(floor_sqrt_near(std::uint64_t(rest + t - 1), roots.high)), t);
   }
   return row;
+}
+
+// The row at offset t from its closed form alone.
+inline arc_row arc_row_at(std::int64_t r, std::int64_t t) {
+  arc_roots roots = {0, 0, 0};
+  return arc_row_at(r, t, roots);
 }
 
 // The largest x offset of the row, or -1 for a row without outline pixels.
@@ -75,13 +105,18 @@ inline std::int64_t widest_offset(const arc_row &row) {
   return std::max(row.steep, row.flat_first <= row.flat_last ? row.flat_last : -1);
 }
 
+// set_pixel for a position given in 64 bits: dropped off the display, like set_pixel's own.
+inline void plot_pixel(std::int64_t x, std::int64_t y, bool on) {
+  if (x >= 0 && x < V_WIDTH && y >= 0 && y < V_HEIGHT) set_pixel(int(x), int(y), on);
+}
+
 // Sets the row's pixels on row y: the left quarter's at left_centre - offset, the right
 // quarter's at right_centre + offset (a circle has one centre for both).
 inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, std::int64_t y,
                          const arc_row &row, bool on) {
   if (row.steep >= 0) {
-    fill_span(left_centre - row.steep, left_centre - row.steep, y, on);
-    fill_span(right_centre + row.steep, right_centre + row.steep, y, on);
+    plot_pixel(left_centre - row.steep, y, on);
+    plot_pixel(right_centre + row.steep, y, on);
   }
   if (row.flat_first <= row.flat_last) {
     fill_span(left_centre - row.flat_last, left_centre - row.flat_first, y, on);
@@ -119,4 +154,27 @@ inline bool display_inside_arc(std::int64_t cx, std::int64_t cy, std::int64_t r)
   const std::int64_t far_x = std::max(cx, V_WIDTH - 1 - cx);
   const std::int64_t far_y = std::max(cy, V_HEIGHT - 1 - cy);
   return far_x < r && far_y < r && far_x * far_x + far_y * far_y < r * r - r;
+}
+
+// Calls visit(t, below, above) for the offsets t = 0 … last (in increasing order) with a row on
+// the display at centre + t or at centre - t: below and above are those rows, or -1 for one off
+// the display (and above is -1 at t = 0, the one middle row). The two halves of a circle share
+// their offsets, so each offset is worked out once for both of its rows.
+template <typename Visit>
+inline void for_visible_row_pairs(std::int64_t centre, std::int64_t last, Visit visit) {
+  // The offsets of each half's visible rows, [-centre, V_HEIGHT - 1 - centre] below and
+  // [centre - (V_HEIGHT - 1), centre] above: when both meet t >= 0, both hold t = 0.
+  const std::int64_t below_first = std::max<std::int64_t>(0, -centre);
+  const std::int64_t below_last = std::min<std::int64_t>(last, (V_HEIGHT - 1) - centre);
+  const std::int64_t above_first = std::max<std::int64_t>(0, centre - (V_HEIGHT - 1));
+  const std::int64_t above_last = std::min<std::int64_t>(last, centre);
+  const bool below = below_first <= below_last, above = above_first <= above_last;
+  if (!below && !above) return;
+  const std::int64_t first = below && above ? std::min(below_first, above_first)
+                             : below        ? below_first
+                                            : above_first;
+  last = below && above ? std::max(below_last, above_last) : below ? below_last : above_last;
+  const auto on_display = [](std::int64_t y) { return y >= 0 && y < V_HEIGHT ? y : -1; };
+  for (std::int64_t t = first; t <= last; ++t)
+    visit(t, on_display(centre + t), t == 0 ? -1 : on_display(centre - t));
 }

@@ -35,19 +35,37 @@ void draw_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
       display_inside_outline(cx, cy, r))
     return;
-  const auto row = [&](std::int64_t t, std::int64_t y) {
-    draw_arc_row(cx, cx, y, arc_row_at(r, t), on);
-  };
-  for_visible_rows(cy, 1, 0, r, row);  // the lower half with the middle row
-  for_visible_rows(cy, -1, 1, r, row); // the upper half
+  arc_roots roots = {0, 0, 0}; // each row's roots from the last row's
+  for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
+    const arc_row row = arc_row_at(r, t, roots);
+    if (below >= 0) draw_arc_row(cx, cx, below, row, on); // the lower half with the middle row
+    if (above >= 0) draw_arc_row(cx, cx, above, row, on); // the upper half
+  });
 }
 
 void fill_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
-  const auto row = [&](std::int64_t t, std::int64_t y) {
-    const std::int64_t widest = widest_offset(arc_row_at(r, t));
-    if (widest >= 0) fill_span(cx - widest, cx + widest, y, on);
-  };
-  for_visible_rows(cy, 1, 0, r, row);
-  for_visible_rows(cy, -1, 1, r, row);
+  // The rows narrow away from the middle one: when the display's top and bottom rows are wide
+  // enough to cross it, so is every row between, and the fill is the whole display.
+  if (std::int64_t(cy) - r <= 0 && std::int64_t(cy) + r >= V_HEIGHT - 1) {
+    bool covers = true;
+    for (const std::int64_t y : {0, V_HEIGHT - 1}) {
+      const std::int64_t widest = widest_offset(arc_row_at(r, y > cy ? y - cy : cy - y));
+      covers = covers && cx - widest <= 0 && cx + widest >= V_WIDTH - 1;
+    }
+    if (covers) {
+      fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
+      return;
+    }
+  }
+  arc_roots roots = {0, 0, 0};
+  for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
+    const std::int64_t widest = widest_offset(arc_row_at(r, t, roots));
+    // Clipped once for both rows of the offset.
+    const std::int64_t first = std::max<std::int64_t>(cx - widest, 0);
+    const std::int64_t last = std::min<std::int64_t>(cx + widest, V_WIDTH - 1);
+    if (widest < 0 || first > last) return;
+    if (below >= 0) write_row_span(int(below), int(first), int(last), on);
+    if (above >= 0) write_row_span(int(above), int(first), int(last), on);
+  });
 }

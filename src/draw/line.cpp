@@ -1,6 +1,7 @@
 #include "draw/line.h"
 
 #include "display/bit_buffer.h"
+#include "display/span.h"
 #include "draw/wide.h"
 
 #include <algorithm>
@@ -68,7 +69,13 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
   std::int64_t error;
   std::int64_t minor_offset = wide::clamp64(wide::floor_div(numerator, threshold, &error));
 
-  // Every step in first … last is on the display, so the coordinates fit in int.
+  // Every step in first … last is on the display, so the coordinates fit in int. A horizontal
+  // line is one run on its row.
+  if (minor == 0 && x_major) {
+    const int a = int(major_start + major_step * first), b = int(major_start + major_step * last);
+    fill_span(std::min(a, b), std::max(a, b), minor_start, on);
+    return;
+  }
   for (std::int64_t k = first; k <= last; ++k) {
     const int m = int(major_start + major_step * k),
               n = int(minor_start + minor_step * minor_offset);

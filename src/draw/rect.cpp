@@ -55,9 +55,7 @@ void draw_rect(int x, int y, int w, int h, bool on) {
 void fill_rect(int x, int y, int w, int h, bool on) {
   box b;
   if (!visible_box(x, y, w, h, 0, b)) return;
-  const int end = int(std::min<std::int64_t>(b.bottom, V_HEIGHT - 1));
-  for (int row = int(std::max<std::int64_t>(b.top, 0)); row <= end; ++row)
-    fill_span(b.left, b.right, row, on);
+  fill_block(b.left, b.right, b.top, b.bottom, on);
 }
 
 // The straight edges run between the corner centres; rows above top_centre and below
@@ -77,8 +75,9 @@ void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
   draw_column(b.left, b.top_centre, b.bottom_centre, on);
   if (b.right != b.left) draw_column(b.right, b.top_centre, b.bottom_centre, on);
 
+  arc_roots roots = {0, 0, 0};
   const auto corner_row = [&](std::int64_t t, std::int64_t row) {
-    draw_arc_row(b.left_centre, b.right_centre, row, arc_row_at(b.radius, t), on);
+    draw_arc_row(b.left_centre, b.right_centre, row, arc_row_at(b.radius, t, roots), on);
   };
   for_visible_rows(b.top_centre, -1, 1, b.radius, corner_row);
   for_visible_rows(b.bottom_centre, 1, 1, b.radius, corner_row);
@@ -89,12 +88,12 @@ void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
 void fill_round_rect(int x, int y, int w, int h, int r, bool on) {
   box b;
   if (!visible_box(x, y, w, h, r, b)) return;
+  arc_roots roots = {0, 0, 0};
   const auto corner_row = [&](std::int64_t t, std::int64_t row) {
-    const std::int64_t widest = widest_offset(arc_row_at(b.radius, t));
+    const std::int64_t widest = widest_offset(arc_row_at(b.radius, t, roots));
     if (widest >= 0) fill_span(b.left_centre - widest, b.right_centre + widest, row, on);
   };
   for_visible_rows(b.top_centre, -1, 1, b.radius, corner_row);
-  for_visible_rows(b.top_centre, 1, 0, b.bottom_centre - b.top_centre,
-                   [&](std::int64_t, std::int64_t row) { fill_span(b.left, b.right, row, on); });
+  fill_block(b.left, b.right, b.top_centre, b.bottom_centre, on);
   for_visible_rows(b.bottom_centre, 1, 1, b.radius, corner_row);
 }

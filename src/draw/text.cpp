@@ -1,6 +1,8 @@
 #include "draw/text.h"
 
 #include "display/bit_buffer.h"
+#include "display/span.h"
+#include "draw/bitmap.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,7 +16,7 @@ constexpr int GLYPH_ROWS = 8;
 
 // Glyphs for 0x20–0x7F, six bytes each. Each byte is one column, leftmost first; bit r of a
 // column is row r, bit 0 the top row. The lower-case letters repeat the capitals.
-constexpr std::uint8_t font[96 * GLYPH_COLUMNS] = {
+constexpr std::uint8_t font_columns[96 * GLYPH_COLUMNS] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // 0x20 space
     0x7F, 0x51, 0x7F, 0x00, 0x00, 0x00, // 0x21 !
     0x0F, 0x09, 0x0F, 0x09, 0x0F, 0x00, // 0x22 double quote
@@ -113,34 +115,51 @@ constexpr std::uint8_t font[96 * GLYPH_COLUMNS] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // 0x7F DEL
 };
 
+// The same glyphs a row to a byte, as draw_bitmap takes them: byte j is row j, the most
+// significant bit the leftmost column, the low two bits clear.
+struct glyph_rows {
+  std::uint8_t rows[96][GLYPH_ROWS];
+};
+
+constexpr glyph_rows make_glyph_rows() {
+  glyph_rows glyphs{};
+  for (int c = 0; c < 96; ++c)
+    for (int i = 0; i < GLYPH_COLUMNS; ++i)
+      for (int j = 0; j < GLYPH_ROWS; ++j)
+        if ((font_columns[GLYPH_COLUMNS * c + i] >> j) & 1)
+          glyphs.rows[c][j] |= std::uint8_t(0x80u >> i);
+  return glyphs;
+}
+
+constexpr glyph_rows font = make_glyph_rows();
+
 // Positions are carried in 64 bits: origin + column × scale, and a string's running origin,
 // can pass the int range for far-off arguments, and must never wrap back onto the display.
 // Before advancing, a string's origin is always within a few advances of the display, so
 // nothing here exceeds 2^63.
 
-// Lights the glyph of c at (x, y), every font pixel a scale × scale block (scale >= 1).
-// Each block is clipped to the display before it is filled, so the cost is bounded by the
-// pixels that can be seen, whatever the scale.
+// Lights the glyph of c at (x, y), every font pixel a scale × scale block (scale >= 1). At
+// scale 1 the glyph is an image; above it, each run of lit pixels in a glyph row is one block
+// of rows, clipped to the display before it is filled, so the cost is bounded by the bytes that
+// can be seen, whatever the scale.
 void draw_glyph(std::int64_t x, std::int64_t y, unsigned char c, std::int64_t scale) {
   if (c < 0x20 || c > 0x7F) return;
-  const std::uint8_t *glyph = &font[GLYPH_COLUMNS * (c - 0x20)];
-  for (int i = 0; i < GLYPH_COLUMNS; ++i) {
-    const std::int64_t left = x + i * scale;
-    const std::int64_t x_begin = std::max<std::int64_t>(left, 0);
-    const std::int64_t x_end = std::min<std::int64_t>(left + scale, V_WIDTH);
-    if (x_begin >= x_end) continue;
-    // Visit only the lit rows of the column, lowest bit (top row) first.
-    for (unsigned rows = glyph[i]; rows != 0; rows &= rows - 1) {
-      const int j = __builtin_ctz(rows);
-      const std::int64_t top = y + j * scale;
-      const std::int64_t y_begin = std::max<std::int64_t>(top, 0);
-      const std::int64_t y_end = std::min<std::int64_t>(top + scale, V_HEIGHT);
-      if (y_begin >= y_end) continue;
-      // Both ranges are now within the display, so the narrowing below is exact. Column by
-      // column: pixels above one another sit in different bytes, so the read-modify-writes
-      // of set_pixel do not wait on each other as those of neighbours in one byte would.
-      for (int px = int(x_begin); px < x_end; ++px)
-        for (int py = int(y_begin); py < y_end; ++py) set_pixel(px, py, true);
+  const std::uint8_t *glyph = font.rows[c - 0x20];
+  const std::int64_t width = GLYPH_COLUMNS * scale, height = GLYPH_ROWS * scale;
+  if (x >= V_WIDTH || x + width <= 0 || y >= V_HEIGHT || y + height <= 0) return;
+  if (scale == 1) { // on the display's edge, so x and y are within int
+    draw_bitmap(int(x), int(y), glyph, GLYPH_COLUMNS, GLYPH_ROWS, true);
+    return;
+  }
+  for (int j = 0; j < GLYPH_ROWS; ++j) {
+    const std::int64_t top = y + j * scale;
+    const unsigned row = glyph[j]; // columns 6 and 7 are clear: every run ends by column 6
+    for (int i = 0; i < GLYPH_COLUMNS; ++i) {
+      if (!(row & (0x80u >> i))) continue;
+      int end = i; // the run of lit columns i … end
+      while (row & (0x80u >> (end + 1))) ++end;
+      fill_block(x + i * scale, x + (end + 1) * scale - 1, top, top + scale - 1, true);
+      i = end;
     }
   }
 }

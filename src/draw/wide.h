@@ -55,6 +55,13 @@ constexpr wide_int mul(std::int64_t a, std::int64_t b) {
 
 // floor(n / d) for d > 0, with the remainder n - d · floor(n / d), in 0 … d - 1.
 constexpr wide_int floor_div(wide_int n, std::int64_t d, std::int64_t *remainder = nullptr) {
+  if (n.hi == (std::uint64_t(0) - (n.lo >> 63))) { // n fits in 64 bits: one 64-bit division
+    const std::int64_t v = std::int64_t(n.lo);
+    std::int64_t q = v / d, r = v % d;
+    if (r < 0) q -= 1, r += d;
+    if (remainder) *remainder = r;
+    return from(q);
+  }
   const wide_int magnitude = is_negative(n) ? negate(n) : n;
   const std::uint64_t divisor = std::uint64_t(d);
   // Long division of the magnitude, high half first, then the low half a bit at a time; the
@@ -117,6 +124,8 @@ constexpr wide_int mul(std::int64_t a, std::int64_t b) {
   return to_wide(int128(a) * b);
 }
 constexpr wide_int floor_div(wide_int n, std::int64_t d, std::int64_t *remainder = nullptr) {
+  if (n.hi == (std::uint64_t(0) - (n.lo >> 63))) // n fits in 64 bits: one 64-bit division
+    return wide_portable::floor_div(n, d, remainder);
   int128 q = to_native(n) / d, r = to_native(n) % d;
   if (r < 0) q -= 1, r += d;
   if (remainder) *remainder = std::int64_t(r);

@@ -13,22 +13,27 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$source/scripts/fonts" "$converter" "$work" >"$work/log" 2>&1 ||
   fail "scripts/fonts failed: $(tail -3 "$work/log")"
 rm "$work/log"
-# The committed fonts were made from particular Debian files (src/fonts/SOURCES): where this
-# machine's are others (another release's fonts-spleen, say), there is nothing to compare with.
-# (Their files and checksums count; a package's version may change without them.)
-if ! cmp -s <(cut -d' ' -f1,4,5 "$work/SOURCES") <(cut -d' ' -f1,4,5 "$source/src/fonts/SOURCES"); then
-  echo "SKIP: this machine's font files are not those src/fonts/ was made from:"
-  diff "$source/src/fonts/SOURCES" "$work/SOURCES"
+# The committed fonts were made from particular Debian files (src/fonts/SOURCES): a font whose
+# file here is another (another release's fonts-spleen, say) has nothing to be compared with.
+# (Files and checksums count; a package's version may change without them.)
+count=0 others=""
+while read -r name package version file sum; do
+  if ! grep -qx "$name [^ ]* [^ ]* $file $sum" "$source/src/fonts/SOURCES"; then
+    others+=" $name ($package $version)"
+    continue
+  fi
+  for made in "$work/$name.h" "$work/$name.cpp"; do
+    part=$(basename "$made")
+    [ -f "$source/src/fonts/$part" ] || fail "src/fonts/$part is missing: run scripts/fonts and commit it"
+    cmp -s "$made" "$source/src/fonts/$part" ||
+      fail "src/fonts/$part is not what quorvane-font makes now: run scripts/fonts and commit it"
+    count=$((count + 1))
+  done
+done <"$work/SOURCES"
+[ "$(wc -l <"$work/SOURCES")" -eq 9 ] || fail "scripts/fonts made $(wc -l <"$work/SOURCES") fonts, not nine"
+[ -z "$others" ] || echo "not compared, made from other files here than src/fonts/SOURCES records:$others"
+if [ "$count" -eq 0 ]; then
+  echo "SKIP: no font file here is one src/fonts/ was made from"
   exit 77
 fi
-rm "$work/SOURCES"
-count=0
-for made in "$work"/*; do
-  name=$(basename "$made")
-  [ -f "$source/src/fonts/$name" ] || fail "src/fonts/$name is missing: run scripts/fonts and commit it"
-  cmp -s "$made" "$source/src/fonts/$name" ||
-    fail "src/fonts/$name is not what quorvane-font makes now: run scripts/fonts and commit it"
-  count=$((count + 1))
-done
-[ "$count" -eq 18 ] || fail "scripts/fonts made $count files, not the 18 of nine fonts"
-echo "PASS: the $count files of the nine bundled fonts are current"
+echo "PASS: the $count files of the bundled fonts made from the same files are current"

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,24 +241,33 @@ void expect_same_as_freetype(const font &f, const char *path, int size) {
 }
 
 TEST(FontConverter, EveryBundledFontIsWhatFreeTypeRendersFromItsFile) {
-  if (!SAME_FONT_FILES) GTEST_SKIP() << "the font files are not those of src/fonts/SOURCES";
   struct bundled {
+    const char *name;
     const font &f;
     const char *file; // in /usr/share/fonts/X11/misc/
     int size, ascent, descent;
   };
   const bundled fonts[] = {
-      {spleen_5x8, "spleen-5x8.pcf.gz", 8, 7, 1},
-      {spleen_6x12, "spleen-6x12.pcf.gz", 12, 9, 3},
-      {spleen_8x16, "spleen-8x16.pcf.gz", 16, 12, 4},
-      {spleen_12x24, "spleen-12x24.pcf.gz", 24, 19, 5},
-      {spleen_16x32, "spleen-16x32.pcf.gz", 32, 26, 6},
-      {spleen_32x64, "spleen-32x64.pcf.gz", 64, 52, 12},
-      {fixed_6x13, "6x13.pcf.gz", 13, 11, 2},
-      {fixed_9x15, "9x15.pcf.gz", 15, 12, 3},
-      {fixed_10x20, "10x20.pcf.gz", 20, 16, 4},
+      {"spleen_5x8", spleen_5x8, "spleen-5x8.pcf.gz", 8, 7, 1},
+      {"spleen_6x12", spleen_6x12, "spleen-6x12.pcf.gz", 12, 9, 3},
+      {"spleen_8x16", spleen_8x16, "spleen-8x16.pcf.gz", 16, 12, 4},
+      {"spleen_12x24", spleen_12x24, "spleen-12x24.pcf.gz", 24, 19, 5},
+      {"spleen_16x32", spleen_16x32, "spleen-16x32.pcf.gz", 32, 26, 6},
+      {"spleen_32x64", spleen_32x64, "spleen-32x64.pcf.gz", 64, 52, 12},
+      {"fixed_6x13", fixed_6x13, "6x13.pcf.gz", 13, 11, 2},
+      {"fixed_9x15", fixed_9x15, "9x15.pcf.gz", 15, 12, 3},
+      {"fixed_10x20", fixed_10x20, "10x20.pcf.gz", 20, 16, 4},
   };
+  // SAME_FONT_FILES names, between spaces, the fonts whose file here is the one they were made
+  // from (src/fonts/SOURCES); another release's files may differ.
+  std::string others;
+  int compared = 0;
   for (const bundled &b : fonts) {
+    if (!std::strstr(SAME_FONT_FILES, (std::string(" ") + b.name + " ").c_str())) {
+      others += std::string(" ") + b.file;
+      continue;
+    }
+    ++compared;
     SCOPED_TRACE(b.file);
     expect_same_as_freetype(b.f, (std::string("/usr/share/fonts/X11/misc/") + b.file).c_str(),
                             b.size);
@@ -265,6 +276,10 @@ TEST(FontConverter, EveryBundledFontIsWhatFreeTypeRendersFromItsFile) {
     EXPECT_EQ(b.f.descent, b.descent);
     EXPECT_EQ(b.f.line_height, b.size);
   }
+  if (compared == 0) GTEST_SKIP() << "no font file here is one src/fonts/ was made from";
+  if (!others.empty())
+    std::printf("not compared (other files here than src/fonts/SOURCES records):%s\n",
+                others.c_str());
 }
 
 TEST(FontConverter, DejaVuSansAt16And48PxIsWhatFreeTypeRenders) {

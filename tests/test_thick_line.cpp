@@ -172,7 +172,7 @@ TEST_F(ThickLine, CoveringOrJustNotCoveringTheDisplay) {
     cover(-500, y, 900, y + 1);
   }
   for (const int x : {198, 199, 200, 201}) cover(x, INT_MIN, x, INT_MAX); // upright
-  for (const int k : {-3, 0, 2}) {
+  for (const int k : {0, 2, 3}) {
     cover(INT_MIN, INT_MIN + k, INT_MAX, INT_MAX); // diagonal through the display
     cover(INT_MIN, INT_MAX, INT_MAX - k, INT_MIN);
     cover(-1000 + k, 2000, 1400, -1700);    // slanted, ends off the display

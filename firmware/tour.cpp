@@ -4,8 +4,8 @@
 #include "draw/bitmap.h"
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
-#include "draw/font.h"
 #include "draw/ellipse.h"
+#include "draw/font.h"
 #include "draw/line.h"
 #include "draw/polygon.h"
 #include "draw/rect.h"
@@ -58,6 +58,15 @@ constexpr point star[] = {{200, 20}, {290, 280}, {60, 110}, {340, 110}, {110, 28
 constexpr point chart[] = {{-10, 250}, {40, 200}, {90, 220}, {140, 120}, {190, 160},
                            {240, 60},  {290, 90}, {340, 30}, {410, 45}};
 constexpr point limits[] = {{INT_MIN, 0}, {INT_MAX, 299}, {0, INT_MAX}, {200, INT_MIN}};
+// A frame at ±2^30 around a hole wound the other way (winding 0: the display, in the hole,
+// is left as it was) and the same frame around a hole wound the same way (winding 2: all of it).
+constexpr int FRAME = 1 << 30;
+constexpr point frame_hole[] = {{-FRAME, -FRAME}, {FRAME, -FRAME}, {FRAME, FRAME}, {-FRAME, FRAME},
+                                {-FRAME, -FRAME}, {-1000, -1000},  {-1000, 1300},  {1400, 1300},
+                                {1400, -1000},    {-1000, -1000}};
+constexpr point frame_twice[] = {{-FRAME, -FRAME}, {FRAME, -FRAME}, {FRAME, FRAME}, {-FRAME, FRAME},
+                                 {-FRAME, -FRAME}, {-1000, -1000},  {1400, -1000},  {1400, 1300},
+                                 {-1000, 1300},    {-1000, -1000}};
 struct comb_points {
   point p[82];
 };
@@ -179,6 +188,9 @@ const step steps[] = {
      [] { fill_ring(200, INT_MAX - 100, INT_MAX - 200, INT_MAX, 250, 40, true); }},
     {"ring_int_radii", DARK, [] { fill_ring(200, 150, INT_MIN, INT_MAX, INT_MIN, INT_MIN, true); }},
     {"ring_erase", LIT, [] { fill_ring(300, 200, 20, 90, 0, 359, false); }},
+    {"ring_covering", STRIPES,
+     [] { fill_ring(200, 150 + (1 << 30), 1 << 29, INT_MAX, 180, 180, false); }},
+    {"sector_covering", DARK, [] { fill_sector(-1000, 150, INT_MAX, -30, 60, true); }},
     // Polylines and polygons.
     {"polyline", DARK, [] { draw_polyline(chart, 9, true); }},
     {"polygon", DARK, [] { draw_polygon(star, 5, true); }},
@@ -187,6 +199,8 @@ const step steps[] = {
     {"fill_polygon_int", DARK, [] { fill_polygon(limits, 4, true); }},
     {"fill_polygon_comb", DARK, [] { fill_polygon(comb.p, 82, true); }},
     {"fill_polygon_erase", STRIPES, [] { fill_polygon(star, 5, false); }},
+    {"fill_polygon_hole", STRIPES, [] { fill_polygon(frame_hole, 10, true); }},
+    {"fill_polygon_twice", STRIPES, [] { fill_polygon(frame_twice, 10, false); }},
     {"thick_polyline", DARK, [] { draw_thick_polyline(chart, 9, 7, true); }},
     // Thick lines.
     {"thick_line", DARK, [] { draw_thick_line(20, 30, 380, 250, 9, true); }},
@@ -197,6 +211,8 @@ const step steps[] = {
      [] { draw_thick_line(INT_MIN, 0, INT_MAX, 299, INT_MAX, true); }},
     {"thick_line_int_edge", DARK, [] { draw_thick_line(INT_MIN, -500, INT_MAX, -200, 700, true); }},
     {"thick_line_erase", LIT, [] { draw_thick_line(0, 299, 399, 0, 30, false); }},
+    {"thick_line_level_covering", STRIPES,
+     [] { draw_thick_line(INT_MIN, 400, INT_MAX, 3000, 1 << 20, true); }},
     // Triangles.
     {"triangle", DARK, [] { draw_triangle(10, 10, 390, 50, 200, 290, true); }},
     {"triangle_int", DARK, [] { draw_triangle(INT_MIN, INT_MIN, INT_MAX, 0, 0, INT_MAX, true); }},

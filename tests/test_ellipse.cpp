@@ -3,6 +3,7 @@
 #include "plane_picture.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -327,4 +328,46 @@ TEST_F(Ellipse, ExtremeArgumentsMatchTheDefinition) {
     check(int(cx), int(cy), rx, ry, pattern++);
     check(int(cx) + int(random() % 9) - 4, int(cy) + int(random() % 9) - 4, rx, ry, pattern++);
   }
+}
+
+// Fills whose rim runs by a corner of the display: the centre placed so that the real ellipse
+// passes through the display's farthest corner, then nudged by a pixel each way, so
+// that the fill covers the display, or misses it by a pixel at that corner or along a side.
+// Radii from a few hundred to the int limit. Both outcomes occur, and every one is the fill
+// of the definition.
+TEST_F(Ellipse, FillsCoveringOrJustNotCoveringTheDisplay) {
+  int covered = 0, uncovered = 0;
+  std::uint32_t pattern = 0;
+  const int radii[][2] = {{260, 190},    {300, 300},         {1000, 400},
+                          {450, 3000},   {1 << 30, 1 << 29}, {INT_MAX, INT_MAX - 1},
+                          {INT_MAX, 600}};
+  for (const auto &radius : radii) {
+    const double rx = radius[0], ry = radius[1];
+    for (const double share : {0.5, 0.7, 0.9, 0.99}) { // of ry, the far corner's row offset
+      const double fb = std::max(150.0, share * ry);
+      if (fb >= ry) continue;
+      const double fa = rx * std::sqrt(1 - (fb + 0.5) * (fb + 0.5) / (ry * ry)) - 0.5;
+      if (fa < 200 || fa > double(INT_MAX) - 400 || fb > double(INT_MAX) - 300) continue;
+      for (const int corner : {0, 1, 2, 3}) {
+        // The far corner at the left (x = 0) puts the centre fa to the right of it.
+        const std::int64_t cx = corner % 2 ? V_WIDTH - 1 - std::int64_t(fa) : std::int64_t(fa);
+        const std::int64_t cy = corner / 2 ? V_HEIGHT - 1 - std::int64_t(fb) : std::int64_t(fb);
+        for (int nx = -1; nx <= 1; ++nx)
+          for (int ny = -1; ny <= 1; ++ny) {
+            const int x = int(cx + nx), y = int(cy + ny), rxi = radius[0], ryi = radius[1];
+            const bool on = pattern % 2;
+            ASSERT_EQ(drawn_over(pattern, [&] { fill_ellipse(x, y, rxi, ryi, on); }),
+                      drawn_over(pattern, [&] { closed_form(x, y, rxi, ryi, true, on); }))
+                << "fill_ellipse(" << x << ", " << y << ", " << rxi << ", " << ryi << ", " << on
+                << ")";
+            ++pattern;
+            clear_bit_buffer();
+            fill_ellipse(x, y, rxi, ryi, true);
+            (lit_count() == V_WIDTH * V_HEIGHT ? covered : uncovered) += 1;
+          }
+      }
+    }
+  }
+  EXPECT_GT(covered, 20);
+  EXPECT_GT(uncovered, 20);
 }

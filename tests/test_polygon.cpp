@@ -178,3 +178,56 @@ TEST_F(Polygon, ThreeCornersAreTheTriangle) {
         << ", " << v[2].y << ")";
   }
 }
+
+// Polygons whose edges run by the display, or far around it: diamonds whose four edges pass by
+// the display's corners, long edges at the int range's scale through a corner and nudged by a
+// pixel or a few, or turned a little, and a frame at ±2^30 around a hole whose sides run along the
+// display's sides, the hole wound the other way (winding 0 there) or the same way (winding 2). Both
+// outcomes occur, and every one is the winding number's fill.
+TEST_F(Polygon, CoveringOrJustNotCoveringTheDisplay) {
+  int covered = 0, uncovered = 0;
+  std::uint32_t pattern = 0;
+  const auto check = [&](const std::vector<point> &v) {
+    check_fill(v, pattern++);
+    clear_bit_buffer();
+    fill_polygon(v.data(), int(v.size()), true);
+    (lit_count() == V_WIDTH * V_HEIGHT ? covered : uncovered) += 1;
+  };
+  for (const int cx : {199, 200})
+    for (const int cy : {149, 150})
+      for (int k = -2; k <= 2; ++k)
+        for (int j = -2; j <= 2; ++j)
+          check({{cx - 400 - k, cy}, {cx, cy - 300 - j}, {cx + 400 + k, cy}, {cx, cy + 300 + j}});
+  // A long edge through a corner, the rest of the triangle far on the display's side.
+  const auto mirrored = [](int corner, std::int64_t x, std::int64_t y) {
+    return point{int(corner % 2 ? V_WIDTH - 1 - x : x), int(corner / 2 ? V_HEIGHT - 1 - y : y)};
+  };
+  const std::int64_t t = 1 << 28;
+  for (int corner = 0; corner < 4; ++corner)
+    for (const auto &d : {std::make_pair(1, -1), std::make_pair(1, -3), std::make_pair(3, -1)})
+      for (const int k : {-40, -2, -1, 0, 1, 2, 40})
+        for (const int e : {0, 1, 2}) // turns the edge by a little, so it passes between pixels
+          check({mirrored(corner, -t * d.first, -t * d.second + k),
+                 mirrored(corner, t * d.first + e, t * d.second + k),
+                 mirrored(corner, t * 4, t * 4)});
+  // The frame with a hole, joined by a diagonal bridge far from the display.
+  const int b = 1 << 30;
+  for (const int k : {-1, 0, 1})
+    for (const bool same_way : {false, true}) {
+      const int left = -1 + k, top = -1 + k, right = V_WIDTH + k, bottom = V_HEIGHT - k;
+      std::vector<point> v = {{-b, -b}, {b, -b}, {b, b}, {-b, b}, {-b, -b}, {-b / 2, -b / 2}};
+      const std::vector<point> hole = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+      v.push_back({left - b / 4, top - b / 4});
+      for (int i = 0; i < 4; ++i) v.push_back(hole[same_way ? i : (4 - i) % 4]);
+      v.push_back(hole[0]);
+      v.push_back({left - b / 4, top - b / 4});
+      v.push_back({-b / 2, -b / 2});
+      check(v);
+      std::vector<point> far = v; // the hole's corners a thousand pixels farther out
+      for (std::size_t i = 7; i < 12; ++i)
+        far[i].x += far[i].x < 200 ? -1000 : 1000, far[i].y += far[i].y < 150 ? -1000 : 1000;
+      check(far);
+    }
+  EXPECT_GT(covered, 30);
+  EXPECT_GT(uncovered, 30);
+}

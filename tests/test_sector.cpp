@@ -21,16 +21,25 @@ vec direction(std::int64_t angle) {
   return {std::llround(65536 * std::cos(d)), std::llround(65536 * std::sin(d))};
 }
 
-bool in_sector(std::int64_t u, std::int64_t v, int start, int sweep) {
-  if (sweep >= 360 || sweep <= -360) return true;
+// The sector's two directions and size, as the definition reads them.
+struct sector_definition {
+  vec d0, d1;
+  std::int64_t size;
+};
+
+sector_definition sector_of(int start, int sweep) {
   const std::int64_t first = sweep >= 0 ? start : std::int64_t(start) + sweep;
   const std::int64_t last = sweep >= 0 ? std::int64_t(start) + sweep : start;
-  const vec d0 = direction(first), d1 = direction(last);
+  return {direction(first), direction(last), std::abs(std::int64_t(sweep))};
+}
+
+bool in_sector(std::int64_t u, std::int64_t v, const sector_definition &s) {
+  if (s.size >= 360) return true;
+  const vec d0 = s.d0, d1 = s.d1;
   const std::int64_t c0 = d0.x * v - d0.y * u, c1 = u * d1.y - v * d1.x;
-  const std::int64_t size = std::abs(std::int64_t(sweep));
-  if (size == 0) return c0 == 0 && d0.x * u + d0.y * v >= 0;
-  if (size < 180) return c0 >= 0 && c1 >= 0;
-  if (size == 180) return c0 >= 0;
+  if (s.size == 0) return c0 == 0 && d0.x * u + d0.y * v >= 0;
+  if (s.size < 180) return c0 >= 0 && c1 >= 0;
+  if (s.size == 180) return c0 >= 0;
   return c0 >= 0 || c1 >= 0;
 }
 
@@ -47,10 +56,10 @@ template <typename Draw> std::vector<bool> pixels_of(Draw draw) {
 // The pixels of a shape (a mask) whose offset from (cx, cy) lies in the sector, set to on.
 void apply_in_sector(const std::vector<bool> &shape, int cx, int cy, int start, int sweep,
                      bool on) {
+  const sector_definition s = sector_of(start, sweep);
   for (int y = 0; y < V_HEIGHT; ++y)
     for (int x = 0; x < V_WIDTH; ++x)
-      if (shape[y * V_WIDTH + x] &&
-          in_sector(std::int64_t(x) - cx, std::int64_t(y) - cy, start, sweep))
+      if (shape[y * V_WIDTH + x] && in_sector(std::int64_t(x) - cx, std::int64_t(y) - cy, s))
         set_pixel(x, y, on);
 }
 
@@ -206,4 +215,79 @@ TEST_F(Sector, ExtremeArgumentsMatchTheDefinition) {
     const int r_inner = r - int(random() % 400);
     check_all(cx, cy, r_inner, r, random_angle(random), random_angle(random), pattern++);
   }
+}
+
+// Sectors and rings that cover the display, or miss it by a pixel at a side or a corner: the
+// outer rim by the display's farthest corner, the hole's rim by its nearest pixel, the
+// sector's edges (level, upright and slanted, of half-planes, wedges and reflex sectors) by a
+// corner, each nudged by a pixel either way. Both outcomes occur, and every one is the
+// definition.
+TEST_F(Sector, CoveringOrJustNotCoveringTheDisplay) {
+  int covered = 0, uncovered = 0;
+  std::uint32_t pattern = 0;
+  const auto check = [&](std::int64_t cx, std::int64_t cy, int r_inner, int r, int start,
+                         int sweep) {
+    for (int nx = -1; nx <= 1; ++nx)
+      for (int ny = -1; ny <= 1; ++ny) {
+        const std::int64_t x = cx + nx, y = cy + ny;
+        if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) continue;
+        check_all(int(x), int(y), r_inner, r, start, sweep, pattern++);
+        clear_bit_buffer();
+        fill_ring(int(x), int(y), r_inner, r, start, sweep, true);
+        (lit_count() == V_WIDTH * V_HEIGHT ? covered : uncovered) += 1;
+      }
+  };
+  const std::int64_t corners[4][2] = {
+      {0, 0}, {V_WIDTH - 1, 0}, {0, V_HEIGHT - 1}, {V_WIDTH - 1, V_HEIGHT - 1}};
+  // The outer rim through the farthest corner, whole circles and the half towards the display.
+  for (const int r : {260, 330, 1000, 1 << 20, INT_MAX})
+    for (const auto &corner : corners) {
+      const double fb = std::max(150.0, 0.6 * r), fa = std::sqrt(double(r) * r - fb * fb);
+      const std::int64_t cx = corner[0] == 0 ? std::int64_t(fa) : V_WIDTH - 1 - std::int64_t(fa);
+      const std::int64_t cy = corner[1] == 0 ? std::int64_t(fb) : V_HEIGHT - 1 - std::int64_t(fb);
+      check(cx, cy, 0, r, 0, 360);
+      check(cx, cy, -5, r, corner[1] == 0 ? 180 : 0, 180); // y <= cy, or y >= cy
+    }
+  // The hole's rim by the nearest side or corner of the display, far off to the left.
+  for (const std::int64_t d : {1000, 1 << 20, 1 << 30}) {
+    for (const int k : {-1, 0, 1, 2}) {
+      check(-d, 150, int(d) + k, INT_MAX, 0, 360);
+      check(-d, 150, int(d) + k, INT_MAX, 270, 180); // u >= 0
+      const double diagonal = std::sqrt(2.0) * double(d);
+      check(-d, -d, int(diagonal) + k, INT_MAX, 0, 360);
+    }
+  }
+  // Level and upright edges at a corner: quarter wedges pointing into the display from each
+  // corner, and the half-planes of each side.
+  const int into[4] = {0, 90, 270, 180}; // the quarter from each corner into the display
+  for (int c = 0; c < 4; ++c) {
+    check(corners[c][0], corners[c][1], 0, INT_MAX, into[c], 90);
+    check(corners[c][0], corners[c][1], 0, INT_MAX, into[c] + 90, -90);
+    check(corners[c][0], corners[c][1], -1, INT_MAX, into[c] - 90, 270); // reflex
+  }
+  check(0, 0, 0, INT_MAX, 270, 180);            // x >= cx
+  check(V_WIDTH - 1, 0, 0, INT_MAX, 90, 180);   // x <= cx
+  check(0, 0, 0, INT_MAX, 0, 180);              // y >= cy
+  check(0, V_HEIGHT - 1, 0, INT_MAX, 180, 180); // y <= cy
+  // Slanted edges through a corner from far along them, and narrow wedges from far off whose
+  // edges pass by the display's corners.
+  for (const int a : {30, 45, 120, 200, 333})
+    for (const auto &corner : corners)
+      for (const double t : {500.0, 1e8}) {
+        const double angle = a * 3.14159265358979323846 / 180;
+        const std::int64_t cx = corner[0] - std::llround(t * std::cos(angle));
+        const std::int64_t cy = corner[1] - std::llround(t * std::sin(angle));
+        check(cx, cy, 0, INT_MAX, a, 180);
+        check(cx, cy, 0, INT_MAX, a, -180);
+      }
+  for (const int a : {0, 37, 90, 225})
+    for (const double t : {1300.0, 1450.0, 1600.0, 1800.0, 1e6}) {
+      const double angle = a * 3.14159265358979323846 / 180;
+      const std::int64_t cx = 200 - std::llround(t * std::cos(angle));
+      const std::int64_t cy = 150 - std::llround(t * std::sin(angle));
+      check(cx, cy, 0, INT_MAX, a - 10, 20);
+      check(cx, cy, 0, INT_MAX, a + 10, -20);
+    }
+  EXPECT_GT(covered, 50);
+  EXPECT_GT(uncovered, 50);
 }

@@ -2,7 +2,9 @@
 #include "plane_picture.h"
 #include "reference_walk.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -135,4 +137,58 @@ TEST_F(ThickLine, ExtremeArgumentsMatchTheDefinition) {
     check(x0, -int(random() % 1000), x1, 299 + int(random() % 1000), int(random() % 600),
           pattern++);
   }
+}
+
+// Lines whose capsule covers the display, or misses it by a pixel at a corner: for each
+// segment, the width that reaches the display corner farthest from it (the band's edge or a
+// cap's rim by that corner, found in doubles), and widths a pixel or two either side of it.
+// Level, upright, slanted and diagonal segments, ends on, near and far off the display, and
+// ends at the int limits. Both outcomes occur, and every one is the definition.
+TEST_F(ThickLine, CoveringOrJustNotCoveringTheDisplay) {
+  int covered = 0, uncovered = 0;
+  std::uint32_t pattern = 0;
+  const auto distance = [](double x0, double y0, double x1, double y1, double px, double py) {
+    const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
+    const double t =
+        length2 == 0 ? 0 : std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0, 1.0);
+    return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+  };
+  const auto cover = [&](int x0, int y0, int x1, int y1) {
+    double reach = 0;
+    for (const double px : {0.0, double(V_WIDTH - 1)})
+      for (const double py : {0.0, double(V_HEIGHT - 1)})
+        reach = std::max(reach, distance(x0, y0, x1, y1, px, py));
+    for (int k = -2; k <= 2; ++k) {
+      const double width = std::floor(2 * reach) + k;
+      if (width < 2 || width > INT_MAX) continue;
+      check(x0, y0, x1, y1, int(width), pattern++);
+      clear_bit_buffer();
+      draw_thick_line(x0, y0, x1, y1, int(width), true);
+      (lit_count() == V_WIDTH * V_HEIGHT ? covered : uncovered) += 1;
+    }
+  };
+  for (const int y : {148, 149, 150, 151}) {
+    cover(INT_MIN, y, INT_MAX, y); // level, across the int range
+    cover(-500, y, 900, y + 1);
+  }
+  for (const int x : {198, 199, 200, 201}) cover(x, INT_MIN, x, INT_MAX); // upright
+  for (const int k : {0, 2, 3}) {
+    cover(INT_MIN, INT_MIN + k, INT_MAX, INT_MAX); // diagonal through the display
+    cover(INT_MIN, INT_MAX, INT_MAX - k, INT_MIN);
+    cover(-1000 + k, 2000, 1400, -1700);    // slanted, ends off the display
+    cover(INT_MIN, 150 + k, INT_MAX, 3000); // nearly level, passing below it
+  }
+  // Caps: a single point, ends on the display, and a cap far off whose rim reaches it.
+  for (const int x : {199, 200})
+    for (const int y : {149, 150}) {
+      cover(x, y, x, y);
+      cover(x, y, x + 30, y - 20);
+      cover(x, y, x, INT_MAX);
+      cover(x, y, INT_MIN, y);
+    }
+  cover(INT_MIN, INT_MIN, -700000000, -700000000);
+  cover(INT_MAX, INT_MIN, 700000000, -700000000);
+  cover(V_WIDTH - 1 + 1000, V_HEIGHT - 1 + 1000, INT_MAX, INT_MAX);
+  EXPECT_GT(covered, 30);
+  EXPECT_GT(uncovered, 30);
 }

@@ -139,6 +139,25 @@ bool display_outside_sector(const sector &s, std::int64_t cx, std::int64_t cy) {
   return fails0 && fails1; // REFLEX: the union of the two
 }
 
+// Whether the display lies wholly inside the sector: every corner of the display meets the
+// sector's linear conditions, and so, the conditions being linear and a wedge or a half-plane
+// convex, all of it does. A reflex sector is the union of its two half-planes: the display is
+// inside when it is inside either one (a display across both is left to the rows).
+bool display_inside_sector(const sector &s, std::int64_t cx, std::int64_t cy) {
+  if (s.kind == WHOLE) return true;
+  if (s.kind == RAY) return false;
+  bool holds0 = true, holds1 = true;
+  for (const std::int64_t x : {std::int64_t(0), std::int64_t(V_WIDTH - 1)})
+    for (const std::int64_t y : {std::int64_t(0), std::int64_t(V_HEIGHT - 1)}) {
+      const std::int64_t u = x - cx, v = y - cy;
+      holds0 = holds0 && s.d0.x * v - s.d0.y * u >= 0;
+      holds1 = holds1 && u * s.d1.y - v * s.d1.x >= 0;
+    }
+  if (s.kind == WEDGE) return holds0 && holds1;
+  if (s.kind == HALF) return holds0;
+  return holds0 || holds1; // REFLEX
+}
+
 // Sets the offsets first … last of row y that lie in the row's part of the sector.
 void fill_cut(std::int64_t cx, std::int64_t y, std::int64_t first, std::int64_t last,
               const row_part &part, bool on) {
@@ -185,6 +204,8 @@ void fill_sector(int cx, int cy, int r, int start, int sweep, bool on) {
   if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
   const sector s = make_sector(start, sweep);
   if (display_outside_sector(s, cx, cy)) return;
+  if (display_inside_arc(cx, cy, r) && display_inside_sector(s, cx, cy))
+    return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
   const std::int64_t x = cx;
   for_circle_rows(cy, r, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
     const std::int64_t widest = fill_widest(r, t);
@@ -201,6 +222,11 @@ void fill_ring(int cx, int cy, int r_inner, int r_outer, int start, int sweep, b
     return;
   const sector s = make_sector(start, sweep);
   if (display_outside_sector(s, cx, cy)) return;
+  // Inside the outer fill, wholly off the hole's fill and inside the sector: every pixel.
+  if (display_inside_arc(cx, cy, r_outer) &&
+      (hole < 0 || circle_box_misses_display(cx, cy, hole) || display_beyond_arc(cx, cy, hole)) &&
+      display_inside_sector(s, cx, cy))
+    return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
   const std::int64_t x = cx;
   for_circle_rows(cy, r_outer, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
     const std::int64_t outer = fill_widest(r_outer, t), inner = fill_widest(hole, t);

@@ -256,6 +256,10 @@ void fill_ellipse(int cx, int cy, int rx, int ry, bool on) {
   const std::int64_t x = cx;
   ellipse e = make_ellipse(rx, ry);
   if (misses_display(cx, cy, e)) return;
+  // Inside the outline means inside the fill: each display row's widest outline pixel lies
+  // beyond the display's farthest column (one nearer would have (a + 1/2, b + 1/2) inside the
+  // real ellipse), so the fill is the whole display, found at a constant cost.
+  if (display_inside(cx, cy, e)) return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
   find_parts(e);
   for_each_row(cy, e, [&](const ellipse_row &row, std::int64_t y) {
     const std::int64_t widest =

@@ -78,6 +78,39 @@ bool box_misses_display(const point *p, int n) {
   return right < 0 || left >= V_WIDTH || bottom < 0 || top >= V_HEIGHT;
 }
 
+// Whether the line walk from a to b stays off the display. Every pixel of the walk lies within
+// half a pixel, along the minor axis, of a point of the segment, and such a point of a pixel on
+// the display lies in the display grown by one pixel on each side, [-1, V_WIDTH] ×
+// [-1, V_HEIGHT]. So a segment separated from that grown rectangle keeps its walk off the
+// display. Both are convex: they are apart when the segment's box misses the rectangle, or
+// when the rectangle's four corners lie strictly on one side of the segment's line (the cross
+// products take 66 bits: wide_int).
+bool walk_misses_display(const point &a, const point &b) {
+  if (std::max(a.x, b.x) < -1 || std::min(a.x, b.x) > V_WIDTH || std::max(a.y, b.y) < -1 ||
+      std::min(a.y, b.y) > V_HEIGHT)
+    return true;
+  const std::int64_t dx = std::int64_t(b.x) - a.x, dy = std::int64_t(b.y) - a.y;
+  int left = 0, right = 0;
+  for (const std::int64_t x : {std::int64_t(-1), std::int64_t(V_WIDTH)})
+    for (const std::int64_t y : {std::int64_t(-1), std::int64_t(V_HEIGHT)}) {
+      const wide_int side = wide::sub(wide::mul(dx, y - a.y), wide::mul(dy, x - a.x));
+      left += wide::is_negative(side);
+      right += wide::compare(side, wide::from(0)) > 0;
+    }
+  return left == 4 || right == 4;
+}
+
+// The winding number of the pixel (0, 0), as the rows count it: the crossings of row 0 left of
+// column 0, each falling by its direction.
+int winding_at_origin(const point *p, int n) {
+  int winding = 0;
+  for (int i = 0; i < n; ++i) {
+    crossing c;
+    if (crosses(p[i], p[i + 1 == n ? 0 : i + 1], 0, c) && c.q < 0) winding -= c.direction;
+  }
+  return winding;
+}
+
 } // namespace
 
 void draw_polyline(const point *p, int n, bool on) {
@@ -94,6 +127,15 @@ void draw_polygon(const point *p, int n, bool on) {
 
 void fill_polygon(const point *p, int n, bool on) {
   if (n <= 0 || box_misses_display(p, n)) return;
+  // When no edge's walk comes near the display, the display lies in one region between the
+  // edges, all of it with one winding number (and no outline pixel on it): the whole display
+  // or nothing, at a cost of the n edges. Any edge near it leaves the rows to decide.
+  bool apart = true;
+  for (int i = 0; i < n && apart; ++i) apart = walk_misses_display(p[i], p[i + 1 == n ? 0 : i + 1]);
+  if (apart) {
+    if (winding_at_origin(p, n) != 0) fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
+    return;
+  }
   int top = p[0].y, bottom = p[0].y;
   for (int i = 1; i < n; ++i) top = std::min(top, p[i].y), bottom = std::max(bottom, p[i].y);
   const int last_row = std::min(bottom, V_HEIGHT - 1);

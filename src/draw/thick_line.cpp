@@ -56,6 +56,40 @@ bool display_beside_strip(std::int64_t x0, std::int64_t y0, std::int64_t dx, std
   return above == 4 || below == 4;
 }
 
+// Whether (px, py) lies in the capsule: the line's own test, in exact integers. q = p - p0
+// and p - p1 take 33 bits a coordinate, their squares and products 66: wide_int throughout.
+// The band's test 2 |cross| <= floor(width |d|) is taken as (2 cross)² <= width² |d|², the same
+// for an integer 2 |cross|, so that no square root is needed: width |d| < 2^63.5, and a larger
+// 2 |cross| fails at once, which keeps its square below 2^127.
+bool capsule_holds(std::int64_t x0, std::int64_t y0, std::int64_t dx, std::int64_t dy,
+                   std::int64_t w, const wide_int &length2, const wide_int &band2, std::int64_t px,
+                   std::int64_t py) {
+  const std::int64_t qx = px - x0, qy = py - y0;
+  const auto within_disc = [&](std::int64_t ox, std::int64_t oy) { // 4 |o|² <= width²
+    const wide_int four_o2 = wide::add(wide::mul(2 * ox, 2 * ox), wide::mul(2 * oy, 2 * oy));
+    return wide::compare(four_o2, wide::mul(w, w)) <= 0;
+  };
+  if (dx == 0 && dy == 0) return within_disc(qx, qy);
+  const wide_int along = wide::add(wide::mul(dx, qx), wide::mul(dy, qy));
+  if (wide::is_negative(along)) return within_disc(qx, qy);
+  if (wide::compare(along, length2) > 0) return within_disc(qx - dx, qy - dy);
+  wide_int twice_cross = wide::sub(wide::mul(2 * dx, qy), wide::mul(2 * dy, qx));
+  if (wide::is_negative(twice_cross)) twice_cross = wide::negate(twice_cross);
+  constexpr std::uint64_t ROOT_2_127 = 13043817825332782212u; // floor(2^63.5)
+  if (twice_cross.hi != 0 || twice_cross.lo > ROOT_2_127) return false;
+  return wide::compare(wide::mul_unsigned(twice_cross.lo, twice_cross.lo), band2) <= 0;
+}
+
+// Whether the display lies wholly inside the capsule: the capsule is convex, so it does when
+// its four corners do.
+bool capsule_holds_display(std::int64_t x0, std::int64_t y0, std::int64_t dx, std::int64_t dy,
+                           std::int64_t w, const wide_int &length2, const wide_int &band2) {
+  for (const std::int64_t x : {std::int64_t(0), std::int64_t(V_WIDTH - 1)})
+    for (const std::int64_t y : {std::int64_t(0), std::int64_t(V_HEIGHT - 1)})
+      if (!capsule_holds(x0, y0, dx, dy, w, length2, band2, x, y)) return false;
+  return true;
+}
+
 } // namespace
 
 void draw_thick_line(int x0, int y0, int x1, int y1, int width, bool on) {
@@ -72,10 +106,11 @@ void draw_thick_line(int x0, int y0, int x1, int y1, int width, bool on) {
   // |d|², and floor(width |d|) = floor(sqrt((width dx)² + (width dy)²)).
   const wide_int length2 = wide::add(wide::mul(dx, dx), wide::mul(dy, dy));
   const std::uint64_t wdx = std::uint64_t(std::abs(w * dx)), wdy = std::uint64_t(std::abs(w * dy));
-  const std::uint64_t band =
-      point
-          ? 0
-          : wide::floor_sqrt(wide::add(wide::mul_unsigned(wdx, wdx), wide::mul_unsigned(wdy, wdy)));
+  const wide_int band2 = wide::add(wide::mul_unsigned(wdx, wdx), wide::mul_unsigned(wdy, wdy));
+  // Covered: every display pixel is in the capsule, and the line's pixels on it are among them.
+  if (capsule_holds_display(x0, y0, dx, dy, w, length2, band2))
+    return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
+  const std::uint64_t band = point ? 0 : wide::floor_sqrt(band2);
 
   if (!point && display_beside_strip(x0, y0, dx, dy, band)) return draw_line(x0, y0, x1, y1, on);
 

@@ -141,12 +141,6 @@ void find_parts(ellipse &e) {
   e.bmax = std::max(b1, B(e, a1) - 1);
 }
 
-// The outline pixels of the quadrant's row b: the steep pixel (-1 for none) and the flat run
-// (empty when flat_first > flat_last).
-struct ellipse_row {
-  std::int64_t steep, flat_first, flat_last;
-};
-
 // Rows are visited in order, so each row's first_a(b - 1) is the previous row's first_a(b):
 // the cache keeps the last one computed.
 struct row_finder {
@@ -177,8 +171,8 @@ struct row_finder {
     return cached_first;
   }
 
-  ellipse_row at(std::int64_t b) {
-    ellipse_row row = {b <= e.bmax ? steep(b) : -1, 1, 0};
+  arc_row at(std::int64_t b) {
+    arc_row row = {b <= e.bmax ? steep(b) : -1, 1, 0};
     if (b >= lowest_flat_row) {
       const std::int64_t last = b == 0 ? e.rx : first(b - 1) - 1;
       row.flat_first = first(b);
@@ -238,16 +232,7 @@ void draw_ellipse(int cx, int cy, int rx, int ry, bool on) {
   ellipse e = make_ellipse(rx, ry);
   if (misses_display(cx, cy, e) || display_inside(cx, cy, e)) return;
   find_parts(e);
-  for_each_row(cy, e, [&](const ellipse_row &row, std::int64_t y) {
-    if (row.steep >= 0) {
-      fill_span(x - row.steep, x - row.steep, y, on);
-      fill_span(x + row.steep, x + row.steep, y, on);
-    }
-    if (row.flat_first <= row.flat_last) {
-      fill_span(x - row.flat_last, x - row.flat_first, y, on);
-      fill_span(x + row.flat_first, x + row.flat_last, y, on);
-    }
-  });
+  for_each_row(cy, e, [&](const arc_row &row, std::int64_t y) { draw_arc_row(x, x, y, row, on); });
 }
 
 void fill_ellipse(int cx, int cy, int rx, int ry, bool on) {
@@ -261,7 +246,7 @@ void fill_ellipse(int cx, int cy, int rx, int ry, bool on) {
   // real ellipse), so the fill is the whole display, found at a constant cost.
   if (display_inside(cx, cy, e)) return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
   find_parts(e);
-  for_each_row(cy, e, [&](const ellipse_row &row, std::int64_t y) {
+  for_each_row(cy, e, [&](const arc_row &row, std::int64_t y) {
     const std::int64_t widest =
         std::max(row.steep, row.flat_first <= row.flat_last ? row.flat_last : -1);
     if (widest >= 0) fill_span(x - widest, x + widest, y, on);

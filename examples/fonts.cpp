@@ -1,6 +1,6 @@
 // The font specimen: a line in each of the nine bundled fonts, each beginning with its name
 // (the largest one's name beside it, in small letters).
-// quorvane-fonts renders it into docs/fonts.png (scripts/specimen).
+// quorvane-fonts renders it into docs/fonts.png (scripts/font_sheet).
 #include "display/bit_buffer.h"
 #include "draw/font.h"
 #include "fonts/fixed_10x20.h"

@@ -1,6 +1,5 @@
 #include "draw/edge_walk.h"
 #include "draw/line.h"
-#include "draw/line_rows.h"
 #include "draw/triangle.h"
 #include "plane_picture.h"
 #include "reference_walk.h"
@@ -365,37 +364,9 @@ TEST_F(Triangle, FillsJustHoldingTheDisplayOrNot) {
   EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
 }
 
-// The row walk of a line against draw_line itself: on every display row the line's pixels are
-// exactly the walked run, clipped (or none, off the line's rows), for lines of every slope and
-// direction, starting on their first row or above the display, and with far end points.
-TEST_F(Triangle, LineRowsAreTheRowsOfTheLineWalk) {
-  std::mt19937 random(61);
-  for (int n = 0; n < 3000; ++n) {
-    const int far = n % 10 == 0 ? int(LINE_ROWS_LIMIT) : 600;
-    const auto pick = [&](int size) { return random_coordinate(random, size, far); };
-    int x0 = pick(V_WIDTH), y0 = pick(V_HEIGHT), x1 = pick(V_WIDTH), y1 = pick(V_HEIGHT);
-    if (n % 7 == 0) x1 = x0 + int(random() % 9) - 4, y1 = y0 + int(random() % 9) - 4; // short
-    clear_bit_buffer();
-    draw_line(x0, y0, x1, y1, true);
-    const int top = std::max(std::min(y0, y1), 0);
-    line_rows walk = start_line_rows(x0, y0, x1, y1, top);
-    for (int py = top; py < V_HEIGHT; ++py) {
-      std::int64_t first = 0, last = -1;
-      if (line_row_run(walk, py, first, last)) ASSERT_LE(first, last);
-      first = std::max<std::int64_t>(first, 0), last = std::min<std::int64_t>(last, V_WIDTH - 1);
-      for (int px = 0; px < V_WIDTH; ++px)
-        ASSERT_EQ(get_pixel(px, py), px >= first && px <= last)
-            << "(" << x0 << ", " << y0 << ") → (" << x1 << ", " << y1 << "), pixel " << px << ", "
-            << py;
-    }
-  }
-}
-
-// The fill writes each row as the union of its span and the outline's runs: row by row the same
-// as the three lines drawn apart plus the inside, on random triangles, thin ones (one or two
-// pixels across, along every slope) and ones much larger than the display, with corners within
-// the walk's reach and beyond it.
-TEST_F(Triangle, FoldedRowsMatchTheLinesDrawnApart) {
+// Row by row the same as the three lines drawn apart plus the inside, on random triangles, thin
+// ones (one or two pixels across, along every slope) and ones much larger than the display.
+TEST_F(Triangle, RowsMatchTheLinesDrawnApartAndTheInside) {
   std::mt19937 random(67);
   const auto check = [&](const Corners &t, int n) {
     const bool on = n % 2;
@@ -414,9 +385,9 @@ TEST_F(Triangle, FoldedRowsMatchTheLinesDrawnApart) {
     const int mid_x = x0 + (x1 - x0) / 2, mid_y = y0 + (y1 - y0) / 2;
     check({x0, y0, x1, y1, mid_x + int(random() % 5) - 2, mid_y + int(random() % 5) - 2}, ++n);
   }
-  const int huge[] = {int(LINE_ROWS_LIMIT), int(LINE_ROWS_LIMIT) + 1, 1 << 29, (1 << 30) - 1};
-  for (int i = 0; i < 200; ++i) { // huge: corners near or past the walk's reach
-    const int far = huge[i % 4];
+  const int huge[] = {1 << 28, 1 << 29, (1 << 30) - 1};
+  for (int i = 0; i < 200; ++i) { // huge: corners far off the display
+    const int far = huge[i % 3];
     const auto pick = [&](int size) { return random_coordinate(random, size, far); };
     check({pick(V_WIDTH), pick(V_HEIGHT), pick(V_WIDTH), pick(V_HEIGHT), pick(V_WIDTH),
            pick(V_HEIGHT)},

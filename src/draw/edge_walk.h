@@ -41,11 +41,7 @@ inline edge_walk start_edge(std::int64_t xa, std::int64_t ya, std::int64_t xb, s
   e.upper = rise > 0, e.xa = xa, e.divisor = rise > 0 ? rise : -rise;
   const std::int64_t rows = py - ya;
   const std::int64_t limit = std::int64_t(1) << 31;
-  if (rows == 0) { // starting on the edge's first row, or on its last, F is exact:
-    e.quotient = 0, e.remainder = 0; // run (py - ya) / |rise| is 0
-  } else if (py == yb && below_in_magnitude(run, limit)) {
-    e.quotient = rise > 0 ? sign * run : -sign * run, e.remainder = 0; // or run (yb - ya) / |rise|
-  } else if (below_in_magnitude(run, limit) && below_in_magnitude(rows, limit)) {
+  if (below_in_magnitude(run, limit) && below_in_magnitude(rows, limit)) {
     const std::int64_t numerator = run * rows; // below 2^62
     e.quotient = numerator / e.divisor, e.remainder = numerator % e.divisor;
     if (e.remainder < 0) e.quotient -= 1, e.remainder += e.divisor;

@@ -4,7 +4,6 @@
 #include "display/span.h"
 #include "draw/edge_walk.h"
 #include "draw/line.h"
-#include "draw/line_rows.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,38 +53,6 @@ void draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
   draw_line(x2, y2, x0, y0, on);
 }
 
-namespace {
-
-// A row's pixels when the fill's span and the three outline runs do not all touch: sorted by
-// their first columns and merged where they touch or overlap, each merged span clipped and
-// written.
-struct run {
-  std::int64_t first, last;
-};
-
-void write_union(int py, run *runs, int count, bool on) {
-  for (int i = 1; i < count; ++i) // insertion sort by first column: at most four runs
-    for (int j = i; j > 0 && runs[j].first < runs[j - 1].first; --j)
-      std::swap(runs[j], runs[j - 1]);
-  std::int64_t lo = runs[0].first, hi = runs[0].last;
-  for (int i = 1; i < count; ++i) {
-    if (runs[i].first > hi + 1) {
-      fill_span(lo, hi, py, on);
-      lo = runs[i].first;
-    }
-    hi = std::max(hi, runs[i].last);
-  }
-  fill_span(lo, hi, py, on);
-}
-
-bool within_line_rows_limit(int x0, int y0, int x1, int y1, int x2, int y2) {
-  for (const std::int64_t v : {x0, y0, x1, y1, x2, y2})
-    if (v < -LINE_ROWS_LIMIT || v > LINE_ROWS_LIMIT) return false;
-  return true;
-}
-
-} // namespace
-
 void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
   const int top = std::max({std::min({y0, y1, y2}), 0});
   const int bottom = std::min({std::max({y0, y1, y2}), V_HEIGHT - 1});
@@ -95,62 +62,21 @@ void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
   const wide_int area = wide::sub(wide::mul(std::int64_t(x1) - x0, std::int64_t(y2) - y0),
                                   wide::mul(std::int64_t(y1) - y0, std::int64_t(x2) - x0));
   const int sign = wide::is_negative(area) ? -1 : 1;
-  const bool filled = wide::compare(area, wide::from(0)) != 0;
-  // Every row the display's width: the outline's pixels on the display are set already.
-  const bool box_holds_display = std::min({x0, x1, x2}) <= 0 &&
-                                 std::max({x0, x1, x2}) >= V_WIDTH - 1 && top == 0 &&
-                                 bottom == V_HEIGHT - 1;
-  if (filled && box_holds_display && holds_display(x0, y0, x1, y1, x2, y2, sign)) {
+  if (wide::compare(area, wide::from(0)) != 0 &&
+      holds_display(x0, y0, x1, y1, x2, y2, sign)) { // every row is the display's width
     fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
-    return;
-  }
-  edge_walk edges[3] = {};
-  if (filled)
-    edges[0] = start_edge(x0, y0, x1, y1, sign, top),
-    edges[1] = start_edge(x1, y1, x2, y2, sign, top),
-    edges[2] = start_edge(x2, y2, x0, y0, sign, top);
-
-  // The outline's pixels may stray a little outside the exact triangle: each row is the union
-  // of the fill's span and the three lines' runs, drawn as draw_triangle draws them.
-  if (within_line_rows_limit(x0, y0, x1, y1, x2, y2)) {
-    line_rows lines[3] = {start_line_rows(x0, y0, x1, y1, top),
-                          start_line_rows(x1, y1, x2, y2, top),
-                          start_line_rows(x2, y2, x0, y0, top)};
+  } else if (wide::compare(area, wide::from(0)) != 0) {
+    edge_walk edges[3] = {start_edge(x0, y0, x1, y1, sign, top),
+                          start_edge(x1, y1, x2, y2, sign, top),
+                          start_edge(x2, y2, x0, y0, sign, top)};
     for (int py = top; py <= bottom; ++py) {
-      run runs[4];
-      int count = 0;
-      // The fill's span (empty when first > last), started from the display's width, as
-      // nothing outside it is drawn.
-      std::int64_t first = 0, last = filled ? V_WIDTH - 1 : -1;
-      if (filled)
-        for (edge_walk &e : edges) clip_and_advance(e, first, last);
-      // The union is one span when each run touches the fill, as on almost every row.
-      std::int64_t lo = first, hi = last;
-      bool joined = first <= last;
-      for (line_rows &l : lines) {
-        run &r = runs[count];
-        if (!line_row_run(l, py, r.first, r.last)) continue;
-        ++count;
-        joined = joined && r.first <= last + 1 && r.last + 1 >= first;
-        lo = std::min(lo, r.first), hi = std::max(hi, r.last);
-      }
-      if (joined || count == 0) {
-        lo = std::max<std::int64_t>(lo, 0), hi = std::min<std::int64_t>(hi, V_WIDTH - 1);
-        if (lo <= hi) write_row_span(py, int(lo), int(hi), on);
-        continue;
-      }
-      if (first <= last) runs[count++] = {first, last};
-      write_union(py, runs, count, on);
-    }
-    return;
-  }
-  // Far corners: the rows of the fill, then the outline line by line (the pixels in both are set
-  // twice, to the same state).
-  if (filled)
-    for (int py = top; py <= bottom; ++py) {
+      // Start from the display's width, as nothing outside it is drawn.
       std::int64_t first = 0, last = V_WIDTH - 1;
       for (edge_walk &e : edges) clip_and_advance(e, first, last);
       if (first <= last) write_row_span(py, int(first), int(last), on); // both on the display
     }
+  }
+  // The outline's pixels may stray a little outside the exact triangle: the fill is the union
+  // (the pixels in both are set twice, to the same state).
   draw_triangle(x0, y0, x1, y1, x2, y2, on);
 }

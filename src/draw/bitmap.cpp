@@ -225,6 +225,8 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
   // that run the first byte of a row reads the last image byte of the row before (the bytes
   // between two drawn rows exist) and the last byte of a row the first of the next: their bits
   // outside head and tail are put back as they were afterwards.
+  // Where the wide path is: the target's plain loop gains less from it than its code costs.
+#if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
   if (first == 0 && last == ROW_BYTES - 1 && stride == ROW_BYTES && rows > 1) {
     // Only the bytes a mask cuts are kept; a whole first or last byte needs nothing put back.
     std::uint8_t kept_first[V_HEIGHT], kept_last[V_HEIGHT];
@@ -255,6 +257,7 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
                edge_byte(in + (rows - 1) * stride, k_last, last_has_k, last_has_next) & tail, on);
     return;
   }
+#endif
 
   for (int j = 0; j < rows; ++j) {
     const std::uint8_t *row = in + j * stride;

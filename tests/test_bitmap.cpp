@@ -243,19 +243,22 @@ TEST_F(Bitmap, EveryOffsetAndWidthMatchesThePixelWalk) {
 
 // Whole display rows from an image as wide as the display, its rows one after another as the
 // plane's are, and the same image a few pixels narrower, whose last byte is masked on every row.
+// Shifted by a few pixels either way, the rows are still one run of plane bytes, with the first
+// or the last byte of every row cut by the clipping.
 TEST_F(Bitmap, DisplayWideImagesFillWholeRowsOrStopShort) {
   std::mt19937 random(53);
   std::vector<std::uint8_t> bits(BIT_BUFFER_SIZE);
   for (std::uint8_t &byte : bits) byte = std::uint8_t(random());
   int n = 0;
-  for (const int w : {V_WIDTH, V_WIDTH - 1, V_WIDTH - 7, V_WIDTH - 8})
-    for (const int y : {0, -5, 3})
-      for (const DrawImage draw : {draw_bitmap, draw_xbm})
-        for (const bool on : {true, false}) {
-          const int h = int(bits.size() / std::size_t(stride_of(w)));
-          const auto expected =
-              drawn_over(++n, [&] { reference_walk_bits(draw, 0, y, bits.data(), w, h, on); });
-          ASSERT_EQ(drawn_over(n, [&] { draw(0, y, bits.data(), w, h, on); }), expected)
-              << w << " x " << h << " at 0, " << y << (on ? " lit" : " dark");
-        }
+  for (const int x : {0, 1, 3, 7, -3, -8, -9})
+    for (const int w : {V_WIDTH, V_WIDTH - 1, V_WIDTH - 7, V_WIDTH - 8})
+      for (const int y : {0, -5, 3})
+        for (const DrawImage draw : {draw_bitmap, draw_xbm})
+          for (const bool on : {true, false}) {
+            const int h = int(bits.size() / std::size_t(stride_of(w)));
+            const auto expected =
+                drawn_over(++n, [&] { reference_walk_bits(draw, x, y, bits.data(), w, h, on); });
+            ASSERT_EQ(drawn_over(n, [&] { draw(x, y, bits.data(), w, h, on); }), expected)
+                << w << " x " << h << " at " << x << ", " << y << (on ? " lit" : " dark");
+          }
 }

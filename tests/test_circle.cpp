@@ -1,3 +1,4 @@
+#include "draw/arc.h"
 #include "draw/circle.h"
 #include "integer_root.h"
 #include "plane_picture.h"
@@ -306,4 +307,23 @@ TEST_F(Circle, FillsJustCoveringTheDisplayOrNot) {
   clear_bit_buffer();
   fill_circle(200, 150, 251, true); // the corners are 250 away
   EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
+}
+
+// The fill's row width from one root against the full row (steep pixel and flat run): every
+// offset of every radius up to 1500, walked in order as the fill walks them, and runs of rows
+// of huge radii around the turn of the arc and at its rim.
+TEST_F(Circle, WidestOffsetFromOneRootMatchesTheWholeRow) {
+  for (std::int64_t r = 0; r <= 1500; ++r) {
+    arc_roots roots = {0, 0, 0};
+    for (std::int64_t t = 0; t <= r; ++t)
+      ASSERT_EQ(widest_offset_at(r, t, roots), widest_offset(arc_row_at(r, t)))
+          << "radius " << r << ", offset " << t;
+  }
+  for (const std::int64_t r : {std::int64_t(1) << 30, std::int64_t(INT_MAX), std::int64_t(46341)})
+    for (const std::int64_t from : {std::int64_t(0), r * 7071 / 10000 - 500, r - 1000}) {
+      arc_roots roots = {0, 0, 0};
+      for (std::int64_t t = from; t <= std::min(r, from + 1000); ++t)
+        ASSERT_EQ(widest_offset_at(r, t, roots), widest_offset(arc_row_at(r, t)))
+            << "radius " << r << ", offset " << t;
+    }
 }

@@ -363,3 +363,34 @@ TEST_F(Triangle, FillsJustHoldingTheDisplayOrNot) {
   fill_triangle(-1, -1, 2000, -1, -1, 2000, true);
   EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
 }
+
+// Row by row the same as the three lines drawn apart plus the inside, on random triangles, thin
+// ones (one or two pixels across, along every slope) and ones much larger than the display.
+TEST_F(Triangle, RowsMatchTheLinesDrawnApartAndTheInside) {
+  std::mt19937 random(67);
+  const auto check = [&](const Corners &t, int n) {
+    const bool on = n % 2;
+    const auto expected = drawn_over(n, [&] { reference_fill(t, on); });
+    const auto actual = drawn_over(n, [&] { fill(t, on); });
+    for (int y = 0; y < V_HEIGHT; ++y)
+      ASSERT_TRUE(std::equal(actual.begin() + y * ROW_BYTES, actual.begin() + (y + 1) * ROW_BYTES,
+                             expected.begin() + y * ROW_BYTES))
+          << t << " on=" << on << ", row " << y;
+  };
+  int n = 0;
+  for (int i = 0; i < 1500; ++i) check(random_corners(random), ++n);
+  for (int i = 0; i < 600; ++i) { // thin: the third corner a pixel or two off the first edge
+    const auto pick = [&](int size) { return random_coordinate(random, size, 300); };
+    const int x0 = pick(V_WIDTH), y0 = pick(V_HEIGHT), x1 = pick(V_WIDTH), y1 = pick(V_HEIGHT);
+    const int mid_x = x0 + (x1 - x0) / 2, mid_y = y0 + (y1 - y0) / 2;
+    check({x0, y0, x1, y1, mid_x + int(random() % 5) - 2, mid_y + int(random() % 5) - 2}, ++n);
+  }
+  const int huge[] = {1 << 28, 1 << 29, (1 << 30) - 1};
+  for (int i = 0; i < 200; ++i) { // huge: corners far off the display
+    const int far = huge[i % 3];
+    const auto pick = [&](int size) { return random_coordinate(random, size, far); };
+    check({pick(V_WIDTH), pick(V_HEIGHT), pick(V_WIDTH), pick(V_HEIGHT), pick(V_WIDTH),
+           pick(V_HEIGHT)},
+          ++n);
+  }
+}

@@ -105,6 +105,20 @@ inline std::int64_t widest_offset(const arc_row &row) {
   return std::max(row.steep, row.flat_first <= row.flat_last ? row.flat_last : -1);
 }
 
+// The largest x offset of the row at offset t (0 <= t <= r), which every row has: that of
+// widest_offset(arc_row_at(r, t, roots)) from one root instead of three. On the steep part it
+// is b(t), as the flat run's a <= t <= b(t); past it the flat run, never empty there, ends at
+// min(floor(sqrt(r² - t² + t - 1)), t). roots.high alone is walked past the steep part.
+inline std::int64_t widest_offset_at(std::int64_t r, std::int64_t t, arc_roots &roots) {
+  const std::int64_t rest = r * r - t * t;
+  if (t == 0 || rest >= t * t - t + 1) {
+    const std::int64_t s = std::int64_t(floor_sqrt_near(std::uint64_t(rest), roots.steep));
+    return rest - s * s > s ? s + 1 : s;
+  }
+  return std::min<std::int64_t>(
+      std::int64_t(floor_sqrt_near(std::uint64_t(rest + t - 1), roots.high)), t);
+}
+
 // set_pixel for a position given in 64 bits: dropped off the display, like set_pixel's own.
 inline void plot_pixel(std::int64_t x, std::int64_t y, bool on) {
   if (x >= 0 && x < V_WIDTH && y >= 0 && y < V_HEIGHT) set_pixel(int(x), int(y), on);

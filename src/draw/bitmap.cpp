@@ -103,10 +103,7 @@ void write_middle(const middle_bytes &m, bool on, bool reversed) {
 // apart, each shifted in 16-bit lanes and masked to its byte, and X bitmaps' bytes are reversed
 // by two nibble lookups (vpshufb). A count that is not a multiple of 32 ends with a vector that
 // overlaps the one before: writing a byte twice from the same image bits sets it the same.
-template <bool Reversed>
-__attribute__((target("avx2"))) inline __m256i load_bytes(const std::uint8_t *p) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-  if (!Reversed) return v;
+__attribute__((target("avx2"))) inline __m256i reversed_bytes(__m256i v) {
   const __m256i low = _mm256_setr_epi8(0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15, 0, 8,
                                        4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15);
   const __m256i high = _mm256_slli_epi16(low, 4); // the reversed low nibble, as a high nibble
@@ -116,16 +113,24 @@ __attribute__((target("avx2"))) inline __m256i load_bytes(const std::uint8_t *p)
       _mm256_shuffle_epi8(low, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
 }
 
-// The plane bytes' image bits at in (the lambdas of a plain function would lack AVX2).
+// The plane bytes' image bits at in (the lambdas of a plain function would lack AVX2). An X
+// bitmap's bytes are combined in their own order, each byte's first bits from in and its last
+// from in + 1 (the mirror of the shifts), and reversed once.
 template <bool Reversed>
 __attribute__((target("avx2"))) inline __m256i
 shifted_bytes(const std::uint8_t *in, const middle_bytes &m, __m128i left, __m128i right,
               __m256i keep_left, __m256i keep_right) {
-  const __m256i bits = load_bytes<Reversed>(in);
-  if (m.shift == 0) return bits;
-  return _mm256_or_si256(
-      _mm256_and_si256(_mm256_sll_epi16(bits, left), keep_left),
-      _mm256_and_si256(_mm256_srl_epi16(load_bytes<Reversed>(in + 1), right), keep_right));
+  const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
+  if (m.shift == 0) return Reversed ? reversed_bytes(bits) : bits;
+  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 1));
+  if (!Reversed)
+    return _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(bits, left), keep_left),
+                           _mm256_and_si256(_mm256_srl_epi16(next, right), keep_right));
+  // Reversing a byte turns a shift to the left into one to the right (and the keep masks come
+  // reversed).
+  return reversed_bytes(
+      _mm256_or_si256(_mm256_and_si256(_mm256_srl_epi16(bits, left), keep_left),
+                      _mm256_and_si256(_mm256_sll_epi16(next, right), keep_right)));
 }
 
 template <bool On>
@@ -138,8 +143,10 @@ template <bool On, bool Reversed>
 __attribute__((target("avx2"))) void write_middle_avx2(const middle_bytes &m) {
   const __m128i left = _mm_cvtsi32_si128(int(m.shift));
   const __m128i right = _mm_cvtsi32_si128(int(8 - m.shift));
-  const __m256i keep_left = _mm256_set1_epi8(char(0xFFu << m.shift & 0xFF));
-  const __m256i keep_right = _mm256_set1_epi8(char(0xFFu >> (8 - m.shift)));
+  const unsigned mask_left = Reversed ? 0xFFu >> m.shift : 0xFFu << m.shift & 0xFF;
+  const unsigned mask_right = Reversed ? 0xFFu << (8 - m.shift) & 0xFF : 0xFFu >> (8 - m.shift);
+  const __m256i keep_left = _mm256_set1_epi8(char(mask_left));
+  const __m256i keep_right = _mm256_set1_epi8(char(mask_right));
   const std::ptrdiff_t end = m.count - 32;
   for (std::ptrdiff_t row = 0; row < m.rows; ++row) {
     std::uint8_t *out = m.out + row * ROW_BYTES;
@@ -211,6 +218,47 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
     if (has_next) value |= image_byte(row, k + 1, reversed) >> (8 - shift);
     return value & 0xFF;
   };
+
+  // Whole plane rows from image rows as long as them, at a shift: plane byte D of row j takes
+  // image bytes k_first + (D - first) and the next, at the same distance in both, so all the
+  // rows' bytes but the very first and the very last are one run, as at x a multiple of 8. In
+  // that run the first byte of a row reads the last image byte of the row before (the bytes
+  // between two drawn rows exist) and the last byte of a row the first of the next: their bits
+  // outside head and tail are put back as they were afterwards.
+  // Where the wide path is: the target's plain loop gains less from it than its code costs.
+#if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
+  if (first == 0 && last == ROW_BYTES - 1 && stride == ROW_BYTES && rows > 1) {
+    // Only the bytes a mask cuts are kept; a whole first or last byte needs nothing put back.
+    std::uint8_t kept_first[V_HEIGHT], kept_last[V_HEIGHT];
+    const bool cut_first = head != 0xFF, cut_last = tail != 0xFF;
+    kept_first[0] = out[first], kept_last[rows - 1] = out[(rows - 1) * ROW_BYTES + last];
+    if (cut_first)
+      for (int j = 1; j < rows; ++j) kept_first[j] = out[j * ROW_BYTES + first];
+    if (cut_last)
+      for (int j = 0; j < rows - 1; ++j) kept_last[j] = out[j * ROW_BYTES + last];
+    write_middle_bytes({out + first + 1, in + k_first + 1, rows * ROW_BYTES - 2, 1, 0, shift}, on,
+                       reversed);
+    if (cut_first)
+      for (int j = 1; j < rows; ++j) {
+        std::uint8_t &byte = out[j * ROW_BYTES + first];
+        byte = std::uint8_t((byte & head) | (kept_first[j] & ~head));
+      }
+    if (cut_last)
+      for (int j = 0; j < rows - 1; ++j) {
+        std::uint8_t &byte = out[j * ROW_BYTES + last];
+        byte = std::uint8_t((byte & tail) | (kept_last[j] & ~tail));
+      }
+    // The two bytes the run left out, from their visible image bytes only.
+    out[first] = kept_first[0];
+    write_bits(out[first], edge_byte(in, k_first, first_has_k, first_has_next) & head, on);
+    std::uint8_t *const bottom = out + (rows - 1) * ROW_BYTES;
+    bottom[last] = kept_last[rows - 1];
+    write_bits(bottom[last],
+               edge_byte(in + (rows - 1) * stride, k_last, last_has_k, last_has_next) & tail, on);
+    return;
+  }
+#endif
+
   for (int j = 0; j < rows; ++j) {
     const std::uint8_t *row = in + j * stride;
     std::uint8_t *plane = out + j * ROW_BYTES;

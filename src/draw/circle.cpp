@@ -29,6 +29,12 @@ bool display_inside_outline(std::int64_t cx, std::int64_t cy, std::int64_t r) {
   return far_x < r && far_y < r && far_x * far_x + far_y * far_y < r * r - r;
 }
 
+// The fill's half width at offset t, out of line: its two callers share one copy.
+__attribute__((noinline)) std::int64_t fill_offset(std::int64_t r, std::int64_t t,
+                                                   arc_roots &roots) {
+  return widest_offset_at(r, t, roots);
+}
+
 } // namespace
 
 void draw_circle(int cx, int cy, int r, bool on) {
@@ -46,21 +52,20 @@ void draw_circle(int cx, int cy, int r, bool on) {
 void fill_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
   // The rows narrow away from the middle one: when the display's top and bottom rows are wide
-  // enough to cross it, so is every row between, and the fill is the whole display.
+  // enough to cross it, so is every row between, and the fill is the whole display. Of those
+  // two the one farther from the middle is the narrower: it alone decides.
   if (std::int64_t(cy) - r <= 0 && std::int64_t(cy) + r >= V_HEIGHT - 1) {
-    bool covers = true;
-    for (const std::int64_t y : {0, V_HEIGHT - 1}) {
-      const std::int64_t widest = widest_offset(arc_row_at(r, y > cy ? y - cy : cy - y));
-      covers = covers && cx - widest <= 0 && cx + widest >= V_WIDTH - 1;
-    }
-    if (covers) {
+    arc_roots fresh = {0, 0, 0};
+    const std::int64_t widest =
+        fill_offset(r, std::max<std::int64_t>(cy, V_HEIGHT - 1 - std::int64_t(cy)), fresh);
+    if (cx - widest <= 0 && cx + widest >= V_WIDTH - 1) {
       fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
       return;
     }
   }
   arc_roots roots = {0, 0, 0};
   for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
-    const std::int64_t widest = widest_offset(arc_row_at(r, t, roots));
+    const std::int64_t widest = fill_offset(r, t, roots);
     // Clipped once for both rows of the offset.
     const std::int64_t first = std::max<std::int64_t>(cx - widest, 0);
     const std::int64_t last = std::min<std::int64_t>(cx + widest, V_WIDTH - 1);

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BDF_H
 
 #include <algorithm>
 #include <cerrno>
@@ -236,7 +237,14 @@ bool load_font(const std::string &path, const convert_options &options, converte
   } else if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     error = path + " has no Unicode character map";
   } else if (choose_size(face, path, options, font, error)) {
-    font.family = face->family_name ? face->family_name : "unnamed";
+    // A BDF or PCF font's own FAMILY_NAME where it has one: FreeType's family name for those
+    // differs between its releases (2.13 puts the foundry first), and the output must not.
+    BDF_PropertyRec family{};
+    if (FT_Get_BDF_Property(face, "FAMILY_NAME", &family) == 0 &&
+        family.type == BDF_PROPERTY_TYPE_ATOM && family.u.atom && *family.u.atom)
+      font.family = family.u.atom;
+    else
+      font.family = face->family_name ? face->family_name : "unnamed";
     if (face->style_name && std::strcmp(face->style_name, "Regular") != 0 &&
         std::strcmp(face->style_name, "Medium") != 0)
       font.family += std::string(" ") + face->style_name;

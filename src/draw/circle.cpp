@@ -14,21 +14,6 @@
 
 namespace {
 
-// Whether the circle's bounding box misses the display.
-bool box_misses_display(std::int64_t cx, std::int64_t cy, std::int64_t r) {
-  return cx + r < 0 || cx - r >= V_WIDTH || cy + r < 0 || cy - r >= V_HEIGHT;
-}
-
-// Whether the display lies wholly inside the outline, off every outline pixel. Each outline
-// pixel (a, b) has r² - a² <= b² + b, so a² + b² >= r² - b >= r² - r: a display whose farthest
-// corner is nearer than that holds none. Farther offsets than r are rejected first, so that
-// the squares stay below 2^62.
-bool display_inside_outline(std::int64_t cx, std::int64_t cy, std::int64_t r) {
-  const std::int64_t far_x = std::max(cx, V_WIDTH - 1 - cx);
-  const std::int64_t far_y = std::max(cy, V_HEIGHT - 1 - cy);
-  return far_x < r && far_y < r && far_x * far_x + far_y * far_y < r * r - r;
-}
-
 // The fill's half width at offset t, out of line: its two callers share one copy.
 __attribute__((noinline)) std::int64_t fill_offset(std::int64_t r, std::int64_t t,
                                                    arc_roots &roots) {
@@ -38,8 +23,8 @@ __attribute__((noinline)) std::int64_t fill_offset(std::int64_t r, std::int64_t 
 } // namespace
 
 void draw_circle(int cx, int cy, int r, bool on) {
-  if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
-      display_inside_outline(cx, cy, r))
+  if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
+      display_inside_arc(cx, cy, r))
     return;
   arc_roots roots = {0, 0, 0}; // each row's roots from the last row's
   for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
@@ -50,7 +35,7 @@ void draw_circle(int cx, int cy, int r, bool on) {
 }
 
 void fill_circle(int cx, int cy, int r, bool on) {
-  if (r < 0 || box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
+  if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
   // The rows narrow away from the middle one: when the display's top and bottom rows are wide
   // enough to cross it, so is every row between, and the fill is the whole display. Of those
   // two the one farther from the middle is the narrower: it alone decides.

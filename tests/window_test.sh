@@ -13,21 +13,8 @@ shift 3
 screenshot=""
 [ "${1:-}" = --screenshot ] && screenshot=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/x_session.sh"
-fail() {
-  echo "FAIL: $*"
-  x_report Quorvane
-  echo "--- the program's standard error:"; tail -20 "$work/stderr" 2>/dev/null
-  exit 1
-}
+window_test_setup
 
 start_x_session
 LP_NUM_THREADS=2 "$quorvane" >"$work/stdout" 2>"$work/stderr" &

@@ -1,7 +1,8 @@
 # Sourced by the tests that need a real display: a private Xvfb with the openbox window manager,
 # and, when such a test fails, everything needed to tell why from its output alone.
 # The test defines: work (its own temporary folder), the pids array (killed at exit) and
-# fail MESSAGE (which calls x_report before exiting).
+# fail MESSAGE (which calls x_report before exiting); window_test_setup defines them for a test
+# of one program's window.
 
 # now_ms: milliseconds since the epoch.
 now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
@@ -63,4 +64,23 @@ x_report() {
     timeout 5 xprop -id "$id" WM_STATE _NET_WM_STATE WM_NAME WM_NORMAL_HINTS 2>&1
     timeout 5 xwininfo -children -id "$id" 2>&1 | grep -E 'Parent window|Root window'
   done
+}
+
+# window_test_setup: work, the pids killed (and work removed) at exit, and fail MESSAGE, which
+# prints the report and the program's standard error (its test writes it to $work/stderr).
+window_test_setup() {
+  work=$(mktemp -d)
+  pids=()
+  trap window_test_cleanup EXIT
+  fail() {
+    echo "FAIL: $*"
+    x_report Quorvane
+    echo "--- the program's standard error:"; tail -20 "$work/stderr" 2>/dev/null
+    exit 1
+  }
+}
+window_test_cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
 }

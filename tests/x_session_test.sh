@@ -9,21 +9,8 @@
 set -uo pipefail
 quorvane=$1
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/x_session.sh"
-fail() {
-  echo "FAIL: $*"
-  x_report Quorvane
-  echo "--- the program's standard error:"; tail -20 "$work/stderr" 2>/dev/null
-  exit 1
-}
+window_test_setup
 
 # openbox reads its menu from the configuration folder start_x_session gives it.
 mkdir -p "$work/config/openbox"

@@ -246,3 +246,23 @@ TEST(Png, ImageMagickAcceptsIt) {
   EXPECT_EQ(output, "37 11");
   std::remove(path.c_str());
 }
+
+// The bytes themselves, pinned: the desktop runners and WebAssembly must write the same file for
+// the same frame, and a saved frame must not change unnoticed. A deliberate change of the
+// encoder's output updates these CRCs (of the whole file) and sizes.
+TEST(Png, TheSameBytesEverywhere) {
+  const struct {
+    picture p;
+    std::size_t size;
+    std::uint32_t crc;
+  } cases[] = {
+      {random_picture(800, 600, 3, 8, 11), 7165, 0x4B1BD09F},
+      {random_picture(37, 11, 17, 2, 3), 335, 0xFA4ADF3E},
+      {random_picture(61, 5, 300, 1, 4), 1265, 0xC539B0EC},
+  };
+  for (const auto &c : cases) {
+    const std::string png = encode_png(c.p.rgba.data(), c.p.width, c.p.height);
+    EXPECT_EQ(png.size(), c.size);
+    EXPECT_EQ(reference_crc(png), c.crc);
+  }
+}

@@ -199,14 +199,19 @@ void put_u32(std::vector<std::uint8_t> &out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
 }
 
-void put_chunk(std::string &png, const char type[5], const std::vector<std::uint8_t> &data) {
+// A chunk of n bytes at data (at most 2^31 - 1, as PNG allows).
+void put_chunk(std::string &png, const char type[5], const std::uint8_t *data, std::size_t n) {
   std::vector<std::uint8_t> chunk;
-  chunk.reserve(data.size() + 12);
-  put_u32(chunk, std::uint32_t(data.size()));
+  chunk.reserve(n + 12);
+  put_u32(chunk, std::uint32_t(n));
   chunk.insert(chunk.end(), type, type + 4);
-  chunk.insert(chunk.end(), data.begin(), data.end());
+  chunk.insert(chunk.end(), data, data + n);
   put_u32(chunk, crc32(chunk.data() + 4, chunk.size() - 4));
   png.append(reinterpret_cast<const char *>(chunk.data()), chunk.size());
+}
+
+void put_chunk(std::string &png, const char type[5], const std::vector<std::uint8_t> &data) {
+  put_chunk(png, type, data.data(), data.size());
 }
 
 std::uint32_t pixel_at(const std::uint8_t *p) {
@@ -301,7 +306,11 @@ std::string encode_png(const std::uint8_t *rgba, int width, int height) {
   stream.reserve(raw.size() / 8 + 64);
   deflate_fixed(raw.data(), raw.size(), palette ? 1 : 4, stride, stream);
   put_u32(stream, adler32(raw.data(), raw.size()));
-  put_chunk(png, "IDAT", stream);
+  // Chunks of at most 1 GB, well within PNG's limit on a chunk's length.
+  constexpr std::size_t IDAT_BYTES = std::size_t(1) << 30;
+  for (std::size_t at = 0; at < stream.size(); at += IDAT_BYTES)
+    put_chunk(png, "IDAT", stream.data() + at,
+              stream.size() - at < IDAT_BYTES ? stream.size() - at : IDAT_BYTES);
   put_chunk(png, "IEND", {});
   return png;
 }

@@ -319,8 +319,7 @@ int run_window(const app_options &options, const char *program) {
       new sf::RenderWindow(sf::VideoMode(unsigned(width), unsigned(height), 32),
                            sf::String(name, std::locale()), sf::Style::Titlebar | sf::Style::Close,
                            sf::ContextSettings(0, 0, 0, 1, 1, sf::ContextSettings::Default, false));
-  window->setKeyRepeatEnabled(false);
-  window->setVerticalSyncEnabled(false);
+  window->setKeyRepeatEnabled(false); // and vertical sync stays off, as it starts
   texture = new sf::Texture;
   if (!texture->create(unsigned(width), unsigned(height))) {
     std::fprintf(stderr, "%s: cannot make a texture of %d x %d pixels\n", name.c_str(), width,

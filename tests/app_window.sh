@@ -46,6 +46,13 @@ expected() {
     >"$work/$1.size" || fail "expand_plane failed on $2"
 }
 
+# screen_for WIDTH HEIGHT: a screen for start_x_session that holds a window of that client area
+# with room for its frame wherever openbox places it; at least 1280 × 1024.
+screen_for() {
+  local w=$(($1 + 200)) h=$(($2 + 300))
+  x_screen_size=$((w > 1280 ? w : 1280))x$((h > 1024 ? h : 1024))
+}
+
 # start_app OPTIONS...: starts the app in $work/run and waits for its window to be viewable;
 # sets app_pid and window.
 start_app() {
@@ -55,6 +62,7 @@ start_app() {
   note "started $(app_name) $* (pid $app_pid)"
   window=""
   find_window() {
+    kill -0 "$app_pid" 2>/dev/null || fail "$(app_name) ended before its window was viewable"
     window=$(xdotool search --all --pid "$app_pid" --name "^$(app_name) " 2>/dev/null | head -1)
     [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'
   }

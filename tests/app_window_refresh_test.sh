@@ -8,7 +8,7 @@
 # close request ends the app in the middle of a refresh with status 0.
 # Usage: app_window_refresh_test.sh WINDOW_APP EXPAND_PLANE
 set -uo pipefail
-app=$1 expand=$2
+app=$(realpath "$1") expand=$(realpath "$2")
 
 . "$(dirname "$0")/x_session.sh"
 . "$(dirname "$0")/app_window.sh"
@@ -27,6 +27,8 @@ expected unlit "$work/headless/first.pbm" unlit 1 0 $theme
 expected second "$work/headless/second.pbm" plane 1 0 $theme
 expected second_inverse "$work/headless/second.pbm" inverse 1 0 $theme
 
+read -r width height <"$work/first.size"
+screen_for "$width" "$height"
 start_x_session
 start_app --timing 8000,0,0 --scale 1 --theme $theme
 name=$(app_name)

@@ -5,7 +5,7 @@
 # here from the themes' table (lit and unlit colours, gaps of the unlit colour).
 # Usage: app_window_themes_test.sh WINDOW_APP EXPAND_PLANE
 set -uo pipefail
-app=$1 expand=$2
+app=$(realpath "$1") expand=$(realpath "$2")
 
 . "$(dirname "$0")/x_session.sh"
 . "$(dirname "$0")/app_window.sh"
@@ -25,7 +25,7 @@ for look in $looks; do
   read -r w h <"$work/$theme.size"
   most_width=$((w > most_width ? w : most_width)) most_height=$((h > most_height ? h : most_height))
 done
-x_screen_size=$(((most_width + 64 > 1280 ? most_width + 64 : 1280)))x$(((most_height + 128 > 1024 ? most_height + 128 : 1024)))
+screen_for $most_width $most_height
 start_x_session
 for look in $looks; do
   IFS=, read -r theme scale gap <<<"$look"

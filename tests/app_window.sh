@@ -69,6 +69,18 @@ start_app() {
   # Generous: on a loaded machine the software renderer may take seconds to map the window.
   poll 30 find_window || fail "no viewable window of $(app_name)"
   note "window $window is viewable"
+  # xwd reads a window only while it is wholly on the screen, and openbox may place a large one
+  # partly off it: to the top left corner.
+  xdotool windowmove "$window" 0 0 2>/dev/null
+  on_screen() {
+    local x y w h size=${x_screen_size:-1280x1024}
+    read -r x y w h < <(xwininfo -id "$window" 2>/dev/null | awk '
+      /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+      /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
+    [ -n "$h" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] &&
+      [ $((x + w)) -le "${size%x*}" ] && [ $((y + h)) -le "${size#*x}" ]
+  }
+  poll 30 on_screen || fail "the window is not wholly on the screen"
 }
 
 # capture: the window's client area as raw RGB in $work/capture.rgb, its size in capture_size.

@@ -1,9 +1,9 @@
 // A clock app: the time since it started, and a count of laps taken with select. Each second a
 // partial refresh of what changed; each minute a full refresh, which clears the ghosts the
 // partial ones leave.
-#include "../changed_area.h"
 #include "app/app.h"
 #include "display/bit_buffer.h"
+#include "display/region.h"
 #include "draw/font.h"
 #include "draw/rect.h"
 #include "fonts/spleen_16x32.h"
@@ -42,10 +42,10 @@ void app_loop() {
   const std::uint32_t now = board_millis(), second = now / 1000;
   if (second != shown_second) {
     draw(second);
-    changed_rect r;
+    region r;
     if (shown_second == 0xFFFFFFFFu || second / 60 != shown_second / 60) {
       panel_refresh(refresh_full);
-    } else if (changed_area(sent, bit_buffer, &r)) {
+    } else if (changed_region(sent, bit_buffer, &r)) {
       panel_refresh_region(refresh_partial, r.x, r.y, r.w, r.h);
     }
     std::memcpy(sent, bit_buffer, sizeof sent);

@@ -1,9 +1,9 @@
 // A menu app: entries moved with up/down or the encoder, one opened with select and left with
 // back. Each change is one refresh: a partial one of the rows that changed when the selection
 // moves, a full one when a page opens or closes, as an e-paper menu does to keep its ghosts down.
-#include "../changed_area.h"
 #include "app/app.h"
 #include "display/bit_buffer.h"
+#include "display/region.h"
 #include "draw/font.h"
 #include "draw/rect.h"
 #include "fonts/spleen_8x16.h"
@@ -42,10 +42,10 @@ void draw() {
 
 // Refreshes what changed: wholly when much did (a page), else the changed rows alone.
 void show(bool whole) {
-  changed_rect r;
+  region r;
   if (whole) {
     panel_refresh(refresh_full);
-  } else if (changed_area(sent, bit_buffer, &r)) {
+  } else if (changed_region(sent, bit_buffer, &r)) {
     panel_refresh_region(refresh_partial, r.x, r.y, r.w, r.h);
   }
   std::memcpy(sent, bit_buffer, sizeof sent);

@@ -68,8 +68,8 @@ __attribute__((target("avx2"))) inline void expand_bytes_avx2(const std::uint8_t
     }
   }
   for (; i < n; ++i) {
-    const __m256i lit = _mm256_cmpeq_epi32(
-        _mm256_and_si256(_mm256_set1_epi32(plane[i]), bits), bits);
+    const __m256i lit =
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(plane[i]), bits), bits);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(rgba + RGBA_PER_PLANE_BYTE * i),
                         _mm256_or_si256(lit, alpha));
   }

@@ -54,15 +54,15 @@ bool decode_pbm(const std::string &bytes, Frame &frame, std::string &error) {
            false;
   const std::size_t raster = bytes.size() - at;
   if (raster < frame.size())
-    return error = "truncated: " + std::to_string(raster) + " of " +
-                   std::to_string(frame.size()) + " image bytes",
+    return error = "truncated: " + std::to_string(raster) + " of " + std::to_string(frame.size()) +
+                   " image bytes",
            false;
   if (raster > frame.size())
     return error = std::to_string(raster - frame.size()) + " bytes after the image", false;
   // P4 rows end in padding as the plane's do, but its padding bits may be anything: they are
   // cleared, as the plane's always are.
   for (std::size_t i = 0; i < frame.size(); ++i)
-    frame[i] = std::uint8_t(~bytes[at + i] &
-                            (i % ROW_BYTES == ROW_BYTES - 1 ? ROW_LAST_BYTE_MASK : 0xFF));
+    frame[i] =
+        std::uint8_t(~bytes[at + i] & (i % ROW_BYTES == ROW_BYTES - 1 ? ROW_LAST_BYTE_MASK : 0xFF));
   return true;
 }

@@ -61,8 +61,7 @@ struct Options {
 std::string help_text() {
   const std::string size = std::to_string(V_WIDTH) + " x " + std::to_string(V_HEIGHT);
   std::string text = HELP;
-  for (std::size_t at; (at = text.find("@SIZE@")) != std::string::npos;)
-    text.replace(at, 6, size);
+  for (std::size_t at; (at = text.find("@SIZE@")) != std::string::npos;) text.replace(at, 6, size);
   return text;
 }
 

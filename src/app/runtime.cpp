@@ -142,7 +142,7 @@ void advance_to(std::uint64_t target) {
       held[e.which] = false, ++presses[e.which];
       break;
     default:
-      steps += e.steps;
+      input_turn(e.steps);
       break;
     }
   }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -60,6 +61,11 @@ const glyph backward_glyphs[] = {{0x20, 0, 2, 0, 0, 0, 0},
                                  {'b', 14, 4, 3, 5, 0, 5},
                                  {'n', 37, -12, 2, 1, 0, 1}};
 const font backward = {backward_glyphs, 4, tiny_bitmaps, 5, 2, 8, 5, 0};
+
+// A space with ink (two pixels on the baseline), so that a space drawn where the wrapping drops
+// it shows; lines 4 apart.
+const glyph inked_space_glyphs[] = {{0x20, 37, 2, 2, 1, 0, 1}, {'a', 11, 4, 3, 3, 0, 3}};
+const font inked_space = {inked_space_glyphs, 2, tiny_bitmaps, 3, 1, 4, 3, 0};
 
 // Glyphs whose bitmaps do not exist: drawing one that touches the display would read through
 // a null pointer, which the sanitizers report.
@@ -453,6 +459,88 @@ TEST_F(Font, Wrapping) {
   for (const auto &c : cases) expect_wrapped(tiny, c.text, c.width, c.lines);
 }
 
+// Spaces show only where a line keeps them: at a paragraph's start before its first word. A
+// paragraph of nothing but spaces is an empty line, the spaces at a break or at a paragraph's end
+// are dropped. Baselines 2, 6 and 10 (the font's line height is 4).
+TEST_F(Font, WrappingDrawsOnlyTheSpacesALineKeeps) {
+  const struct {
+    const char *text;
+    int width;
+    int lines;
+    const char *picture;
+  } cases[] = {
+      {"  a\n   \na", 100, 3, R"(
+.....##.
+....#.#.
+####.##.
+........
+........
+........
+........
+........
+.##.....
+#.#.....
+.##.....
+........
+)"},
+      {"   ", 100, 1, nullptr},
+      {"   ", 0, 1, nullptr},
+      {"\n   \n ", 3, 3, nullptr},
+      {"a  ", 100, 1, R"(
+.##.....
+#.#.....
+.##.....
+........
+........
+........
+........
+........
+........
+........
+........
+........
+)"},
+      {"a   a", 5, 2, R"(
+.##.....
+#.#.....
+.##.....
+........
+.##.....
+#.#.....
+.##.....
+........
+........
+........
+........
+........
+)"},
+      // Not even the first word fits: its leading space is a line of its own, and drawn.
+      {" a", 1, 2, R"(
+........
+........
+##......
+........
+.##.....
+#.#.....
+.##.....
+........
+........
+........
+........
+........
+)"},
+  };
+  const std::string dark = plane_picture(0, 0, 8, 12);
+  for (const auto &c : cases) {
+    clear_bit_buffer();
+    EXPECT_EQ(draw_text_wrapped(0, 2, c.width, inked_space, c.text, true), c.lines) << c.text;
+    const std::string expected = c.picture ? c.picture : dark;
+    EXPECT_EQ(plane_picture(0, 0, 8, 12), expected) << '"' << c.text << '"';
+    // and nothing outside the picture
+    EXPECT_EQ(lit_count(), std::count(expected.begin(), expected.end(), '#')) << c.text;
+  }
+}
+
 TEST_F(Font, WrappingTakesTheLongestRunThatFitsWhateverTheAdvances) {
   // "ab ab" is 18 wide, over 9; "ab ab n" comes back to 8 and fits.
   expect_wrapped(backward, "ab ab n", 9, {"ab ab n"});
@@ -523,10 +611,10 @@ std::pair<int, int> ink_reach(const font &f) {
 }
 
 TEST(FontInk, EveryFontHasTheReachOfItsGlyphs) {
-  const font *fonts[] = {&tiny,           &with_question, &without_fallback, &backward,
-                         &absent_bitmaps, &spleen_5x8,    &spleen_6x12,      &spleen_8x16,
-                         &spleen_12x24,   &spleen_16x32,  &spleen_32x64,     &fixed_6x13,
-                         &fixed_9x15,     &fixed_10x20};
+  const font *fonts[] = {&tiny,        &with_question,  &without_fallback, &backward,
+                         &inked_space, &absent_bitmaps, &spleen_5x8,       &spleen_6x12,
+                         &spleen_8x16, &spleen_12x24,   &spleen_16x32,     &spleen_32x64,
+                         &fixed_6x13,  &fixed_9x15,     &fixed_10x20};
   for (const font *f : fonts) {
     SCOPED_TRACE(f - fonts[0]);
     EXPECT_EQ(std::make_pair(f->ink_above, f->ink_below), ink_reach(*f));
@@ -536,16 +624,21 @@ TEST(FontInk, EveryFontHasTheReachOfItsGlyphs) {
 }
 
 // The first few glyphs of f whose ink reaches as far above the baseline as the font's does, and
-// the first few that reach as far below, one after another (on the display from x = 0).
+// the first few that reach as far below, taken in turn (so that the first of each kind is on
+// even a narrow display from x = 0).
 std::string farthest_glyphs(const font &f) {
-  std::vector<std::uint32_t> code_points;
+  std::vector<std::uint32_t> kinds[2];
   for (const bool up : {true, false})
-    for (int i = 0, n = 0; i < f.glyph_count && n < 4; ++i) {
+    for (int i = 0; i < f.glyph_count && kinds[up].size() < 4; ++i) {
       const glyph &g = f.glyphs[i];
       if (g.code_point >= 0x20 && g.width > 0 && g.height > 0 &&
           (up ? g.top == f.ink_above : g.height - g.top == f.ink_below))
-        code_points.push_back(g.code_point), ++n;
+        kinds[up].push_back(g.code_point);
     }
+  std::vector<std::uint32_t> code_points;
+  for (std::size_t n = 0; n < std::max(kinds[0].size(), kinds[1].size()); ++n)
+    for (const bool up : {true, false})
+      if (n < kinds[up].size()) code_points.push_back(kinds[up][n]);
   return reference_encode(code_points);
 }
 
@@ -576,10 +669,13 @@ TEST_F(Font, LinesOneRowOffTheDisplayDrawNothing) {
         EXPECT_EQ(lit_bounds().top, p.row);
         EXPECT_EQ(lit_bounds().bottom, p.row);
       }
-      // Aligned, each line placed by its own width: the same row shows, or nothing.
+      // Aligned, each line placed by its own width where its ink is on the display from x = -3:
+      // the same row shows, or nothing.
+      const int width = int(text_width(*f, line.c_str()));
       for (const text_align align : {align_left, align_centre, align_right}) {
         clear_bit_buffer();
-        draw_text_aligned(V_WIDTH / 2, p.y, *f, line.c_str(), align, anchor_baseline, true);
+        const int x = -3 + (align == align_left ? 0 : align == align_centre ? width / 2 : width);
+        draw_text_aligned(x, p.y, *f, line.c_str(), align, anchor_baseline, true);
         EXPECT_EQ(lit_bounds().top, p.row < 0 ? V_HEIGHT : p.row) << align;
         EXPECT_EQ(lit_bounds().bottom, p.row) << align;
       }
@@ -654,7 +750,8 @@ TEST_F(Font, RandomTextsMatchTheDefinition) {
 }
 
 // Random texts of words and runs of spaces, wrapped at random widths, against the rule's own
-// words (tests/reference_text.h), in the fixture and in a font whose pen can move back.
+// words (tests/reference_text.h), in the fixture, in a font whose pen can move back and in one
+// whose space has ink.
 TEST_F(Font, RandomWrappingMatchesTheRule) {
   std::mt19937 random(31);
   const std::uint32_t pool[] = {' ', ' ', ' ', 'a', 'b', 'W', 0xE9, 'n', '\n', '\t'};
@@ -662,7 +759,7 @@ TEST_F(Font, RandomWrappingMatchesTheRule) {
     std::vector<std::uint32_t> text(random() % 20);
     for (std::uint32_t &c : text) c = pool[random() % (sizeof pool / sizeof *pool)];
     const std::string bytes = reference_encode(text);
-    const font &f = round % 2 ? backward : tiny;
+    const font &f = round % 3 == 0 ? backward : round % 3 == 1 ? tiny : inked_space;
     const int width = int(random() % 50) - 5, x = int(random() % 100), y = int(random() % 40);
     const auto lines = reference_wrap(f, text, width);
     std::int64_t count = 0;

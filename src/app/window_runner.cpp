@@ -5,6 +5,7 @@
 // function: that is where the window's events are taken and the window is presented.
 #include "app/window_runner.h"
 
+#include "app/png.h"
 #include "snapshot/output_file.h"
 
 #include <SFML/Graphics.hpp>
@@ -24,9 +25,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-// The runtime's PNG encoder (the same bytes as the headless runner's frames).
-std::string encode_png(const std::uint8_t *rgba, int width, int height);
 
 namespace {
 

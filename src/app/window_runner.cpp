@@ -106,8 +106,7 @@ bool key_button(sf::Keyboard::Key key, button *b) {
 // go to a temporary written atomically, which is then linked to the name (a link never replaces
 // a file, so a file made meanwhile by someone else is never overwritten) and removed.
 void write_picture() {
-  render_shown(rgba.data());
-  drawn = false; // the buffer now holds the panel as it is shown at this moment
+  render_shown(rgba.data()); // the panel as it is shown at this moment
   const std::string png = encode_png(rgba.data(), width, height);
   const std::string temporary = "." + name + "-picture-" + std::to_string(getpid()) + ".png";
   std::string error;

@@ -20,10 +20,11 @@ poll() {
 }
 
 # start_x_session: Xvfb on a display number it picks itself, then openbox on it; exports DISPLAY.
+# The screen is 1280 × 1024, or x_screen_size (WIDTHxHEIGHT) where the test sets it.
 start_x_session() {
   note "starting Xvfb"
   # Xvfb writes its display number to fd 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${x_screen_size:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   poll 10 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$work/display")"

@@ -1,0 +1,109 @@
+// The app runtime's core: options, the clock, the input, the script, the panel model with its
+// refresh phases and residue, the pictures of what the panel shows, and the runner functions of
+// app/app.h. It is written once; every runner (the window, the headless run, the browser page)
+// is this core and a face: the few functions, below, in which they differ.
+#pragma once
+
+#include "app/app.h"
+#include "display/bit_buffer.h"
+
+#include <cstdint>
+#include <string>
+
+// ---- Looks -------------------------------------------------------------------------------------
+
+struct theme {
+  const char *name;
+  std::uint8_t lit[3];   // R, G, B of a lit pixel
+  std::uint8_t unlit[3]; // R, G, B of an unlit pixel (and of the gaps between pixels)
+};
+constexpr int THEME_COUNT = 5;
+extern const theme THEMES[THEME_COUNT];    // THEMES[0] is the default, white-on-black
+const theme *find_theme(const char *name); // nullptr when there is none of that name
+
+// ---- Options, the same for every runner
+// ----------------------------------------------------------
+
+struct app_options {
+  bool headless = false;
+  std::string script;         // --script FILE; empty: none
+  std::int64_t until_ms = -1; // --until MS; -1: at the script's end, or 60 000 ms without a script
+  int scale = 2;              // --scale N, 1 … 16
+  int pixel_gap = 0;          // --pixel-gap G, 0 … 4
+  const theme *look = &THEMES[0];                 // --theme NAME
+  std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
+};
+
+enum options_result { options_run, options_help, options_bad };
+// Reads argv[1 …]. options_help: message is the --help text; options_bad: message is one line
+// naming the bad option (the runner prints it and exits with status 2).
+options_result parse_options(int argc, const char *const *argv, app_options *options,
+                             std::string *message);
+// One option by name without its dashes ("scale", "pixel-gap" or "gap", "theme", "timing"), as
+// the page's address gives them; false with error set when the value is bad.
+bool set_option(const char *name, const char *value, app_options *options, std::string *error);
+// argv[0] without its folder.
+std::string program_name(const char *argv0);
+
+// ---- The face: what a runner does itself
+// ---------------------------------------------------------
+
+struct runner_face {
+  // Microseconds since the app started, from the face's own real clock. nullptr for a run on the
+  // emulated clock (headless, or the page given a script): time then moves only as the app lets
+  // it, and script events happen at their times.
+  std::uint64_t (*clock_us)();
+  // Called by every runner function before it does its work, and again while it waits: takes the
+  // window's events (calling input_press, input_release, input_turn), shows what the panel shows
+  // now when that changed (shown_key), and ends the program when the window was closed.
+  // Returns at once. May be nullptr.
+  void (*service)();
+  // A real-clock face waits until clock_us() reaches t, servicing all the while.
+  void (*wait_until_us)(std::uint64_t t);
+  // Writes a whole file (frames); false with error set. The desktop writes it atomically, the
+  // page keeps it in memory.
+  bool (*write_file)(const std::string &path, const std::string &bytes, std::string *error);
+  // Reads a whole file (goldens); false with error set.
+  bool (*read_file)(const std::string &path, std::string *bytes, std::string *error);
+  // The run is over (the script's end, --until, a failed step): prints nothing more, ends the
+  // program with status; does not return.
+  void (*finish)(int status);
+};
+
+// Readies the core for a run with these options and this face (which must outlive the run):
+// reads and checks the script (false with error set: one line naming its line number, status 2).
+bool runtime_start(const app_options &options, const runner_face &face, std::string *error);
+// Runs the app: app_setup, then app_loop again and again, until the run ends through the face's
+// finish. Does not return.
+void runtime_run();
+
+// The input, from a real window or page (the script drives it itself).
+void input_press(button b);
+void input_release(button b);
+void input_turn(int steps); // clockwise positive
+
+// The current time of the run, in microseconds (emulated, or the face's clock).
+std::uint64_t runtime_now_us();
+
+// ---- What the panel shows
+// ------------------------------------------------------------------------
+
+// The picture's size: V_WIDTH × V_HEIGHT pixels at scale, with gap pixels between them.
+int picture_width(const app_options &options);
+int picture_height(const app_options &options);
+// Writes what the panel shows at the current time (refresh phases and residue included) as
+// picture_width × picture_height RGBA pixels (alpha 255).
+void render_shown(std::uint8_t *rgba);
+// Changes whenever what the panel shows may have changed (a refresh's start, each of its phases,
+// its end); a face redraws only when it differs from the key it last drew.
+std::uint64_t shown_key();
+
+// The refreshes so far.
+struct refresh_counts {
+  int full = 0, fast = 0, partial = 0;
+  int partial_since_full = 0;        // partial refreshes since the last full one
+  int most_partial_between_full = 0; // the most partial refreshes between two full ones
+};
+const refresh_counts &panel_counts();
+// "full 3 · fast 1 · partial 17 (12 since a full refresh)": the window's title after its name.
+std::string counts_text();

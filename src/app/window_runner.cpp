@@ -1,0 +1,337 @@
+// The window face: what the panel shows, in an SFML window at the options' scale, gap and theme,
+// redrawn only when it changed; the arrows, Enter, Space, Escape and Backspace as the buttons;
+// the mouse wheel and Page Up / Page Down as the encoder; F12 writes a picture of the panel.
+// The app runs on this thread and calls into the core, which calls service() from every runner
+// function: that is where the window's events are taken and the window is presented.
+#include "app/window_runner.h"
+
+#include "app/png.h"
+#include "snapshot/output_file.h"
+
+#include <SFML/Graphics.hpp>
+// After SFML: Xlib defines macros (None, Bool, Status) that SFML's headers use as names.
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// How often the events are taken (a busy-waiting app calls service millions of times a second),
+// how often the panel is looked at for a change (about 60 times a second), and how often the
+// window is presented even when nothing changed (it may have been covered and uncovered).
+constexpr std::uint64_t POLL_EVERY_US = 1000;
+constexpr std::uint64_t LOOK_EVERY_US = 16667;
+constexpr std::uint64_t PRESENT_AT_LEAST_EVERY_US = 250000;
+
+// The window and what it draws; created by run_window, destroyed by end_program.
+sf::RenderWindow *window;
+sf::Texture *texture;
+sf::Sprite *sprite;
+std::vector<std::uint8_t> rgba;
+int width, height;
+const theme *look;
+std::string name;
+
+std::chrono::steady_clock::time_point started;
+std::uint64_t last_poll_us, last_look_us, last_present_us;
+bool drawn; // whether the texture holds a picture yet
+std::uint64_t drawn_key;
+bool must_present;
+refresh_counts titled_counts;
+bool titled;
+
+// The keys held now, so that a press of a key already held (a repeat the window system sends
+// despite key repeat being off) adds nothing; and, per button, how many of its keys are held.
+bool key_held[sf::Keyboard::KeyCount];
+int button_keys_held[BUTTON_COUNT];
+
+std::uint64_t real_clock_us() {
+  return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - started)
+                           .count());
+}
+
+[[noreturn]] void end_program(int status) {
+  std::fflush(stdout);
+  delete sprite;
+  delete texture;
+  if (window) window->close();
+  delete window;
+  sprite = nullptr, texture = nullptr, window = nullptr;
+  std::exit(status);
+}
+
+// The button a key stands for; false for the keys that are not buttons.
+bool key_button(sf::Keyboard::Key key, button *b) {
+  switch (key) {
+  case sf::Keyboard::Up:
+    *b = button_up;
+    return true;
+  case sf::Keyboard::Down:
+    *b = button_down;
+    return true;
+  case sf::Keyboard::Left:
+    *b = button_left;
+    return true;
+  case sf::Keyboard::Right:
+    *b = button_right;
+    return true;
+  case sf::Keyboard::Enter:
+  case sf::Keyboard::Space:
+    *b = button_select;
+    return true;
+  case sf::Keyboard::Escape:
+  case sf::Keyboard::Backspace:
+    *b = button_back;
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Writes the picture of the panel to NAME-K.png, K the first number whose file does not exist,
+// and prints the file's name. The file appears whole, under its name, or not at all: the bytes
+// go to a temporary written atomically, which is then linked to the name (a link never replaces
+// a file, so a file made meanwhile by someone else is never overwritten) and removed.
+void write_picture() {
+  render_shown(rgba.data()); // the panel as it is shown at this moment
+  const std::string png = encode_png(rgba.data(), width, height);
+  const std::string temporary = "." + name + "-picture-" + std::to_string(getpid()) + ".png";
+  std::string error;
+  if (!write_file_atomically(temporary, png, error)) {
+    std::fprintf(stderr, "%s: cannot write a picture in this folder: %s\n", name.c_str(),
+                 error.c_str());
+    return;
+  }
+  for (long k = 1;; ++k) {
+    const std::string path = name + "-" + std::to_string(k) + ".png";
+    if (link(temporary.c_str(), path.c_str()) == 0) {
+      unlink(temporary.c_str());
+      std::printf("%s\n", path.c_str());
+      std::fflush(stdout);
+      return;
+    }
+    if (errno == EEXIST) continue;
+    // A folder without hard links: the name is claimed by creating it exclusively, then the
+    // whole file is renamed over the empty one.
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd >= 0) {
+        close(fd);
+        if (rename(temporary.c_str(), path.c_str()) == 0) {
+          std::printf("%s\n", path.c_str());
+          std::fflush(stdout);
+          return;
+        }
+        const int reason = errno;
+        unlink(path.c_str());
+        errno = reason;
+      }
+    }
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", name.c_str(), path.c_str(),
+                 std::strerror(errno));
+    unlink(temporary.c_str());
+    return;
+  }
+}
+
+void key_pressed(sf::Keyboard::Key key) {
+  if (key < 0 || key >= sf::Keyboard::KeyCount || key_held[key]) return;
+  key_held[key] = true;
+  button b;
+  if (key_button(key, &b)) {
+    if (button_keys_held[b]++ == 0) input_press(b);
+  } else if (key == sf::Keyboard::PageDown) {
+    input_turn(1);
+  } else if (key == sf::Keyboard::PageUp) {
+    input_turn(-1);
+  } else if (key == sf::Keyboard::F12) {
+    write_picture();
+  }
+}
+
+void key_released(sf::Keyboard::Key key) {
+  if (key < 0 || key >= sf::Keyboard::KeyCount || !key_held[key]) return;
+  key_held[key] = false;
+  button b;
+  if (key_button(key, &b) && --button_keys_held[b] == 0) input_release(b);
+}
+
+// A window that loses the keyboard hears no more releases: every key held counts as released.
+void release_all_keys() {
+  for (int key = 0; key < sf::Keyboard::KeyCount; ++key) key_released(sf::Keyboard::Key(key));
+}
+
+void take_events() {
+  sf::Event event;
+  while (window->pollEvent(event)) {
+    switch (event.type) {
+    case sf::Event::Closed:
+      end_program(0);
+    case sf::Event::KeyPressed:
+      key_pressed(event.key.code);
+      break;
+    case sf::Event::KeyReleased:
+      key_released(event.key.code);
+      break;
+    case sf::Event::LostFocus:
+      release_all_keys();
+      break;
+    case sf::Event::MouseWheelScrolled:
+      // Towards the user (SFML's negative delta) is clockwise.
+      if (event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel) {
+        const long steps = std::lround(-event.mouseWheelScroll.delta);
+        if (steps != 0) input_turn(int(steps));
+      }
+      break;
+    case sf::Event::Resized:
+      // The picture stays at one window pixel per picture pixel, from the top left corner.
+      window->setView(
+          sf::View(sf::FloatRect(0.f, 0.f, float(event.size.width), float(event.size.height))));
+      must_present = true;
+      break;
+    case sf::Event::GainedFocus:
+      must_present = true;
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+void update_title() {
+  const refresh_counts &counts = panel_counts();
+  if (titled && counts.full == titled_counts.full && counts.fast == titled_counts.fast &&
+      counts.partial == titled_counts.partial &&
+      counts.partial_since_full == titled_counts.partial_since_full)
+    return;
+  titled_counts = counts, titled = true;
+  const std::string title = name + " \u2014 " + counts_text();
+  window->setTitle(sf::String::fromUtf8(title.begin(), title.end()));
+}
+
+void present(std::uint64_t now) {
+  const std::uint64_t key = shown_key();
+  if (!drawn || key != drawn_key) {
+    render_shown(rgba.data());
+    texture->update(rgba.data());
+    drawn = true, drawn_key = key, must_present = true;
+  }
+  update_title();
+  if (!must_present && now - last_present_us < PRESENT_AT_LEAST_EVERY_US) return;
+  const std::uint8_t *unlit = look->unlit;
+  window->clear(sf::Color(unlit[0], unlit[1], unlit[2]));
+  window->draw(*sprite);
+  window->display();
+  last_present_us = now, must_present = false;
+}
+
+void service() {
+  const std::uint64_t now = real_clock_us();
+  if (now - last_poll_us < POLL_EVERY_US) return;
+  last_poll_us = now;
+  take_events();
+  if (now - last_look_us < LOOK_EVERY_US) return;
+  last_look_us = now;
+  present(now);
+}
+
+void wait_until_us(std::uint64_t t) {
+  for (;;) {
+    service();
+    const std::uint64_t now = real_clock_us();
+    if (now >= t) return;
+    // Small steps, so that the window's events (a close) are taken within a millisecond or so.
+    std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::uint64_t>(t - now, 1000)));
+  }
+}
+
+bool write_file(const std::string &path, const std::string &bytes, std::string *error) {
+  return write_file_atomically(path, bytes, *error);
+}
+
+bool read_file(const std::string &path, std::string *bytes, std::string *error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return *error = std::strerror(errno), false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) return *error = "cannot be read", false;
+  *bytes = all.str();
+  return true;
+}
+
+// Whether an X display can be opened. Without one SFML prints its own error and aborts the
+// process; opening and closing the display first catches an unset DISPLAY and one that names
+// no running server alike.
+bool display_available() {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+const runner_face WINDOW_FACE = {real_clock_us, service,   wait_until_us,
+                                 write_file,    read_file, end_program};
+
+} // namespace
+
+int run_window(const app_options &options, const char *program) {
+  name = program;
+  look = options.look;
+  std::string error;
+  if (!runtime_start(options, WINDOW_FACE, &error)) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    return 2;
+  }
+  if (!display_available()) {
+    const char *display = std::getenv("DISPLAY");
+    if (display && *display)
+      std::fprintf(stderr, "%s: cannot open the display %s (is an X server running?)\n",
+                   name.c_str(), display);
+    else
+      std::fprintf(stderr, "%s: cannot open the display (DISPLAY is not set)\n", name.c_str());
+    return 1;
+  }
+  width = picture_width(options), height = picture_height(options);
+  const unsigned largest = sf::Texture::getMaximumSize();
+  if (unsigned(width) > largest || unsigned(height) > largest) {
+    std::fprintf(stderr, "%s: a picture of %d x %d pixels is larger than this display can show\n",
+                 name.c_str(), width, height);
+    return 1;
+  }
+  rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+  // Not resizable; were it resized all the same, the picture keeps its pixels (see Resized).
+  window =
+      new sf::RenderWindow(sf::VideoMode(unsigned(width), unsigned(height), 32),
+                           sf::String(name, std::locale()), sf::Style::Titlebar | sf::Style::Close,
+                           sf::ContextSettings(0, 0, 0, 1, 1, sf::ContextSettings::Default, false));
+  window->setKeyRepeatEnabled(false); // and vertical sync stays off, as it starts
+  texture = new sf::Texture;
+  if (!texture->create(unsigned(width), unsigned(height))) {
+    std::fprintf(stderr, "%s: cannot make a texture of %d x %d pixels\n", name.c_str(), width,
+                 height);
+    end_program(1);
+  }
+  texture->setSmooth(false); // each pixel one colour
+  sprite = new sf::Sprite(*texture);
+  started = std::chrono::steady_clock::now();
+  // The first call of service takes the events and presents at once.
+  last_poll_us = last_look_us = 0;
+  last_poll_us -= POLL_EVERY_US, last_look_us -= LOOK_EVERY_US;
+  service();
+  runtime_run();
+  return 0; // runtime_run ends the program itself
+}

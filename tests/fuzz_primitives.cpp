@@ -43,7 +43,8 @@ std::uint8_t take_byte() {
 // An int argument: mostly full 32-bit values, but often small ones and the limits too, so that
 // the fuzzer reaches the display's edges as well as overflow.
 int take_int() {
-  static const int special[] = {0, 1, -1, 5, 6, 7, 8, 299, 300, 399, 400, INT32_MIN, INT32_MAX};
+  static const int special[] = {
+      0, 1, -1, 5, 6, 7, 8, V_HEIGHT - 1, V_HEIGHT, V_WIDTH - 1, V_WIDTH, INT32_MIN, INT32_MAX};
   const std::uint8_t mode = take_byte();
   if (mode % 4 == 0) return special[take_byte() % (sizeof special / sizeof *special)];
   if (mode % 4 == 1) return std::int8_t(take_byte()) * 4;
@@ -74,7 +75,11 @@ void check_changes(const std::uint8_t *before) {
     if (!changed) continue;
     for (int bit = 0; bit < 8; ++bit) {
       if (!((changed >> (7 - bit)) & 1)) continue;
-      const int x = (8 * i + bit) % V_WIDTH, y = (8 * i + bit) / V_WIDTH;
+      const int x = i % ROW_BYTES * 8 + bit, y = i / ROW_BYTES;
+      if (x >= V_WIDTH) {
+        std::fprintf(stderr, "padding bit %d of row %d changed\n", x - V_WIDTH, y);
+        std::abort();
+      }
       const bool lit = get_pixel(x, y);
       if (x < left || x >= right || y < top || y >= bottom || (lights_only && !lit) ||
           (darkens_only && lit)) {
@@ -422,6 +427,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       break;
     default: // a background to draw over
       std::memset(bit_buffer, take_byte(), BIT_BUFFER_SIZE);
+      for (int row = 1; row <= V_HEIGHT; ++row)
+        bit_buffer[row * ROW_BYTES - 1] &= ROW_LAST_BYTE_MASK;
       continue;
     }
     check_changes(before);

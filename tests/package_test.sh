@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs this build into a temporary prefix and builds examples/own_project against it as an
-# outside project would (find_package(Quorvane) with CMAKE_PREFIX_PATH and nothing else), then
-# runs that program's window through the window test, checked against the example's own
-# snapshot program.
-# Usage: package_test.sh BUILD_DIR EXAMPLE_DIR CXX_COMPILER WINDOW_TEST
+# outside project would (find_package(Quorvane) with CMAKE_PREFIX_PATH and nothing else), at the
+# display size the package was built for (WIDTH x HEIGHT), then runs that program's window
+# through the window test, checked against the example's own snapshot program (WINDOW_TEST "-":
+# its snapshot alone, no window). The example's drawing compiled for another size does not link
+# with the package's toolkit: the link names the size.
+# Usage: package_test.sh BUILD_DIR EXAMPLE_DIR CXX_COMPILER WINDOW_TEST WIDTH HEIGHT
 set -uo pipefail
-build=$1 example=$2 cxx=$3 window_test=$4
+build=$1 example=$2 cxx=$3 window_test=$4 width=$5 height=$6
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,15 +40,40 @@ cmake --build "$work/example" -j 4 >"$work/build.log" 2>&1 ||
   fail "quorvane_add_font() did not convert the example's digits.bdf"
 echo "examples/own_project built against the installed package, its own font converted"
 
-# The thermostat as an app from the package (Quorvane::app), its script run headless.
-[ -f "$prefix/include/quorvane/app/app.h" ] && [ -f "$prefix/include/quorvane/app/runtime.h" ] ||
-  fail "the app headers not installed"
-mkdir -p "$work/app_run"
-cp -r "$example/app_script.txt" "$example/golden" "$work/app_run/"
-"$work/example/my_panel_app" --headless --script "$work/app_run/app_script.txt" >"$work/app.log" 2>&1 ||
-  fail "the app from the package did not pass its script: $(cat "$work/app.log")"
-grep -q "^3500 ms, .* partial 2, " "$work/app.log" || fail "the app's run was not as expected: $(cat "$work/app.log")"
-echo "examples/own_project's app built against the package, its script passed"
+# The package's size reaches the project: its snapshot is WIDTH x HEIGHT.
+grep -q "QUORVANE_WIDTH=$width;QUORVANE_HEIGHT=$height" "$prefix/lib/cmake/Quorvane/QuorvaneTargets.cmake" ||
+  fail "the package's toolkit does not carry QUORVANE_WIDTH=$width and QUORVANE_HEIGHT=$height"
+(cd "$work" && DISPLAY= "$work/example/my_panel_snapshot" panel.pbm) || fail "the example's snapshot failed"
+[ "$(head -c $((${#width} + ${#height} + 5)) "$work/panel.pbm")" = "$(printf 'P4\n%s %s\n' "$width" "$height")" ] ||
+  fail "the example's snapshot is not $width x $height: $(head -c 16 "$work/panel.pbm" | od -c)"
+echo "the example draws at the package's $width x $height"
+
+# The same drawing compiled for another size, linked with the package's toolkit: refused.
+if [ "$width x $height" = "400 x 300" ]; then other_w=250 other_h=122; else other_w=400 other_h=300; fi
+fonts=$work/example/quorvane_fonts_panel_drawing
+printf '#include "panel.h"\nint main() { draw_thermostat(215, 205); }\n' >"$work/main.cpp"
+if "$cxx" -std=c++17 -I"$prefix/include/quorvane" -I"$fonts" -I"$example" \
+  -DQUORVANE_WIDTH=$other_w -DQUORVANE_HEIGHT=$other_h "$work/main.cpp" "$example/panel.cpp" \
+  "$fonts/fonts/panel_digits.cpp" "$prefix/lib/libquorvane_toolkit.a" -o "$work/mismatch" \
+  >"$work/mismatch.log" 2>&1; then
+  fail "the example's drawing at $other_w x $other_h linked with the $width x $height toolkit"
+fi
+grep -q "undefined reference to \`quorvane_display_${other_w}x${other_h}'" "$work/mismatch.log" ||
+  fail "the mismatched link failed for another reason: $(tail -5 "$work/mismatch.log")"
+echo "at $other_w x $other_h against the $width x $height toolkit: $(grep -o "undefined reference to \`quorvane_display_${other_w}x${other_h}'" "$work/mismatch.log" | head -1)"
+
+# The thermostat as an app from the package (Quorvane::app), its script run headless (its
+# golden is drawn at the default size).
+if [ "$width x $height" = "400 x 300" ]; then
+  [ -f "$prefix/include/quorvane/app/app.h" ] && [ -f "$prefix/include/quorvane/app/runtime.h" ] ||
+    fail "the app headers not installed"
+  mkdir -p "$work/app_run"
+  cp -r "$example/app_script.txt" "$example/golden" "$work/app_run/"
+  "$work/example/my_panel_app" --headless --script "$work/app_run/app_script.txt" >"$work/app.log" 2>&1 ||
+    fail "the app from the package did not pass its script: $(cat "$work/app.log")"
+  grep -q "^3500 ms, .* partial 2, " "$work/app.log" || fail "the app's run was not as expected: $(cat "$work/app.log")"
+  echo "examples/own_project's app built against the package, its script passed"
+fi
 
 # A version the package does not have is refused.
 mkdir -p "$work/newer"
@@ -62,5 +89,7 @@ fi
 grep -q "version" "$work/newer.log" || fail "find_package(Quorvane 99) failed for another reason"
 echo "find_package(Quorvane 99) refused"
 
-"$window_test" "$work/example/my_panel" --snapshot "$work/example/my_panel_snapshot" || fail "the example's window test failed"
+if [ "$window_test" != - ]; then
+  "$window_test" "$work/example/my_panel" --snapshot "$work/example/my_panel_snapshot" || fail "the example's window test failed"
+fi
 echo "PASS"

@@ -1,5 +1,6 @@
 #include "panel.h"
 
+#include "display/bit_buffer.h" // V_WIDTH, V_HEIGHT: the size the toolkit was built for
 #include "draw/font.h"
 #include "draw/line.h"
 #include "draw/text.h"
@@ -8,12 +9,13 @@
 
 void draw_thermostat(int tenths_of_degree, int target_tenths) {
   // A frame around the display, a rule under the title, the reading in large digits.
-  draw_line(0, 0, 399, 0, true);
-  draw_line(399, 0, 399, 299, true);
-  draw_line(399, 299, 0, 299, true);
-  draw_line(0, 299, 0, 0, true);
+  const int right = V_WIDTH - 1, bottom = V_HEIGHT - 1;
+  draw_line(0, 0, right, 0, true);
+  draw_line(right, 0, right, bottom, true);
+  draw_line(right, bottom, 0, bottom, true);
+  draw_line(0, bottom, 0, 0, true);
   draw_text(8, 19, spleen_8x16, "Living room", true); // y: the baseline row
-  draw_line(8, 24, 391, 24, true);
+  draw_line(8, 24, right - 8, 24, true);
 
   // "21.5C" from 215, built without the heap (a short string needs no allocation either).
   const int degrees = tenths_of_degree / 10, tenths = tenths_of_degree % 10;
@@ -32,6 +34,6 @@ void draw_thermostat(int tenths_of_degree, int target_tenths) {
                           '\xB0',
                           'C',
                           '\0'};
-  draw_text_aligned(200, 232, spleen_8x16, "target", align_centre, anchor_baseline, true);
-  draw_text_aligned(200, 250, panel_digits, setting, align_centre, anchor_top, true);
+  draw_text_aligned(V_WIDTH / 2, 232, spleen_8x16, "target", align_centre, anchor_baseline, true);
+  draw_text_aligned(V_WIDTH / 2, 250, panel_digits, setting, align_centre, anchor_top, true);
 }

@@ -25,7 +25,31 @@ constexpr int BIT_BUFFER_SIZE = ROW_BYTES * V_HEIGHT;
 // else the leftmost V_WIDTH % 8. The others are the padding, always 0.
 constexpr std::uint8_t ROW_LAST_BYTE_MASK = std::uint8_t(0xFF00u >> ((V_WIDTH - 1) % 8 + 1));
 
-extern std::uint8_t bit_buffer[BIT_BUFFER_SIZE];
+// A program compiled for one size and linked with a toolkit built for another would draw past
+// the plane's end. So the plane's symbol names its size, quorvane_display_<W>x<H> (GCC and
+// clang), and every object that includes this header refers to it: such a link fails with an
+// undefined reference to the program's size, e.g. `quorvane_display_250x122'. The symbol is the
+// plane itself, so the check costs nothing: set_pixel and every other use of bit_buffer refer
+// to it anyway, and an object that does not is made to by a pointer the compiler keeps (one per
+// program and size, unless the linker drops unreferenced sections).
+#define QUORVANE_PASTE_(prefix, w, h) prefix##w##x##h
+#define QUORVANE_PASTE(prefix, w, h) QUORVANE_PASTE_(prefix, w, h)
+#define QUORVANE_STRING_(text) #text
+#define QUORVANE_STRING(text) QUORVANE_STRING_(text)
+#if defined(__GNUC__)
+#define QUORVANE_DISPLAY_SYMBOL                                                                    \
+  __asm__(QUORVANE_STRING(__USER_LABEL_PREFIX__)                                                   \
+              QUORVANE_STRING(QUORVANE_PASTE(quorvane_display_, QUORVANE_WIDTH, QUORVANE_HEIGHT)))
+#else
+#define QUORVANE_DISPLAY_SYMBOL
+#endif
+
+extern std::uint8_t bit_buffer[BIT_BUFFER_SIZE] QUORVANE_DISPLAY_SYMBOL;
+
+#if defined(__GNUC__)
+__attribute__((used)) inline std::uint8_t *const
+    QUORVANE_PASTE(quorvane_display_check_, QUORVANE_WIDTH, QUORVANE_HEIGHT) = bit_buffer;
+#endif
 
 // Lights (on) or darkens (!on) the pixel at (x, y); positions off the display are dropped.
 // Defined here so that every drawing primitive can inline its innermost step.

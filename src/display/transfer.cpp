@@ -1,0 +1,369 @@
+#include "display/transfer.h"
+
+#include "display/bit_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The bits past the last column in each row's last byte (0 when V_WIDTH is a multiple of 8).
+constexpr unsigned PADDING = 8u * ROW_BYTES - unsigned(V_WIDTH);
+
+struct byte_table {
+  std::uint8_t b[256];
+};
+
+constexpr byte_table make_reversed() {
+  byte_table t{};
+  for (unsigned v = 0; v < 256; ++v) {
+    unsigned r = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) r |= ((v >> bit) & 1u) << (7 - bit);
+    t.b[v] = std::uint8_t(r);
+  }
+  return t;
+}
+
+// Each byte with its bits in the other order.
+constexpr byte_table reversed = make_reversed();
+
+// A transfer in the terms the loops below work in. The panel's packed axis (u for rows, v for
+// pages) is cut into groups g of eight pixels, one output byte each; the other axis (v for rows,
+// u for pages) counts o. Along the plane, the packed axis runs either along the rows (x: every
+// output byte is eight pixels of one plane row) or down the columns (y: an 8 × 8 block of the
+// plane is transposed into eight output bytes).
+struct plan {
+  bool pages;       // memory order: each group's bytes together (pages), else each o's (rows)
+  bool along_x;     // the packed axis runs along the plane's rows
+  bool packed_down; // the packed index grows as the plane coordinate shrinks
+  bool other_down;  // the other index grows as the plane coordinate shrinks
+  bool msb_first;   // the smallest packed index in the most significant bit
+  unsigned invert;  // 0, or 0xFF to store a lit pixel as 0
+  int packed_size;  // the panel's pixels along the packed axis
+  int other_size;   // and along the other
+};
+
+plan make_plan(const panel_format &f) {
+  const unsigned turns = unsigned(f.quarter_turns) & 3u; // modulo 4, also for negative values
+  const bool pages = f.order == pages_lsb_top || f.order == pages_msb_top;
+  // Turns 1 and 2 run u against its plane axis, turns 2 and 3 v.
+  const bool u_down = turns == 1 || turns == 2, v_down = turns >= 2;
+  plan p{};
+  p.pages = pages;
+  p.along_x = (turns % 2 == 0) != pages;
+  p.packed_down = pages ? v_down : u_down;
+  p.other_down = pages ? u_down : v_down;
+  p.msb_first = f.order == rows_msb_first || f.order == pages_msb_top;
+  p.invert = f.invert ? 0xFFu : 0u;
+  p.packed_size = p.along_x ? V_WIDTH : V_HEIGHT;
+  p.other_size = p.along_x ? V_HEIGHT : V_WIDTH;
+  return p;
+}
+
+// The region once clipped and widened: groups g0 … g1, others o0 … o1, and where each of its
+// bytes goes in the output.
+struct region {
+  int g0, g1, o0, o1;
+  std::ptrdiff_t group_step, other_step; // output bytes from one group (other) to the next
+};
+
+// --- Along the rows: each output byte is eight pixels of one plane row ---
+
+// The plane row that other index o reads.
+inline const std::uint8_t *plane_row(const plan &p, int o) {
+  return bit_buffer + std::ptrdiff_t(p.other_down ? V_HEIGHT - 1 - o : o) * ROW_BYTES;
+}
+
+// Where group g's byte sits in a plane row: the byte itself going right; going left, the byte
+// that holds the group's rightmost pixel (the group reaches PADDING bits into the one before).
+inline int row_index(const plan &p, int g) {
+  return p.packed_down ? ROW_BYTES - 1 - g : g;
+}
+
+// Group g's eight pixels in the plane's bit order: the first packed pixel the most significant
+// bit going right, the least significant going left. Pixels off the plane are 0.
+inline unsigned row_bits(const plan &p, const std::uint8_t *at, int index) {
+  if (!p.packed_down) return at[0];
+  unsigned v = at[0];
+  if (PADDING != 0 && index > 0) v |= unsigned(at[-1]) << 8;
+  return (v >> PADDING) & 0xFFu;
+}
+
+// The invert mask of group g: only its pixels on the panel, in the plane's bit order.
+inline unsigned group_invert(const plan &p, int g) {
+  const int n = std::min(8, p.packed_size - 8 * g);
+  const unsigned mask = p.packed_down ? (1u << n) - 1 : (0xFFu << (8 - n)) & 0xFFu;
+  return p.invert & mask;
+}
+
+// Whether the plane's bit order is the reverse of the output's.
+inline bool row_reversed(const plan &p) {
+  return p.msb_first == p.packed_down;
+}
+
+// n bytes of whole groups, one output byte after another, the plane bytes at src, src + step …
+// (and the byte before each when a leftward group straddles two).
+template <bool Reverse, bool Straddle>
+void row_run(std::uint8_t *out, const std::uint8_t *src, std::ptrdiff_t step, int n,
+             unsigned invert) {
+  for (int i = 0; i < n; ++i, src += step) {
+    unsigned v = src[0];
+    if (Straddle) v = ((unsigned(src[-1]) << 8 | v) >> PADDING) & 0xFFu;
+    v ^= invert;
+    *out++ = Reverse ? reversed.b[v] : std::uint8_t(v);
+  }
+}
+
+template <bool Reverse>
+void row_run(const plan &p, std::uint8_t *out, const std::uint8_t *src, std::ptrdiff_t step, int n,
+             unsigned invert) {
+  if (PADDING != 0 && p.packed_down)
+    row_run<Reverse, true>(out, src, step, n, invert);
+  else
+    row_run<Reverse, false>(out, src, step, n, invert);
+}
+
+void run_of_bytes(const plan &p, std::uint8_t *out, const std::uint8_t *src, std::ptrdiff_t step,
+                  int n, unsigned invert) {
+  if (row_reversed(p))
+    row_run<true>(p, out, src, step, n, invert);
+  else
+    row_run<false>(p, out, src, step, n, invert);
+}
+
+// One group's byte, with every check: for the last group, which may reach past the panel.
+std::uint8_t edge_byte(const plan &p, const std::uint8_t *row, int g) {
+  const int index = row_index(p, g);
+  const unsigned v = row_bits(p, row + index, index) ^ group_invert(p, g);
+  return row_reversed(p) ? reversed.b[v] : std::uint8_t(v);
+}
+
+void transfer_along_rows(const plan &p, const region &r, std::uint8_t *out) {
+  // Groups whose eight pixels are all on the panel: every group but a last, partial one.
+  const int whole_last = std::min(r.g1, p.packed_size / 8 - 1);
+  const std::ptrdiff_t step = p.packed_down ? -1 : 1;
+  if (!p.pages) {
+    // Rows: each plane row's groups one after another, forward or backward along it.
+    for (int o = r.o0; o <= r.o1; ++o) {
+      const std::uint8_t *row = plane_row(p, o);
+      std::uint8_t *line = out + std::ptrdiff_t(o - r.o0) * r.other_step;
+      const int n = std::max(0, whole_last - r.g0 + 1);
+      if (n > 0 && !p.invert && !row_reversed(p) && !p.packed_down) {
+        std::memcpy(line, row + r.g0, std::size_t(n));
+      } else if (n > 0) {
+        run_of_bytes(p, line, row + row_index(p, r.g0), step, n, p.invert);
+      }
+      for (int g = r.g0 + n; g <= r.g1; ++g) line[g - r.g0] = edge_byte(p, row, g);
+    }
+    return;
+  }
+  // Pages: each group down (or up) the plane's rows, the same byte of each.
+  const std::ptrdiff_t row_step = p.other_down ? -ROW_BYTES : ROW_BYTES;
+  const int n = r.o1 - r.o0 + 1;
+  for (int g = r.g0; g <= r.g1; ++g) {
+    std::uint8_t *page = out + std::ptrdiff_t(g - r.g0) * r.group_step;
+    const int index = row_index(p, g);
+    const std::uint8_t *src = plane_row(p, r.o0) + index;
+    if (g <= whole_last) {
+      run_of_bytes(p, page, src, row_step, n, p.invert);
+    } else {
+      for (int i = 0; i < n; ++i, src += row_step) {
+        const unsigned v = row_bits(p, src, index) ^ group_invert(p, g);
+        page[i] = row_reversed(p) ? reversed.b[v] : std::uint8_t(v);
+      }
+    }
+  }
+}
+
+// --- Down the columns: 8 × 8 blocks of the plane, transposed ---
+
+// The 8 × 8 bit matrix of rows a (bytes 0 … 3, the first in the top byte) and b (bytes 4 … 7)
+// transposed: afterwards byte k (same places) holds column k, the first row in its most
+// significant bit. Three exchanges of 1 × 1, 2 × 2 and 4 × 4 sub-blocks.
+inline void transpose(std::uint32_t &a, std::uint32_t &b) {
+  std::uint32_t t = (a ^ (a >> 7)) & 0x00AA00AAu;
+  a = a ^ t ^ (t << 7);
+  t = (b ^ (b >> 7)) & 0x00AA00AAu;
+  b = b ^ t ^ (t << 7);
+  t = (a ^ (a >> 14)) & 0x0000CCCCu;
+  a = a ^ t ^ (t << 14);
+  t = (b ^ (b >> 14)) & 0x0000CCCCu;
+  b = b ^ t ^ (t << 14);
+  t = (a & 0xF0F0F0F0u) | ((b >> 4) & 0x0F0F0F0Fu);
+  b = ((a << 4) & 0xF0F0F0F0u) | (b & 0x0F0F0F0Fu);
+  a = t;
+}
+
+// The plane rows one block reads: its first row (the output bits' most significant) and the
+// direction of the next.
+struct block_rows {
+  int first, step; // step is +1 or -1
+};
+
+inline block_rows rows_of_group(const plan &p, int g) {
+  // Packed index a is row packed_down ? H - 1 - a : a; the byte's first bit is a = 8g, or 8g + 7
+  // when the least significant bit comes first.
+  const int a = p.msb_first ? 8 * g : 8 * g + 7;
+  const int first = p.packed_down ? V_HEIGHT - 1 - a : a;
+  return {first, p.msb_first != p.packed_down ? 1 : -1};
+}
+
+// Eight whole blocks' worth of output bytes: blocks blocks, the rows of each at src, src + Step
+// … (Step = ±ROW_BYTES), the next block's at src + src_step; each block's column k goes to
+// out + k * stride, the next block's to out + out_step.
+template <int Step>
+void block_run(std::uint8_t *out, std::ptrdiff_t stride, std::ptrdiff_t out_step,
+               const std::uint8_t *src, std::ptrdiff_t src_step, int blocks, std::uint32_t invert) {
+  for (int n = 0; n < blocks; ++n, src += src_step, out += out_step) {
+    std::uint32_t a = std::uint32_t(src[0]) << 24 | std::uint32_t(src[Step]) << 16 |
+                      std::uint32_t(src[2 * Step]) << 8 | src[3 * Step];
+    std::uint32_t b = std::uint32_t(src[4 * Step]) << 24 | std::uint32_t(src[5 * Step]) << 16 |
+                      std::uint32_t(src[6 * Step]) << 8 | src[7 * Step];
+    transpose(a, b);
+    a ^= invert, b ^= invert;
+    std::uint8_t *o = out;
+    o[0] = std::uint8_t(a >> 24), o += stride;
+    o[0] = std::uint8_t(a >> 16), o += stride;
+    o[0] = std::uint8_t(a >> 8), o += stride;
+    o[0] = std::uint8_t(a), o += stride;
+    o[0] = std::uint8_t(b >> 24), o += stride;
+    o[0] = std::uint8_t(b >> 16), o += stride;
+    o[0] = std::uint8_t(b >> 8), o += stride;
+    o[0] = std::uint8_t(b);
+  }
+}
+
+void blocks(const block_rows &rows, std::uint8_t *out, std::ptrdiff_t stride,
+            std::ptrdiff_t out_step, int column, std::ptrdiff_t src_step, int count,
+            std::uint32_t invert) {
+  const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + column;
+  if (rows.step > 0)
+    block_run<ROW_BYTES>(out, stride, out_step, src, src_step, count, invert);
+  else
+    block_run<-ROW_BYTES>(out, stride, out_step, src, src_step, count, invert);
+}
+
+// The plane x that other index o reads.
+inline int column_x(const plan &p, int o) {
+  return p.other_down ? V_WIDTH - 1 - o : o;
+}
+
+// Block (g, plane byte column) with every check: rows off the plane read as dark (and stay 0
+// inverted), and only the columns of others o0 … o1 are written, at out + (o - o0) * stride.
+void edge_block(const plan &p, const region &r, int g, int column, std::uint8_t *out,
+                std::ptrdiff_t stride) {
+  const block_rows rows = rows_of_group(p, g);
+  std::uint32_t bytes[8];
+  for (int i = 0; i < 8; ++i) {
+    const int y = rows.first + i * rows.step;
+    bytes[i] = y >= 0 && y < V_HEIGHT
+                   ? (bit_buffer[std::ptrdiff_t(y) * ROW_BYTES + column] ^ p.invert) & 0xFFu
+                   : 0u;
+  }
+  std::uint32_t a = bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+  std::uint32_t b = bytes[4] << 24 | bytes[5] << 16 | bytes[6] << 8 | bytes[7];
+  transpose(a, b);
+  for (int k = 0; k < 8; ++k) {
+    const int x = 8 * column + k;
+    if (x >= V_WIDTH) break;
+    const int o = p.other_down ? V_WIDTH - 1 - x : x;
+    if (o < r.o0 || o > r.o1) continue;
+    const std::uint32_t word = k < 4 ? a : b;
+    out[std::ptrdiff_t(o - r.o0) * stride] = std::uint8_t(word >> (24 - 8 * (k % 4)));
+  }
+}
+
+void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
+  // The plane byte columns the others cover, and those of them wholly inside the region.
+  const int x_first = std::min(column_x(p, r.o0), column_x(p, r.o1));
+  const int x_last = std::max(column_x(p, r.o0), column_x(p, r.o1));
+  const int c_first = x_first / 8, c_last = x_last / 8;
+  const int whole_first = (x_first + 7) / 8, whole_last = (x_last + 1) / 8 - 1;
+  // Whole groups: all eight rows on the plane (only a last group can reach past it).
+  const int whole_groups_last = std::min(r.g1, p.packed_size / 8 - 1);
+  const std::uint32_t invert = p.invert * 0x01010101u;
+  // The output of a whole column's block starts at its lowest other: x = 8c going right,
+  // x = 8c + 7 going left, where its columns' bytes come in the other order.
+  const std::ptrdiff_t stride = p.other_down ? -r.other_step : r.other_step;
+  const auto block_out = [&](int g, int column) {
+    const int o = p.other_down ? V_WIDTH - 1 - 8 * column : 8 * column;
+    return out + std::ptrdiff_t(g - r.g0) * r.group_step + std::ptrdiff_t(o - r.o0) * r.other_step;
+  };
+  const auto edge_out = [&](int g) { return out + std::ptrdiff_t(g - r.g0) * r.group_step; };
+  if (p.pages) {
+    // Pages: along each group, the plane's byte columns one after another.
+    for (int g = r.g0; g <= r.g1; ++g) {
+      for (int c = c_first; c <= c_last; ++c)
+        if (g > whole_groups_last || c < whole_first || c > whole_last)
+          edge_block(p, r, g, c, edge_out(g), r.other_step);
+      if (g > whole_groups_last || whole_first > whole_last) continue;
+      // Going left, the run starts at the rightmost whole column.
+      const int start = p.other_down ? whole_last : whole_first;
+      blocks(rows_of_group(p, g), block_out(g, start), stride, 8 * r.other_step, start,
+             p.other_down ? -1 : 1, whole_last - whole_first + 1, invert);
+    }
+    return;
+  }
+  // Rows: down each plane byte column, its groups one after another.
+  const int groups = std::max(0, whole_groups_last - r.g0 + 1);
+  for (int c = c_first; c <= c_last; ++c) {
+    const bool whole = c >= whole_first && c <= whole_last;
+    for (int g = whole ? r.g0 + groups : r.g0; g <= r.g1; ++g)
+      edge_block(p, r, g, c, edge_out(g), r.other_step);
+    if (!whole || groups == 0) continue;
+    const block_rows rows = rows_of_group(p, r.g0);
+    // From one group to the next the rows move eight on, down the plane or up it.
+    const std::ptrdiff_t group_rows = p.packed_down ? -8 : 8;
+    blocks(rows, block_out(r.g0, c), stride, r.group_step, c, group_rows * ROW_BYTES, groups,
+           invert);
+  }
+}
+
+} // namespace
+
+int panel_width(const panel_format &f) {
+  return f.quarter_turns % 2 == 0 ? V_WIDTH : V_HEIGHT;
+}
+
+int panel_height(const panel_format &f) {
+  return f.quarter_turns % 2 == 0 ? V_HEIGHT : V_WIDTH;
+}
+
+std::size_t panel_bytes(const panel_format &f) {
+  const plan p = make_plan(f);
+  return std::size_t((p.packed_size + 7) / 8) * std::size_t(p.other_size);
+}
+
+std::size_t transfer_region(std::uint8_t *out, std::size_t capacity, const panel_format &f, int x,
+                            int y, int w, int h) {
+  if (w <= 0 || h <= 0) return 0;
+  const plan p = make_plan(f);
+  // The region's ends in 64 bits, clipped to the panel: no int region overflows.
+  const std::int64_t u_size = p.pages ? p.other_size : p.packed_size;
+  const std::int64_t v_size = p.pages ? p.packed_size : p.other_size;
+  const std::int64_t u0 = std::max<std::int64_t>(x, 0);
+  const std::int64_t u1 = std::min<std::int64_t>(std::int64_t(x) + w - 1, u_size - 1);
+  const std::int64_t v0 = std::max<std::int64_t>(y, 0);
+  const std::int64_t v1 = std::min<std::int64_t>(std::int64_t(y) + h - 1, v_size - 1);
+  if (u0 > u1 || v0 > v1) return 0;
+  // Past the clipping every end is on the panel, so fits in an int.
+  const int a0 = int(p.pages ? v0 : u0), a1 = int(p.pages ? v1 : u1);
+  const int o0 = int(p.pages ? u0 : v0), o1 = int(p.pages ? u1 : v1);
+  region r{a0 / 8, a1 / 8, o0, o1, 0, 0};
+  const std::ptrdiff_t groups = r.g1 - r.g0 + 1, others = r.o1 - r.o0 + 1;
+  if (p.pages)
+    r.group_step = others, r.other_step = 1;
+  else
+    r.group_step = 1, r.other_step = groups;
+  const std::size_t bytes = std::size_t(groups) * std::size_t(others);
+  if (capacity < bytes) return 0;
+  if (p.along_x)
+    transfer_along_rows(p, r, out);
+  else
+    transfer_down_columns(p, r, out);
+  return bytes;
+}
+
+std::size_t transfer_plane(std::uint8_t *out, std::size_t capacity, const panel_format &f) {
+  return transfer_region(out, capacity, f, 0, 0, panel_width(f), panel_height(f));
+}

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && !defined(QUORVANE_PORTABLE_IMAGES)
+#include <immintrin.h>
+#define QUORVANE_TRANSFER_AVX2 1
+#endif
+
 namespace {
 
 // The bits past the last column in each row's last byte (0 when V_WIDTH is a multiple of 8).
@@ -67,6 +72,191 @@ struct region {
   std::ptrdiff_t group_step, other_step; // output bytes from one group (other) to the next
 };
 
+#if QUORVANE_TRANSFER_AVX2
+// With AVX2 (unless QUORVANE_PORTABLE_IMAGES asks for the portable loops, the target's, on the
+// host), 32 output bytes at a time. The loops below hand over their longest runs and keep the
+// rest.
+bool has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Each byte's bits in the other order: two nibble lookups.
+__attribute__((target("avx2"))) inline __m256i reversed_bytes(__m256i v) {
+  const __m256i low = _mm256_setr_epi8(0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15, 0, 8,
+                                       4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15);
+  const __m256i high = _mm256_slli_epi16(low, 4);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  return _mm256_or_si256(
+      _mm256_shuffle_epi8(high, _mm256_and_si256(v, nibble)),
+      _mm256_shuffle_epi8(low, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+}
+
+// The 32 bytes ending at p (p[-31] … p[0]) in the other order: p[0] first.
+__attribute__((target("avx2"))) inline __m256i backward(const std::uint8_t *p) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p - 31));
+  const __m256i mirror = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
+                                          14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, mirror), 0x4E);
+}
+
+// The run of row_run<Reverse, Straddle> with step +1 (Down false) or -1, 32 bytes at a time;
+// returns the bytes done, a multiple of 32 (the caller does the rest). Going down with a
+// straddle each byte also reads the one before it.
+template <bool Reverse, bool Down, bool Straddle>
+__attribute__((target("avx2"))) int row_run_avx2(std::uint8_t *out, const std::uint8_t *src, int n,
+                                                 unsigned invert) {
+  const __m256i flip = _mm256_set1_epi8(char(invert));
+  const __m256i keep_low = _mm256_set1_epi8(char(0xFFu >> PADDING));
+  const __m256i keep_high = _mm256_set1_epi8(char(0xFFu << (8 - PADDING) & 0xFFu));
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i v;
+    if (!Down) {
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
+    } else {
+      v = backward(src - i);
+      if (Straddle) {
+        const __m256i before = backward(src - i - 1);
+        v = _mm256_or_si256(
+            _mm256_and_si256(_mm256_srli_epi16(v, int(PADDING)), keep_low),
+            _mm256_and_si256(_mm256_slli_epi16(before, int(8 - PADDING)), keep_high));
+      }
+    }
+    v = _mm256_xor_si256(v, flip);
+    if (Reverse) v = reversed_bytes(v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
+  }
+  return i;
+}
+
+// The bytes of eight plane rows (the first at src, each next step bytes on) in 32 byte
+// columns from src on, as 64-bit lanes: a column's eight bytes in a lane, the first row's in its
+// low byte. Register r holds columns 2r, 2r + 1 (its low half) and 2r + 16, 2r + 17.
+__attribute__((target("avx2"))) inline void columns_of_rows(const std::uint8_t *src,
+                                                            std::ptrdiff_t step, __m256i s[8]) {
+  __m256i r[8];
+  for (int i = 0; i < 8; ++i)
+    r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * step));
+  __m256i p[8], q[8];
+  for (int i = 0; i < 4; ++i) {
+    p[2 * i] = _mm256_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+    p[2 * i + 1] = _mm256_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+  }
+  for (int h = 0; h < 2; ++h) { // rows 0 … 3, then 4 … 7
+    q[4 * h + 0] = _mm256_unpacklo_epi16(p[4 * h + 0], p[4 * h + 2]);
+    q[4 * h + 1] = _mm256_unpackhi_epi16(p[4 * h + 0], p[4 * h + 2]);
+    q[4 * h + 2] = _mm256_unpacklo_epi16(p[4 * h + 1], p[4 * h + 3]);
+    q[4 * h + 3] = _mm256_unpackhi_epi16(p[4 * h + 1], p[4 * h + 3]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    s[2 * i] = _mm256_unpacklo_epi32(q[i], q[i + 4]);
+    s[2 * i + 1] = _mm256_unpackhi_epi32(q[i], q[i + 4]);
+  }
+}
+
+// Each 64-bit lane's 8 × 8 bit matrix transposed: three exchanges of 1 × 1, 2 × 2 and 4 × 4
+// sub-blocks. Afterwards byte 7 - k of a lane holds bit 7 - k of every byte before, byte i's in
+// bit i.
+template <int Shift>
+__attribute__((target("avx2"))) inline __m256i exchange(__m256i v, __m256i mask) {
+  const __m256i t = _mm256_and_si256(_mm256_xor_si256(v, _mm256_srli_epi64(v, Shift)), mask);
+  return _mm256_xor_si256(v, _mm256_xor_si256(t, _mm256_slli_epi64(t, Shift)));
+}
+
+__attribute__((target("avx2"))) inline __m256i transposed(__m256i x) {
+  x = exchange<7>(x, _mm256_set1_epi64x(0x00AA00AA00AA00AALL));
+  x = exchange<14>(x, _mm256_set1_epi64x(0x0000CCCC0000CCCCLL));
+  return exchange<28>(x, _mm256_set1_epi64x(0x00000000F0F0F0F0LL));
+}
+
+// Pages from plane byte columns: 32 whole columns at a time of group g's rows (the first at
+// first_row, the next row_step on), the first column at column, its output at out (columns one
+// after another, each eight bytes, going right) or ending at out + 8 (going left, the columns
+// in the other order). Needs columns >= 32, and does them all; Down: the chunks end at src and
+// go left.
+template <bool Down>
+__attribute__((target("avx2"))) int page_blocks_avx2(std::uint8_t *out, const std::uint8_t *src,
+                                                     std::ptrdiff_t row_step, int columns,
+                                                     unsigned invert) {
+  // After the transpose a lane's byte 7 - k is its column's pixel k: going right the lane's
+  // bytes come in the other order.
+  const __m256i mirror = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7,
+                                          6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i flip = _mm256_set1_epi8(char(invert));
+  // A count that is not a multiple of 32 ends with a chunk that overlaps the one before: its
+  // bytes are written twice, the same both times.
+  for (int chunk = 0; chunk < columns; chunk += 32) {
+    const int done = std::min(chunk, columns - 32);
+    const std::uint8_t *from = Down ? src - done - 31 : src + done;
+    __m256i s[8];
+    columns_of_rows(from, row_step, s);
+    for (int r = 0; r < 8; ++r) {
+      __m256i v = _mm256_xor_si256(transposed(s[r]), flip);
+      // Going right, chunk column j is output columns j; going left, 31 - j.
+      if (!Down) {
+        v = _mm256_shuffle_epi8(v, mirror);
+        std::uint8_t *at = out + 8 * (done + 2 * r);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at + 128), _mm256_extracti128_si256(v, 1));
+      } else {
+        v = _mm256_shuffle_epi32(v, 0x4E); // column 2r + 1 before 2r
+        std::uint8_t *at = out + 8 * (done + 31 - 2 * r - 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at - 128), _mm256_extracti128_si256(v, 1));
+      }
+    }
+  }
+  return columns;
+}
+
+// Pages along the plane's rows: page g's byte for other o is plane byte g of a row, and 32
+// pages at a time take their next eight bytes from eight rows. Writes rows / 8 × 8 bytes of
+// each of the pages (page j at out + j * page_bytes, pages >= 32), the rows at src,
+// src + row_step …; returns the pages done, all of them; page_step < 0: page j's bytes are at
+// src - j.
+template <bool Reverse>
+__attribute__((target("avx2"))) int row_pages_avx2(std::uint8_t *out, std::ptrdiff_t page_bytes,
+                                                   const std::uint8_t *src, std::ptrdiff_t row_step,
+                                                   std::ptrdiff_t page_step, int pages, int n,
+                                                   unsigned invert) {
+  const __m256i flip = _mm256_set1_epi8(char(invert));
+  for (int chunk = 0; chunk < pages; chunk += 32) {
+    const int done = std::min(chunk, pages - 32); // the last chunk overlaps the one before
+    const std::uint8_t *from = page_step > 0 ? src + done : src - done - 31;
+    int i = 0;
+    for (int next = 0; next < n && n >= 8; next += 8) {
+      i = std::min(next, n - 8); // so does the last group of eight rows
+      __m256i s[8];
+      columns_of_rows(from + i * row_step, row_step, s);
+      for (int r = 0; r < 8; ++r) {
+        __m256i v = _mm256_xor_si256(s[r], flip);
+        if (Reverse) v = reversed_bytes(v);
+        // Lanes: chunk columns 2r, 2r + 1, 2r + 16, 2r + 17; going left chunk column j is
+        // page done + 31 - j.
+        const int columns[4] = {2 * r, 2 * r + 1, 2 * r + 16, 2 * r + 17};
+        alignas(32) std::uint64_t lanes[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), v);
+        for (int k = 0; k < 4; ++k) {
+          const int page = page_step > 0 ? done + columns[k] : done + 31 - columns[k];
+          std::memcpy(out + page * page_bytes + i, &lanes[k], 8);
+        }
+      }
+    }
+    i = n >= 8 ? n : 0;
+    // Pages shorter than eight bytes, a byte at a time.
+    for (int page = done; page < done + 32; ++page) {
+      const std::uint8_t *column = page_step > 0 ? src + page : src - page;
+      for (int k = i; k < n; ++k) {
+        const unsigned v = column[k * row_step] ^ invert;
+        out[page * page_bytes + k] = Reverse ? reversed.b[v] : std::uint8_t(v);
+      }
+    }
+  }
+  return pages;
+}
+#endif
+
 // --- Along the rows: each output byte is eight pixels of one plane row ---
 
 // The plane row that other index o reads.
@@ -125,6 +315,22 @@ void row_run(const plan &p, std::uint8_t *out, const std::uint8_t *src, std::ptr
 
 void run_of_bytes(const plan &p, std::uint8_t *out, const std::uint8_t *src, std::ptrdiff_t step,
                   int n, unsigned invert) {
+#if QUORVANE_TRANSFER_AVX2
+  if ((step == 1 || step == -1) && n >= 32 && has_avx2()) {
+    const bool straddle = PADDING != 0 && p.packed_down;
+    int done;
+    if (step == 1)
+      done = row_reversed(p) ? row_run_avx2<true, false, false>(out, src, n, invert)
+                             : row_run_avx2<false, false, false>(out, src, n, invert);
+    else if (straddle)
+      done = row_reversed(p) ? row_run_avx2<true, true, true>(out, src, n, invert)
+                             : row_run_avx2<false, true, true>(out, src, n, invert);
+    else
+      done = row_reversed(p) ? row_run_avx2<true, true, false>(out, src, n, invert)
+                             : row_run_avx2<false, true, false>(out, src, n, invert);
+    out += done, src += done * step, n -= done;
+  }
+#endif
   if (row_reversed(p))
     row_run<true>(p, out, src, step, n, invert);
   else
@@ -143,6 +349,22 @@ void transfer_along_rows(const plan &p, const region &r, std::uint8_t *out) {
   const int whole_last = std::min(r.g1, p.packed_size / 8 - 1);
   const std::ptrdiff_t step = p.packed_down ? -1 : 1;
   if (!p.pages) {
+    // Whole rows are one run in the plane and in the output (backward in both rows and bytes
+    // at a half turn): the plane's padding bits are 0, and the row's last byte is made again
+    // where inverting or a straddle at the plane's first byte needs it.
+    if (r.g0 == 0 && r.g1 == ROW_BYTES - 1) {
+      const int rows = r.o1 - r.o0 + 1;
+      const std::uint8_t *src = plane_row(p, r.o0) + row_index(p, 0);
+      const int n = rows * ROW_BYTES - (PADDING != 0 && p.packed_down ? 1 : 0);
+      if (!p.invert && !row_reversed(p) && !p.packed_down)
+        std::memcpy(out, src, std::size_t(n));
+      else
+        run_of_bytes(p, out, src, step, n, p.invert);
+      if (PADDING != 0)
+        for (int o = r.o0; o <= r.o1; ++o)
+          out[std::ptrdiff_t(o - r.o0 + 1) * ROW_BYTES - 1] = edge_byte(p, plane_row(p, o), r.g1);
+      return;
+    }
     // Rows: each plane row's groups one after another, forward or backward along it.
     for (int o = r.o0; o <= r.o1; ++o) {
       const std::uint8_t *row = plane_row(p, o);
@@ -160,7 +382,20 @@ void transfer_along_rows(const plan &p, const region &r, std::uint8_t *out) {
   // Pages: each group down (or up) the plane's rows, the same byte of each.
   const std::ptrdiff_t row_step = p.other_down ? -ROW_BYTES : ROW_BYTES;
   const int n = r.o1 - r.o0 + 1;
-  for (int g = r.g0; g <= r.g1; ++g) {
+  int g = r.g0;
+#if QUORVANE_TRANSFER_AVX2
+  if (!(PADDING != 0 && p.packed_down) && whole_last - g + 1 >= 32 && has_avx2()) {
+    const std::uint8_t *src = plane_row(p, r.o0) + row_index(p, g);
+    const int pages = whole_last - g + 1;
+    const std::ptrdiff_t page_step = p.packed_down ? -1 : 1;
+    const int done = row_reversed(p) ? row_pages_avx2<true>(out, r.group_step, src, row_step,
+                                                            page_step, pages, n, p.invert)
+                                     : row_pages_avx2<false>(out, r.group_step, src, row_step,
+                                                             page_step, pages, n, p.invert);
+    g += done;
+  }
+#endif
+  for (; g <= r.g1; ++g) {
     std::uint8_t *page = out + std::ptrdiff_t(g - r.g0) * r.group_step;
     const int index = row_index(p, g);
     const std::uint8_t *src = plane_row(p, r.o0) + index;
@@ -298,9 +533,23 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
           edge_block(p, r, g, c, edge_out(g), r.other_step);
       if (g > whole_groups_last || whole_first > whole_last) continue;
       // Going left, the run starts at the rightmost whole column.
-      const int start = p.other_down ? whole_last : whole_first;
-      blocks(rows_of_group(p, g), block_out(g, start), stride, 8 * r.other_step, start,
-             p.other_down ? -1 : 1, whole_last - whole_first + 1, invert);
+      int start = p.other_down ? whole_last : whole_first, count = whole_last - whole_first + 1;
+      const block_rows rows = rows_of_group(p, g);
+#if QUORVANE_TRANSFER_AVX2
+      if (count >= 32 && has_avx2()) {
+        // The rows the other way round: the first row's byte comes out in the low bit.
+        const std::uint8_t *src =
+            bit_buffer + std::ptrdiff_t(rows.first + 7 * rows.step) * ROW_BYTES + start;
+        const std::ptrdiff_t row_step = -rows.step * std::ptrdiff_t(ROW_BYTES);
+        const int done =
+            p.other_down
+                ? page_blocks_avx2<true>(block_out(g, start) - 7, src, row_step, count, p.invert)
+                : page_blocks_avx2<false>(block_out(g, start), src, row_step, count, p.invert);
+        start += p.other_down ? -done : done, count -= done;
+      }
+#endif
+      blocks(rows, block_out(g, start), stride, 8 * r.other_step, start, p.other_down ? -1 : 1,
+             count, invert);
     }
     return;
   }

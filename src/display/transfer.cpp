@@ -10,6 +10,14 @@
 #define QUORVANE_TRANSFER_AVX2 1
 #endif
 
+// The innermost steps inline even where the compiler optimizes for size (-Os on the target),
+// where a call per block or per byte would cost more than the work.
+#if defined(__GNUC__)
+#define QUORVANE_INLINE inline __attribute__((always_inline))
+#else
+#define QUORVANE_INLINE inline
+#endif
+
 namespace {
 
 // The bits past the last column in each row's last byte (0 when V_WIDTH is a multiple of 8).
@@ -294,14 +302,25 @@ inline bool row_reversed(const plan &p) {
 // n bytes of whole groups, one output byte after another, the plane bytes at src, src + step …
 // (and the byte before each when a leftward group straddles two).
 template <bool Reverse, bool Straddle>
+QUORVANE_INLINE std::uint8_t run_byte(const std::uint8_t *src, unsigned invert) {
+  unsigned v = src[0];
+  if (Straddle) v = ((unsigned(src[-1]) << 8 | v) >> PADDING) & 0xFFu;
+  v ^= invert;
+  return Reverse ? reversed.b[v] : std::uint8_t(v);
+}
+
+// Four bytes a turn, so that the loop's own steps count little on the target.
+template <bool Reverse, bool Straddle>
 void row_run(std::uint8_t *out, const std::uint8_t *src, std::ptrdiff_t step, int n,
              unsigned invert) {
-  for (int i = 0; i < n; ++i, src += step) {
-    unsigned v = src[0];
-    if (Straddle) v = ((unsigned(src[-1]) << 8 | v) >> PADDING) & 0xFFu;
-    v ^= invert;
-    *out++ = Reverse ? reversed.b[v] : std::uint8_t(v);
+  const std::ptrdiff_t step2 = 2 * step, step3 = 3 * step;
+  for (; n >= 4; n -= 4, src += 4 * step, out += 4) {
+    out[0] = run_byte<Reverse, Straddle>(src, invert);
+    out[1] = run_byte<Reverse, Straddle>(src + step, invert);
+    out[2] = run_byte<Reverse, Straddle>(src + step2, invert);
+    out[3] = run_byte<Reverse, Straddle>(src + step3, invert);
   }
+  for (; n > 0; --n, src += step) *out++ = run_byte<Reverse, Straddle>(src, invert);
 }
 
 template <bool Reverse>
@@ -415,7 +434,7 @@ void transfer_along_rows(const plan &p, const region &r, std::uint8_t *out) {
 // The 8 × 8 bit matrix of rows a (bytes 0 … 3, the first in the top byte) and b (bytes 4 … 7)
 // transposed: afterwards byte k (same places) holds column k, the first row in its most
 // significant bit. Three exchanges of 1 × 1, 2 × 2 and 4 × 4 sub-blocks.
-inline void transpose(std::uint32_t &a, std::uint32_t &b) {
+QUORVANE_INLINE void transpose(std::uint32_t &a, std::uint32_t &b) {
   std::uint32_t t = (a ^ (a >> 7)) & 0x00AA00AAu;
   a = a ^ t ^ (t << 7);
   t = (b ^ (b >> 7)) & 0x00AA00AAu;
@@ -443,34 +462,47 @@ inline block_rows rows_of_group(const plan &p, int g) {
   return {first, p.msb_first != p.packed_down ? 1 : -1};
 }
 
-// Eight whole blocks' worth of output bytes: blocks blocks, the rows of each at src, src + Step
-// … (Step = ±ROW_BYTES), the next block's at src + src_step; each block's column k goes to
-// out + k * stride, the next block's to out + out_step.
-template <int Step>
+// Whole blocks, count of them: the rows of each at src, src + Step … (Step = ±ROW_BYTES), the
+// next block's at src + src_step; each block's column k goes to out + k * stride (Stride when
+// it is not 0, the runtime stride otherwise), the next block's to out + out_step.
+template <int Step, int Stride>
 void block_run(std::uint8_t *out, std::ptrdiff_t stride, std::ptrdiff_t out_step,
-               const std::uint8_t *src, std::ptrdiff_t src_step, int blocks, std::uint32_t invert) {
-  for (int n = 0; n < blocks; ++n, src += src_step, out += out_step) {
+               const std::uint8_t *src, std::ptrdiff_t src_step, int count, std::uint32_t invert) {
+  if (Stride != 0) stride = Stride;
+  for (const std::uint8_t *const end = src + count * src_step; src != end;
+       src += src_step, out += out_step) {
     std::uint32_t a = std::uint32_t(src[0]) << 24 | std::uint32_t(src[Step]) << 16 |
                       std::uint32_t(src[2 * Step]) << 8 | src[3 * Step];
     std::uint32_t b = std::uint32_t(src[4 * Step]) << 24 | std::uint32_t(src[5 * Step]) << 16 |
                       std::uint32_t(src[6 * Step]) << 8 | src[7 * Step];
     transpose(a, b);
     a ^= invert, b ^= invert;
-    std::uint8_t *o = out;
-    o[0] = std::uint8_t(a >> 24), o += stride;
-    o[0] = std::uint8_t(a >> 16), o += stride;
-    o[0] = std::uint8_t(a >> 8), o += stride;
-    o[0] = std::uint8_t(a), o += stride;
-    o[0] = std::uint8_t(b >> 24), o += stride;
-    o[0] = std::uint8_t(b >> 16), o += stride;
-    o[0] = std::uint8_t(b >> 8), o += stride;
-    o[0] = std::uint8_t(b);
+    out[0] = std::uint8_t(a >> 24);
+    out[stride] = std::uint8_t(a >> 16);
+    out[2 * stride] = std::uint8_t(a >> 8);
+    out[3 * stride] = std::uint8_t(a);
+    out[4 * stride] = std::uint8_t(b >> 24);
+    out[5 * stride] = std::uint8_t(b >> 16);
+    out[6 * stride] = std::uint8_t(b >> 8);
+    out[7 * stride] = std::uint8_t(b);
   }
+}
+
+template <int Step>
+void block_run(std::uint8_t *out, std::ptrdiff_t stride, std::ptrdiff_t out_step,
+               const std::uint8_t *src, std::ptrdiff_t src_step, int count, std::uint32_t invert) {
+  if (stride == 1)
+    block_run<Step, 1>(out, stride, out_step, src, src_step, count, invert);
+  else if (stride == -1)
+    block_run<Step, -1>(out, stride, out_step, src, src_step, count, invert);
+  else
+    block_run<Step, 0>(out, stride, out_step, src, src_step, count, invert);
 }
 
 void blocks(const block_rows &rows, std::uint8_t *out, std::ptrdiff_t stride,
             std::ptrdiff_t out_step, int column, std::ptrdiff_t src_step, int count,
             std::uint32_t invert) {
+  if (count <= 0) return;
   const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + column;
   if (rows.step > 0)
     block_run<ROW_BYTES>(out, stride, out_step, src, src_step, count, invert);

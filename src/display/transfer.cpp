@@ -138,14 +138,10 @@ __attribute__((target("avx2"))) int row_run_avx2(std::uint8_t *out, const std::u
   return i;
 }
 
-// The bytes of eight plane rows (the first at src, each next step bytes on) in 32 byte
-// columns from src on, as 64-bit lanes: a column's eight bytes in a lane, the first row's in its
-// low byte. Register r holds columns 2r, 2r + 1 (its low half) and 2r + 16, 2r + 17.
-__attribute__((target("avx2"))) inline void columns_of_rows(const std::uint8_t *src,
-                                                            std::ptrdiff_t step, __m256i s[8]) {
-  __m256i r[8];
-  for (int i = 0; i < 8; ++i)
-    r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * step));
+// Eight registers of 32 bytes as 64-bit lanes: byte column j's eight bytes (r[0]'s … r[7]'s)
+// in a lane, r[0]'s in its low byte. Register q holds columns 2q, 2q + 1 (its low half) and
+// 2q + 16, 2q + 17.
+__attribute__((target("avx2"))) inline void interleaved(const __m256i r[8], __m256i s[8]) {
   __m256i p[8], q[8];
   for (int i = 0; i < 4; ++i) {
     p[2 * i] = _mm256_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
@@ -163,23 +159,42 @@ __attribute__((target("avx2"))) inline void columns_of_rows(const std::uint8_t *
   }
 }
 
-// Each 64-bit lane's 8 × 8 bit matrix transposed: three exchanges of 1 × 1, 2 × 2 and 4 × 4
-// sub-blocks. Afterwards byte 7 - k of a lane holds bit 7 - k of every byte before, byte i's in
-// bit i.
+// The bytes of eight plane rows (the first at src, each next step bytes on) in 32 byte
+// columns from src on, as interleaved() lays them out.
+__attribute__((target("avx2"))) inline void columns_of_rows(const std::uint8_t *src,
+                                                            std::ptrdiff_t step, __m256i s[8]) {
+  __m256i r[8];
+  for (int i = 0; i < 8; ++i)
+    r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * step));
+  interleaved(r, s);
+}
+
+// Bits of a and b exchanged: a's bits under mask with b's Shift bits higher, in every byte.
 template <int Shift>
-__attribute__((target("avx2"))) inline __m256i exchange(__m256i v, __m256i mask) {
-  const __m256i t = _mm256_and_si256(_mm256_xor_si256(v, _mm256_srli_epi64(v, Shift)), mask);
-  return _mm256_xor_si256(v, _mm256_xor_si256(t, _mm256_slli_epi64(t, Shift)));
+__attribute__((target("avx2"))) inline void exchange(__m256i &a, __m256i &b, __m256i mask) {
+  const __m256i t = _mm256_and_si256(_mm256_xor_si256(a, _mm256_srli_epi16(b, Shift)), mask);
+  a = _mm256_xor_si256(a, t);
+  b = _mm256_xor_si256(b, _mm256_slli_epi16(t, Shift));
 }
 
-__attribute__((target("avx2"))) inline __m256i transposed(__m256i x) {
-  x = exchange<7>(x, _mm256_set1_epi64x(0x00AA00AA00AA00AALL));
-  x = exchange<14>(x, _mm256_set1_epi64x(0x0000CCCC0000CCCCLL));
-  return exchange<28>(x, _mm256_set1_epi64x(0x00000000F0F0F0F0LL));
+// Eight plane rows (the first at src, each next step bytes on), 32 bytes of each, as 32 8 × 8
+// bit blocks transposed side by side, inverted with flip: afterwards byte j of r[k] holds pixel
+// k of the rows' byte j (k = 0 the most significant bit), row i in bit 7 - i. Three exchanges
+// of 4 × 4, 2 × 2 and 1 × 1 sub-blocks between the registers, every byte at once.
+__attribute__((target("avx2"))) inline void
+blocks_of_rows(const std::uint8_t *src, std::ptrdiff_t step, __m256i flip, __m256i r[8]) {
+  for (int i = 0; i < 8; ++i)
+    r[i] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * step)),
+                            flip);
+  const __m256i m4 = _mm256_set1_epi8(0x0F), m2 = _mm256_set1_epi8(0x33),
+                m1 = _mm256_set1_epi8(0x55);
+  for (int i = 0; i < 4; ++i) exchange<4>(r[i], r[i + 4], m4);
+  for (int i : {0, 1, 4, 5}) exchange<2>(r[i], r[i + 2], m2);
+  for (int i = 0; i < 8; i += 2) exchange<1>(r[i], r[i + 1], m1);
 }
 
-// Pages from plane byte columns: 32 whole columns at a time of group g's rows (the first at
-// first_row, the next row_step on), the first column at column, its output at out (columns one
+// Pages from plane byte columns: 32 whole columns at a time of a group's rows (the first, the
+// output bits' most significant, at src, the next row_step on), its output at out (columns one
 // after another, each eight bytes, going right) or ending at out + 8 (going left, the columns
 // in the other order). Needs columns >= 32, and does them all; Down: the chunks end at src and
 // go left.
@@ -187,29 +202,27 @@ template <bool Down>
 __attribute__((target("avx2"))) int page_blocks_avx2(std::uint8_t *out, const std::uint8_t *src,
                                                      std::ptrdiff_t row_step, int columns,
                                                      unsigned invert) {
-  // After the transpose a lane's byte 7 - k is its column's pixel k: going right the lane's
-  // bytes come in the other order.
-  const __m256i mirror = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7,
-                                          6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  // Going left, each 128-bit half's two columns and their pixels come in the other order.
+  const __m256i mirror = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
+                                          14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const __m256i flip = _mm256_set1_epi8(char(invert));
   // A count that is not a multiple of 32 ends with a chunk that overlaps the one before: its
   // bytes are written twice, the same both times.
   for (int chunk = 0; chunk < columns; chunk += 32) {
     const int done = std::min(chunk, columns - 32);
     const std::uint8_t *from = Down ? src - done - 31 : src + done;
-    __m256i s[8];
-    columns_of_rows(from, row_step, s);
-    for (int r = 0; r < 8; ++r) {
-      __m256i v = _mm256_xor_si256(transposed(s[r]), flip);
+    __m256i r[8], s[8];
+    blocks_of_rows(from, row_step, flip, r);
+    interleaved(r, s);
+    for (int q = 0; q < 8; ++q) {
       // Going right, chunk column j is output columns j; going left, 31 - j.
       if (!Down) {
-        v = _mm256_shuffle_epi8(v, mirror);
-        std::uint8_t *at = out + 8 * (done + 2 * r);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(v));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(at + 128), _mm256_extracti128_si256(v, 1));
+        std::uint8_t *at = out + 8 * (done + 2 * q);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(s[q]));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at + 128), _mm256_extracti128_si256(s[q], 1));
       } else {
-        v = _mm256_shuffle_epi32(v, 0x4E); // column 2r + 1 before 2r
-        std::uint8_t *at = out + 8 * (done + 31 - 2 * r - 1);
+        const __m256i v = _mm256_shuffle_epi8(s[q], mirror);
+        std::uint8_t *at = out + 8 * (done + 31 - 2 * q - 1);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(v));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(at - 128), _mm256_extracti128_si256(v, 1));
       }
@@ -530,6 +543,15 @@ void edge_block(const plan &p, const region &r, int g, int column, std::uint8_t 
   std::uint32_t a = bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
   std::uint32_t b = bytes[4] << 24 | bytes[5] << 16 | bytes[6] << 8 | bytes[7];
   transpose(a, b);
+  const int o_first = p.other_down ? V_WIDTH - 1 - 8 * column : 8 * column;
+  if (8 * column + 7 < V_WIDTH && o_first >= r.o0 && o_first <= r.o1 &&
+      o_first + (p.other_down ? -7 : 7) >= r.o0 && o_first + (p.other_down ? -7 : 7) <= r.o1) {
+    // All eight columns on the panel and in the region, the common case of a last group.
+    std::uint8_t *at = out + std::ptrdiff_t(o_first - r.o0) * stride;
+    const std::ptrdiff_t step = p.other_down ? -stride : stride;
+    for (int k = 0; k < 8; ++k) at[k * step] = std::uint8_t((k < 4 ? a : b) >> (24 - 8 * (k % 4)));
+    return;
+  }
   for (int k = 0; k < 8; ++k) {
     const int x = 8 * column + k;
     if (x >= V_WIDTH) break;
@@ -560,19 +582,20 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
   if (p.pages) {
     // Pages: along each group, the plane's byte columns one after another.
     for (int g = r.g0; g <= r.g1; ++g) {
-      for (int c = c_first; c <= c_last; ++c)
-        if (g > whole_groups_last || c < whole_first || c > whole_last)
-          edge_block(p, r, g, c, edge_out(g), r.other_step);
-      if (g > whole_groups_last || whole_first > whole_last) continue;
+      if (g > whole_groups_last || whole_first > whole_last) {
+        for (int c = c_first; c <= c_last; ++c) edge_block(p, r, g, c, edge_out(g), r.other_step);
+        continue;
+      }
+      for (int c = c_first; c < whole_first; ++c) edge_block(p, r, g, c, edge_out(g), r.other_step);
+      for (int c = whole_last + 1; c <= c_last; ++c)
+        edge_block(p, r, g, c, edge_out(g), r.other_step);
       // Going left, the run starts at the rightmost whole column.
       int start = p.other_down ? whole_last : whole_first, count = whole_last - whole_first + 1;
       const block_rows rows = rows_of_group(p, g);
 #if QUORVANE_TRANSFER_AVX2
       if (count >= 32 && has_avx2()) {
-        // The rows the other way round: the first row's byte comes out in the low bit.
-        const std::uint8_t *src =
-            bit_buffer + std::ptrdiff_t(rows.first + 7 * rows.step) * ROW_BYTES + start;
-        const std::ptrdiff_t row_step = -rows.step * std::ptrdiff_t(ROW_BYTES);
+        const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + start;
+        const std::ptrdiff_t row_step = rows.step * std::ptrdiff_t(ROW_BYTES);
         const int done =
             p.other_down
                 ? page_blocks_avx2<true>(block_out(g, start) - 7, src, row_step, count, p.invert)

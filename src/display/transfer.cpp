@@ -177,14 +177,14 @@ __attribute__((target("avx2"))) inline void exchange(__m256i &a, __m256i &b, __m
   b = _mm256_xor_si256(b, _mm256_slli_epi16(t, Shift));
 }
 
-// Eight plane rows (the first at src, each next step bytes on), 32 bytes of each, as 32 8 × 8
+// Eight plane rows (rows[0] … rows[7]), 32 bytes of each from column on, as 32 8 × 8
 // bit blocks transposed side by side, inverted with flip: afterwards byte j of r[k] holds pixel
 // k of the rows' byte j (k = 0 the most significant bit), row i in bit 7 - i. Three exchanges
 // of 4 × 4, 2 × 2 and 1 × 1 sub-blocks between the registers, every byte at once.
-__attribute__((target("avx2"))) inline void
-blocks_of_rows(const std::uint8_t *src, std::ptrdiff_t step, __m256i flip, __m256i r[8]) {
+__attribute__((target("avx2"))) inline void blocks_of_rows(const std::uint8_t *const rows[8],
+                                                           int column, __m256i flip, __m256i r[8]) {
   for (int i = 0; i < 8; ++i)
-    r[i] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * step)),
+    r[i] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[i] + column)),
                             flip);
   const __m256i m4 = _mm256_set1_epi8(0x0F), m2 = _mm256_set1_epi8(0x33),
                 m1 = _mm256_set1_epi8(0x55);
@@ -193,15 +193,15 @@ blocks_of_rows(const std::uint8_t *src, std::ptrdiff_t step, __m256i flip, __m25
   for (int i = 0; i < 8; i += 2) exchange<1>(r[i], r[i + 1], m1);
 }
 
-// Pages from plane byte columns: 32 whole columns at a time of a group's rows (the first, the
-// output bits' most significant, at src, the next row_step on), its output at out (columns one
-// after another, each eight bytes, going right) or ending at out + 8 (going left, the columns
-// in the other order). Needs columns >= 32, and does them all; Down: the chunks end at src and
-// go left.
+// Pages from plane byte columns: 32 whole columns at a time of a group's rows (rows[0], the
+// output bits' most significant, … rows[7]) from column start on, its output at out (columns
+// one after another, each eight bytes, going right) or ending at out + 8 (going left, the
+// columns in the other order). Needs columns >= 32, and does them all; Down: the chunks end at
+// column start and go left.
 template <bool Down>
-__attribute__((target("avx2"))) int page_blocks_avx2(std::uint8_t *out, const std::uint8_t *src,
-                                                     std::ptrdiff_t row_step, int columns,
-                                                     unsigned invert) {
+__attribute__((target("avx2"))) int page_blocks_avx2(std::uint8_t *out,
+                                                     const std::uint8_t *const rows[8], int start,
+                                                     int columns, unsigned invert) {
   // Going left, each 128-bit half's two columns and their pixels come in the other order.
   const __m256i mirror = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
                                           14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
@@ -210,9 +210,8 @@ __attribute__((target("avx2"))) int page_blocks_avx2(std::uint8_t *out, const st
   // bytes are written twice, the same both times.
   for (int chunk = 0; chunk < columns; chunk += 32) {
     const int done = std::min(chunk, columns - 32);
-    const std::uint8_t *from = Down ? src - done - 31 : src + done;
     __m256i r[8], s[8];
-    blocks_of_rows(from, row_step, flip, r);
+    blocks_of_rows(rows, Down ? start - done - 31 : start + done, flip, r);
     interleaved(r, s);
     for (int q = 0; q < 8; ++q) {
       // Going right, chunk column j is output columns j; going left, 31 - j.
@@ -475,6 +474,32 @@ inline block_rows rows_of_group(const plan &p, int g) {
   return {first, p.msb_first != p.packed_down ? 1 : -1};
 }
 
+#if QUORVANE_TRANSFER_AVX2
+struct blank_rows {
+  std::uint8_t dark[ROW_BYTES], lit[ROW_BYTES];
+};
+
+constexpr blank_rows make_blank_rows() {
+  blank_rows b{};
+  for (std::uint8_t &byte : b.lit) byte = 0xFF;
+  return b;
+}
+
+constexpr blank_rows blank = make_blank_rows();
+
+// Group g's eight plane rows for the wide loops, the output bits' most significant first. A row
+// off the plane (only a last group reaches past it) is a blank row that reads as 0 once
+// inverted: the panel's bits past its last row stay 0.
+void group_rows(const plan &p, int g, const std::uint8_t *rows[8]) {
+  const block_rows b = rows_of_group(p, g);
+  for (int i = 0; i < 8; ++i) {
+    const int y = b.first + i * b.step;
+    rows[i] = y >= 0 && y < V_HEIGHT ? bit_buffer + std::ptrdiff_t(y) * ROW_BYTES
+                                     : (p.invert ? blank.lit : blank.dark);
+  }
+}
+#endif
+
 // Whole blocks, count of them: the rows of each at src, src + Step … (Step = ±ROW_BYTES), the
 // next block's at src + src_step; each block's column k goes to out + k * stride (Stride when
 // it is not 0, the runtime stride otherwise), the next block's to out + out_step.
@@ -522,6 +547,53 @@ void blocks(const block_rows &rows, std::uint8_t *out, std::ptrdiff_t stride,
   else
     block_run<-ROW_BYTES>(out, stride, out_step, src, src_step, count, invert);
 }
+
+#if QUORVANE_TRANSFER_AVX2
+// Rows at odd turns: output row o holds one byte of every group. Eight groups and 32 plane byte
+// columns at a time: each group's 256 bytes from blocks_of_rows, then for each pixel k of a
+// column the eight groups' bytes interleaved into one 8-byte run of an output row. Covers the
+// columns first … last (at least 32) and groups r.g0 … last_group (at least 8); a count that is
+// not a multiple of the chunk ends with a chunk that overlaps the one before.
+__attribute__((target("avx2"))) void row_blocks_avx2(const plan &p, const region &r,
+                                                     std::uint8_t *out, int first, int last,
+                                                     int last_group) {
+  const __m256i flip = _mm256_set1_epi8(char(p.invert));
+  const int columns = last - first + 1, groups = last_group - r.g0 + 1;
+  // From plane x to the next, the output moves a row on (going right) or back.
+  const std::ptrdiff_t stride = p.other_down ? -r.other_step : r.other_step;
+  for (int column_chunk = 0; column_chunk < columns; column_chunk += 32) {
+    const int c = first + std::min(column_chunk, columns - 32);
+    const int o = p.other_down ? V_WIDTH - 1 - 8 * c : 8 * c;
+    for (int group_chunk = 0; group_chunk < groups; group_chunk += 8) {
+      const int g = r.g0 + std::min(group_chunk, groups - 8);
+      __m256i pixels[8][8]; // [pixel k of a byte][group]
+      for (int i = 0; i < 8; ++i) {
+        const std::uint8_t *rows[8];
+        group_rows(p, g + i, rows);
+        __m256i b[8];
+        blocks_of_rows(rows, c, flip, b);
+        for (int k = 0; k < 8; ++k) pixels[k][i] = b[k];
+      }
+      std::uint8_t *base = out + (g - r.g0) + std::ptrdiff_t(o - r.o0) * r.other_step;
+      for (int k = 0; k < 8; ++k) {
+        __m256i s[8];
+        interleaved(pixels[k], s);
+        // Lanes: columns 2q, 2q + 1, 2q + 16 and 2q + 17 of the chunk; column j's pixel k is
+        // plane x = 8 (c + j) + k.
+        for (int q = 0; q < 8; ++q) {
+          const __m128i low = _mm256_castsi256_si128(s[q]),
+                        high = _mm256_extracti128_si256(s[q], 1);
+          std::uint8_t *at = base + std::ptrdiff_t(16 * q + k) * stride;
+          _mm_storel_epi64(reinterpret_cast<__m128i *>(at), low);
+          _mm_storeh_pd(reinterpret_cast<double *>(at + 8 * stride), _mm_castsi128_pd(low));
+          _mm_storel_epi64(reinterpret_cast<__m128i *>(at + 128 * stride), high);
+          _mm_storeh_pd(reinterpret_cast<double *>(at + 136 * stride), _mm_castsi128_pd(high));
+        }
+      }
+    }
+  }
+}
+#endif
 
 // The plane x that other index o reads.
 inline int column_x(const plan &p, int o) {
@@ -582,27 +654,31 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
   if (p.pages) {
     // Pages: along each group, the plane's byte columns one after another.
     for (int g = r.g0; g <= r.g1; ++g) {
-      if (g > whole_groups_last || whole_first > whole_last) {
+      // Going left, the run starts at the rightmost whole column.
+      int start = p.other_down ? whole_last : whole_first, count = whole_last - whole_first + 1;
+      bool wide = false; // the wide loop, which takes a last group reaching past the plane too
+#if QUORVANE_TRANSFER_AVX2
+      wide = count >= 32 && has_avx2();
+#endif
+      if ((g > whole_groups_last && !wide) || whole_first > whole_last) {
         for (int c = c_first; c <= c_last; ++c) edge_block(p, r, g, c, edge_out(g), r.other_step);
         continue;
       }
       for (int c = c_first; c < whole_first; ++c) edge_block(p, r, g, c, edge_out(g), r.other_step);
       for (int c = whole_last + 1; c <= c_last; ++c)
         edge_block(p, r, g, c, edge_out(g), r.other_step);
-      // Going left, the run starts at the rightmost whole column.
-      int start = p.other_down ? whole_last : whole_first, count = whole_last - whole_first + 1;
-      const block_rows rows = rows_of_group(p, g);
 #if QUORVANE_TRANSFER_AVX2
-      if (count >= 32 && has_avx2()) {
-        const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + start;
-        const std::ptrdiff_t row_step = rows.step * std::ptrdiff_t(ROW_BYTES);
-        const int done =
-            p.other_down
-                ? page_blocks_avx2<true>(block_out(g, start) - 7, src, row_step, count, p.invert)
-                : page_blocks_avx2<false>(block_out(g, start), src, row_step, count, p.invert);
-        start += p.other_down ? -done : done, count -= done;
+      if (wide) {
+        const std::uint8_t *rows[8];
+        group_rows(p, g, rows);
+        if (p.other_down)
+          page_blocks_avx2<true>(block_out(g, start) - 7, rows, start, count, p.invert);
+        else
+          page_blocks_avx2<false>(block_out(g, start), rows, start, count, p.invert);
+        continue;
       }
 #endif
+      const block_rows rows = rows_of_group(p, g);
       blocks(rows, block_out(g, start), stride, 8 * r.other_step, start, p.other_down ? -1 : 1,
              count, invert);
     }
@@ -610,8 +686,17 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
   }
   // Rows: down each plane byte column, its groups one after another.
   const int groups = std::max(0, whole_groups_last - r.g0 + 1);
+  bool whole_done = false; // the whole blocks all written already
+#if QUORVANE_TRANSFER_AVX2
+  // The wide loop takes a last group reaching past the plane as well.
+  if (r.g1 - r.g0 + 1 >= 8 && whole_last - whole_first + 1 >= 32 && has_avx2()) {
+    row_blocks_avx2(p, r, out, whole_first, whole_last, r.g1);
+    whole_done = true;
+  }
+#endif
   for (int c = c_first; c <= c_last; ++c) {
     const bool whole = c >= whole_first && c <= whole_last;
+    if (whole && whole_done) continue;
     for (int g = whole ? r.g0 + groups : r.g0; g <= r.g1; ++g)
       edge_block(p, r, g, c, edge_out(g), r.other_step);
     if (!whole || groups == 0) continue;

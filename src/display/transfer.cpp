@@ -500,54 +500,6 @@ void group_rows(const plan &p, int g, const std::uint8_t *rows[8]) {
 }
 #endif
 
-// Whole blocks, count of them: the rows of each at src, src + Step … (Step = ±ROW_BYTES), the
-// next block's at src + src_step; each block's column k goes to out + k * stride (Stride when
-// it is not 0, the runtime stride otherwise), the next block's to out + out_step.
-template <int Step, int Stride>
-void block_run(std::uint8_t *out, std::ptrdiff_t stride, std::ptrdiff_t out_step,
-               const std::uint8_t *src, std::ptrdiff_t src_step, int count, std::uint32_t invert) {
-  if (Stride != 0) stride = Stride;
-  for (const std::uint8_t *const end = src + count * src_step; src != end;
-       src += src_step, out += out_step) {
-    std::uint32_t a = std::uint32_t(src[0]) << 24 | std::uint32_t(src[Step]) << 16 |
-                      std::uint32_t(src[2 * Step]) << 8 | src[3 * Step];
-    std::uint32_t b = std::uint32_t(src[4 * Step]) << 24 | std::uint32_t(src[5 * Step]) << 16 |
-                      std::uint32_t(src[6 * Step]) << 8 | src[7 * Step];
-    transpose(a, b);
-    a ^= invert, b ^= invert;
-    out[0] = std::uint8_t(a >> 24);
-    out[stride] = std::uint8_t(a >> 16);
-    out[2 * stride] = std::uint8_t(a >> 8);
-    out[3 * stride] = std::uint8_t(a);
-    out[4 * stride] = std::uint8_t(b >> 24);
-    out[5 * stride] = std::uint8_t(b >> 16);
-    out[6 * stride] = std::uint8_t(b >> 8);
-    out[7 * stride] = std::uint8_t(b);
-  }
-}
-
-template <int Step>
-void block_run(std::uint8_t *out, std::ptrdiff_t stride, std::ptrdiff_t out_step,
-               const std::uint8_t *src, std::ptrdiff_t src_step, int count, std::uint32_t invert) {
-  if (stride == 1)
-    block_run<Step, 1>(out, stride, out_step, src, src_step, count, invert);
-  else if (stride == -1)
-    block_run<Step, -1>(out, stride, out_step, src, src_step, count, invert);
-  else
-    block_run<Step, 0>(out, stride, out_step, src, src_step, count, invert);
-}
-
-void blocks(const block_rows &rows, std::uint8_t *out, std::ptrdiff_t stride,
-            std::ptrdiff_t out_step, int column, std::ptrdiff_t src_step, int count,
-            std::uint32_t invert) {
-  if (count <= 0) return;
-  const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + column;
-  if (rows.step > 0)
-    block_run<ROW_BYTES>(out, stride, out_step, src, src_step, count, invert);
-  else
-    block_run<-ROW_BYTES>(out, stride, out_step, src, src_step, count, invert);
-}
-
 #if QUORVANE_TRANSFER_AVX2
 // Rows at odd turns: output row o holds one byte of every group. Eight groups and 32 plane byte
 // columns at a time: each group's 256 bytes from blocks_of_rows, then for each pixel k of a
@@ -594,6 +546,127 @@ __attribute__((target("avx2"))) void row_blocks_avx2(const plan &p, const region
   }
 }
 #endif
+
+// Four whole blocks at a time in 32-bit words (the Cortex-M's way, and the host's without AVX2):
+// byte j of a word is byte j in memory, whatever the CPU's byte order.
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define QUORVANE_LITTLE_ENDIAN 1
+#endif
+
+QUORVANE_INLINE std::uint32_t load_word(const std::uint8_t *at) {
+#if QUORVANE_LITTLE_ENDIAN
+  std::uint32_t w;
+  std::memcpy(&w, at, 4);
+  return w;
+#else
+  return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
+         std::uint32_t(at[3]) << 24;
+#endif
+}
+
+// Word w's bytes to at … at + 3, the lowest first (Reverse: the highest first).
+template <bool Reverse> QUORVANE_INLINE void store_word(std::uint8_t *at, std::uint32_t w) {
+#if QUORVANE_LITTLE_ENDIAN
+  if (Reverse) w = __builtin_bswap32(w);
+  std::memcpy(at, &w, 4);
+#else
+  for (int i = 0; i < 4; ++i) at[Reverse ? 3 - i : i] = std::uint8_t(w >> 8 * i);
+#endif
+}
+
+// Bits of a under Mask exchanged with b's Shift bits higher.
+template <int Shift, std::uint32_t Mask>
+QUORVANE_INLINE void exchange(std::uint32_t &a, std::uint32_t &b) {
+  const std::uint32_t t = (a ^ (b >> Shift)) & Mask;
+  a ^= t, b ^= t << Shift;
+}
+
+// Four blocks side by side: eight plane rows (at src, src + Step …) of four byte columns, in
+// words, inverted, and each byte's 8 × 8 bit block transposed as blocks_of_rows does: byte j of
+// r[k] holds pixel k of column j, row i in bit 7 - i. Written out step by step, without arrays
+// or loops, so that the words stay in registers where the compiler optimizes for size.
+struct quad {
+  std::uint32_t r0, r1, r2, r3, r4, r5, r6, r7;
+};
+
+template <int Step>
+QUORVANE_INLINE quad quad_of_rows(const std::uint8_t *src, std::uint32_t invert) {
+  quad q;
+  q.r0 = load_word(src), q.r1 = load_word(src + Step);
+  q.r2 = load_word(src + 2 * Step), q.r3 = load_word(src + 3 * Step);
+  q.r4 = load_word(src + 4 * Step), q.r5 = load_word(src + 5 * Step);
+  q.r6 = load_word(src + 6 * Step), q.r7 = load_word(src + 7 * Step);
+  q.r0 ^= invert, q.r1 ^= invert, q.r2 ^= invert, q.r3 ^= invert;
+  q.r4 ^= invert, q.r5 ^= invert, q.r6 ^= invert, q.r7 ^= invert;
+  exchange<4, 0x0F0F0F0Fu>(q.r0, q.r4), exchange<4, 0x0F0F0F0Fu>(q.r1, q.r5);
+  exchange<4, 0x0F0F0F0Fu>(q.r2, q.r6), exchange<4, 0x0F0F0F0Fu>(q.r3, q.r7);
+  exchange<2, 0x33333333u>(q.r0, q.r2), exchange<2, 0x33333333u>(q.r1, q.r3);
+  exchange<2, 0x33333333u>(q.r4, q.r6), exchange<2, 0x33333333u>(q.r5, q.r7);
+  exchange<1, 0x55555555u>(q.r0, q.r1), exchange<1, 0x55555555u>(q.r2, q.r3);
+  exchange<1, 0x55555555u>(q.r4, q.r5), exchange<1, 0x55555555u>(q.r6, q.r7);
+  return q;
+}
+
+// Words a0 … a3's bytes transposed: afterwards w0 holds byte 0 of each, a0's lowest, w1 byte 1 …
+QUORVANE_INLINE void bytes_transposed(std::uint32_t a0, std::uint32_t a1, std::uint32_t a2,
+                                      std::uint32_t a3, std::uint32_t &w0, std::uint32_t &w1,
+                                      std::uint32_t &w2, std::uint32_t &w3) {
+  const std::uint32_t b0 = (a0 & 0x00FF00FFu) | (a1 & 0x00FF00FFu) << 8;
+  const std::uint32_t b1 = (a0 >> 8 & 0x00FF00FFu) | (a1 & 0xFF00FF00u);
+  const std::uint32_t b2 = (a2 & 0x00FF00FFu) | (a3 & 0x00FF00FFu) << 8;
+  const std::uint32_t b3 = (a2 >> 8 & 0x00FF00FFu) | (a3 & 0xFF00FF00u);
+  w0 = (b0 & 0xFFFFu) | b2 << 16, w2 = b0 >> 16 | (b2 & 0xFFFF0000u);
+  w1 = (b1 & 0xFFFFu) | b3 << 16, w3 = b1 >> 16 | (b3 & 0xFFFF0000u);
+}
+
+// Pages: a group's columns whole columns from src on (its first row, the next Step on), four at
+// a time, the last four overlapping the ones before; column c's eight bytes at out + 8 c going
+// right, or at out - 8 c and down from there going left (Left).
+template <int Step, bool Left>
+void page_quads(std::uint8_t *out, const std::uint8_t *src, int columns, std::uint32_t invert) {
+  const int d = Left ? -8 : 8, first = Left ? -3 : 0, second = Left ? -7 : 4;
+  for (int next = 0; next < columns; next += 4) {
+    const int c = std::min(next, columns - 4);
+    const quad q = quad_of_rows<Step>(src + c, invert);
+    std::uint32_t l0, l1, l2, l3, h0, h1, h2, h3;
+    bytes_transposed(q.r0, q.r1, q.r2, q.r3, l0, l1, l2, l3);
+    bytes_transposed(q.r4, q.r5, q.r6, q.r7, h0, h1, h2, h3);
+    std::uint8_t *at = out + d * c;
+    store_word<Left>(at + first, l0), store_word<Left>(at + second, h0);
+    store_word<Left>(at + d + first, l1), store_word<Left>(at + d + second, h1);
+    store_word<Left>(at + 2 * d + first, l2), store_word<Left>(at + 2 * d + second, h2);
+    store_word<Left>(at + 3 * d + first, l3), store_word<Left>(at + 3 * d + second, h3);
+  }
+}
+
+// Byte Shift / 8 of each word, one a row: pixels 0 … 7 of a column.
+QUORVANE_INLINE std::uint8_t *store_column(std::uint8_t *at, std::ptrdiff_t stride, const quad &q,
+                                           int shift) {
+  at[0] = std::uint8_t(q.r0 >> shift), at[stride] = std::uint8_t(q.r1 >> shift);
+  at += 2 * stride;
+  at[0] = std::uint8_t(q.r2 >> shift), at[stride] = std::uint8_t(q.r3 >> shift);
+  at += 2 * stride;
+  at[0] = std::uint8_t(q.r4 >> shift), at[stride] = std::uint8_t(q.r5 >> shift);
+  at += 2 * stride;
+  at[0] = std::uint8_t(q.r6 >> shift), at[stride] = std::uint8_t(q.r7 >> shift);
+  return at + 2 * stride;
+}
+
+// Rows: a group's columns whole columns from src on, four at a time as page_quads; column c's
+// pixel k at out + (8 c + k) stride, each in its own output row.
+template <int Step>
+void row_quads(std::uint8_t *out, std::ptrdiff_t stride, const std::uint8_t *src, int columns,
+               std::uint32_t invert) {
+  for (int next = 0; next < columns; next += 4) {
+    const int c = std::min(next, columns - 4);
+    const quad q = quad_of_rows<Step>(src + c, invert);
+    std::uint8_t *at = out + 8 * c * stride;
+    at = store_column(at, stride, q, 0);
+    at = store_column(at, stride, q, 8);
+    at = store_column(at, stride, q, 16);
+    store_column(at, stride, q, 24);
+  }
+}
 
 // The plane x that other index o reads.
 inline int column_x(const plan &p, int o) {
@@ -654,8 +727,7 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
   if (p.pages) {
     // Pages: along each group, the plane's byte columns one after another.
     for (int g = r.g0; g <= r.g1; ++g) {
-      // Going left, the run starts at the rightmost whole column.
-      int start = p.other_down ? whole_last : whole_first, count = whole_last - whole_first + 1;
+      const int count = whole_last - whole_first + 1;
       bool wide = false; // the wide loop, which takes a last group reaching past the plane too
 #if QUORVANE_TRANSFER_AVX2
       wide = count >= 32 && has_avx2();
@@ -669,6 +741,8 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
         edge_block(p, r, g, c, edge_out(g), r.other_step);
 #if QUORVANE_TRANSFER_AVX2
       if (wide) {
+        // Going left, the run starts at the rightmost whole column.
+        const int start = p.other_down ? whole_last : whole_first;
         const std::uint8_t *rows[8];
         group_rows(p, g, rows);
         if (p.other_down)
@@ -678,33 +752,57 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
         continue;
       }
 #endif
+      if (count < 4) { // a block at a time
+        for (int c = whole_first; c <= whole_last; ++c)
+          edge_block(p, r, g, c, edge_out(g), r.other_step);
+        continue;
+      }
+      // Left to right from the leftmost whole column, whichever way the output goes.
       const block_rows rows = rows_of_group(p, g);
-      blocks(rows, block_out(g, start), stride, 8 * r.other_step, start, p.other_down ? -1 : 1,
-             count, invert);
+      const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + whole_first;
+      std::uint8_t *at = block_out(g, whole_first);
+      if (rows.step > 0 && !p.other_down)
+        page_quads<ROW_BYTES, false>(at, src, count, invert);
+      else if (rows.step > 0)
+        page_quads<ROW_BYTES, true>(at, src, count, invert);
+      else if (!p.other_down)
+        page_quads<-ROW_BYTES, false>(at, src, count, invert);
+      else
+        page_quads<-ROW_BYTES, true>(at, src, count, invert);
     }
     return;
   }
   // Rows: down each plane byte column, its groups one after another.
-  const int groups = std::max(0, whole_groups_last - r.g0 + 1);
-  bool whole_done = false; // the whole blocks all written already
+  // The last group whose whole columns are written already (none yet).
+  int written = r.g0 - 1;
 #if QUORVANE_TRANSFER_AVX2
   // The wide loop takes a last group reaching past the plane as well.
-  if (r.g1 - r.g0 + 1 >= 8 && whole_last - whole_first + 1 >= 32 && has_avx2()) {
+  if (written < r.g0 && r.g1 - r.g0 + 1 >= 8 && whole_last - whole_first + 1 >= 32 && has_avx2()) {
     row_blocks_avx2(p, r, out, whole_first, whole_last, r.g1);
-    whole_done = true;
+    written = r.g1;
   }
 #endif
+  if (written < r.g0 && whole_last - whole_first + 1 >= 4) {
+    for (int g = r.g0; g <= whole_groups_last; ++g) {
+      const block_rows rows = rows_of_group(p, g);
+      const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + whole_first;
+      if (rows.step > 0)
+        row_quads<ROW_BYTES>(block_out(g, whole_first), stride, src, whole_last - whole_first + 1,
+                             invert);
+      else
+        row_quads<-ROW_BYTES>(block_out(g, whole_first), stride, src, whole_last - whole_first + 1,
+                              invert);
+    }
+    written = whole_groups_last;
+  }
   for (int c = c_first; c <= c_last; ++c) {
     const bool whole = c >= whole_first && c <= whole_last;
-    if (whole && whole_done) continue;
-    for (int g = whole ? r.g0 + groups : r.g0; g <= r.g1; ++g)
-      edge_block(p, r, g, c, edge_out(g), r.other_step);
-    if (!whole || groups == 0) continue;
-    const block_rows rows = rows_of_group(p, r.g0);
-    // From one group to the next the rows move eight on, down the plane or up it.
-    const std::ptrdiff_t group_rows = p.packed_down ? -8 : 8;
-    blocks(rows, block_out(r.g0, c), stride, r.group_step, c, group_rows * ROW_BYTES, groups,
-           invert);
+    if (whole && written >= r.g0) {
+      for (int g = written + 1; g <= r.g1; ++g) edge_block(p, r, g, c, edge_out(g), r.other_step);
+      continue;
+    }
+    // Fewer than four whole columns: a block at a time.
+    for (int g = r.g0; g <= r.g1; ++g) edge_block(p, r, g, c, edge_out(g), r.other_step);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "icount_bench.h"
 
 #include "display/bit_buffer.h"
+#include "display/transfer.h"
 #include "draw/bitmap.h"
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
@@ -32,6 +33,16 @@ constexpr display_image make_image() {
 }
 
 constexpr display_image image = make_image();
+
+// The largest panel memory of any layout: rows of the plane as it is, or pages of a turned one.
+constexpr int PANEL_BYTES_MAX = BIT_BUFFER_SIZE > V_WIDTH *((V_HEIGHT + 7) / 8)
+                                    ? BIT_BUFFER_SIZE
+                                    : V_WIDTH *((V_HEIGHT + 7) / 8);
+std::uint8_t panel[PANEL_BYTES_MAX];
+
+template <byte_order Order, int Turns, bool Invert> void transfer() {
+  transfer_plane(panel, sizeof panel, {Order, Turns, Invert});
+}
 
 struct bench_case {
   const char *name;
@@ -71,6 +82,21 @@ const bench_case cases[] = {
     {"bitmap_display_x3", [] { draw_bitmap(3, 0, image.bytes, V_WIDTH, V_HEIGHT, true); }},
     {"xbm_display_x3", [] { draw_xbm(3, 0, image.bytes, V_WIDTH, V_HEIGHT, true); }},
     {"bitmap_16x16_x37", [] { draw_bitmap(37, 20, image.bytes, 16, 16, true); }},
+    // The whole plane into a panel's memory, in each layout and turn.
+    {"transfer_rows_msb_0", transfer<rows_msb_first, 0, false>},
+    {"transfer_rows_msb_0_inv", transfer<rows_msb_first, 0, true>},
+    {"transfer_rows_msb_1", transfer<rows_msb_first, 1, false>},
+    {"transfer_rows_msb_2", transfer<rows_msb_first, 2, false>},
+    {"transfer_rows_msb_3", transfer<rows_msb_first, 3, false>},
+    {"transfer_rows_lsb_0", transfer<rows_lsb_first, 0, false>},
+    {"transfer_rows_lsb_1", transfer<rows_lsb_first, 1, false>},
+    {"transfer_rows_lsb_2", transfer<rows_lsb_first, 2, true>},
+    {"transfer_pages_lsb_0", transfer<pages_lsb_top, 0, false>},
+    {"transfer_pages_lsb_1", transfer<pages_lsb_top, 1, false>},
+    {"transfer_pages_lsb_2", transfer<pages_lsb_top, 2, false>},
+    {"transfer_pages_lsb_3", transfer<pages_lsb_top, 3, true>},
+    {"transfer_pages_msb_0", transfer<pages_msb_top, 0, true>},
+    {"transfer_pages_msb_3", transfer<pages_msb_top, 3, false>},
 };
 
 // The ticks that calls of draw take together; the count wraps at 2^24.

@@ -1,6 +1,7 @@
 #include "tour.h"
 
 #include "display/bit_buffer.h"
+#include "display/transfer.h"
 #include "draw/bitmap.h"
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
@@ -16,6 +17,7 @@
 #include "scene.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -56,6 +58,57 @@ constexpr const std::uint8_t *wide_row = wide_row_bytes.bytes;
 void show_value(int row, std::int64_t v) {
   for (int i = 0; i < 64; ++i)
     if ((std::uint64_t(v) >> i) & 1) set_pixel(i, row, true);
+}
+
+// The panel's memory comes out in bands of at most this many bytes (the whole of it in one when
+// it fits), as a controller with a small transfer buffer would take it: the tour fits the board
+// at every size.
+std::uint8_t panel[4096];
+
+std::uint32_t fnv1a(std::uint32_t hash, const std::uint8_t *bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  return hash;
+}
+
+// The plane becomes the digest of what the transfer wrote: the hash of its bytes (and of the
+// eight after them, which it must leave alone) in row 0, their count in row 1.
+void show_digest(std::uint32_t hash, std::size_t count) {
+  clear_bit_buffer();
+  show_value(0, hash);
+  show_value(1, std::int64_t(count));
+}
+
+// A region of the scene into capacity bytes.
+void show_region(panel_format f, int x, int y, int w, int h,
+                 std::size_t capacity = sizeof panel - 8) {
+  draw_scene();
+  std::memset(panel, 0xA5, sizeof panel);
+  const std::size_t n = transfer_region(panel, capacity, f, x, y, w, h);
+  show_digest(fnv1a(2166136261u, panel, n + 8), n);
+}
+
+// The whole scene: transfer_plane where the panel fits the buffer, else bands of whole panel
+// rows (or pages) one after another.
+void show_transfer(panel_format f) {
+  draw_scene();
+  std::memset(panel, 0xA5, sizeof panel);
+  const std::size_t room = sizeof panel - 8;
+  std::uint32_t hash = 2166136261u;
+  std::size_t total = 0;
+  if (panel_bytes(f) <= room) {
+    total = transfer_plane(panel, room, f);
+    hash = fnv1a(hash, panel, total + 8);
+  } else {
+    const bool pages = f.order == pages_lsb_top || f.order == pages_msb_top;
+    const int width = panel_width(f), height = panel_height(f);
+    const int band = pages ? 8 * int(room / std::size_t(width)) : int(room) / ((width + 7) / 8);
+    for (int v = 0; v < height; v += band) {
+      const std::size_t n = transfer_region(panel, room, f, 0, v, width, band);
+      hash = fnv1a(hash, panel, n);
+      total += n;
+    }
+  }
+  show_digest(hash, total);
 }
 
 // A five-pointed star in one stroke (its middle winds twice), a chart line, a polygon with
@@ -286,6 +339,60 @@ const step steps[] = {
      [] {
        draw_text(-5, 8, spleen_8x16, "edge", false);
        draw_text(390, 305, fixed_6x13, "gjpqy", true);
+     }},
+    // The scene in a panel's memory, in each byte order, turned and inverted, whole and in
+    // regions (the plane then shows a digest of the bytes written).
+    {"transfer_rows_msb_0_inverted", DARK,
+     [] {
+       show_transfer({rows_msb_first, 0, true});
+     }},
+    {"transfer_rows_msb_2", DARK,
+     [] {
+       show_transfer({rows_msb_first, 2, false});
+     }},
+    {"transfer_rows_msb_3_inverted", DARK,
+     [] {
+       show_transfer({rows_msb_first, 3, true});
+     }},
+    {"transfer_rows_lsb_0", DARK,
+     [] {
+       show_transfer({rows_lsb_first, 0, false});
+     }},
+    {"transfer_rows_lsb_1", DARK,
+     [] {
+       show_transfer({rows_lsb_first, 1, false});
+     }},
+    {"transfer_pages_lsb_0", DARK,
+     [] {
+       show_transfer({pages_lsb_top, 0, false});
+     }},
+    {"transfer_pages_lsb_3", DARK,
+     [] {
+       show_transfer({pages_lsb_top, 3, false});
+     }},
+    {"transfer_pages_msb_1", DARK,
+     [] {
+       show_transfer({pages_msb_top, 1, false});
+     }},
+    {"transfer_pages_msb_2_inverted", DARK,
+     [] {
+       show_transfer({pages_msb_top, 2, true});
+     }},
+    {"transfer_region_rows", DARK,
+     [] {
+       show_region({rows_lsb_first, 1, true}, 37, 21, 150, 90);
+     }},
+    {"transfer_region_pages", DARK,
+     [] {
+       show_region({pages_lsb_top, 0, false}, -5, 13, 200, 50);
+     }},
+    {"transfer_region_int", DARK,
+     [] {
+       show_region({pages_msb_top, -1, false}, -5, 150, INT_MAX, 20);
+     }},
+    {"transfer_too_small", DARK,
+     [] {
+       show_region({rows_msb_first, 0, false}, 0, 0, 8, 100, 99);
      }},
 };
 

@@ -1,0 +1,212 @@
+// The runners' options and the headless script's lines.
+#include "app/runtime.h"
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+options_result parse(std::vector<const char *> args, app_options *options, std::string *message) {
+  args.insert(args.begin(), "/some/folder/my_app");
+  return parse_options(int(args.size()), args.data(), options, message);
+}
+
+TEST(AppOptions, Defaults) {
+  app_options o;
+  std::string message;
+  ASSERT_EQ(parse({}, &o, &message), options_run);
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.pixel_gap, 0);
+  EXPECT_STREQ(o.look->name, "white-on-black");
+  EXPECT_EQ(o.timing_ms[refresh_full], 2000u);
+  EXPECT_EQ(o.timing_ms[refresh_fast], 1000u);
+  EXPECT_EQ(o.timing_ms[refresh_partial], 300u);
+  EXPECT_EQ(o.until_ms, -1);
+  EXPECT_EQ(program_name("/some/folder/my_app"), "my_app");
+  EXPECT_EQ(program_name("my_app"), "my_app");
+}
+
+TEST(AppOptions, GoodValues) {
+  struct Case {
+    std::vector<const char *> args;
+    int scale, gap;
+    const char *theme;
+    std::uint32_t full, fast, partial;
+    std::int64_t until;
+  };
+  const Case cases[] = {
+      {{"--scale", "1"}, 1, 0, "white-on-black", 2000, 1000, 300, -1},
+      {{"--scale=16", "--pixel-gap", "4"}, 16, 4, "white-on-black", 2000, 1000, 300, -1},
+      {{"--theme", "paper", "--pixel-gap=0"}, 2, 0, "paper", 2000, 1000, 300, -1},
+      {{"--theme=lcd-green"}, 2, 0, "lcd-green", 2000, 1000, 300, -1},
+      {{"--timing", "0,0,0"}, 2, 0, "white-on-black", 0, 0, 0, -1},
+      {{"--timing=60000,1,299"}, 2, 0, "white-on-black", 60000, 1, 299, -1},
+      {{"--headless", "--until", "0"}, 2, 0, "white-on-black", 2000, 1000, 300, 0},
+      {{"--headless", "--until=4294967295"}, 2, 0, "white-on-black", 2000, 1000, 300, 4294967295},
+  };
+  for (const Case &c : cases) {
+    app_options o;
+    std::string message;
+    ASSERT_EQ(parse(c.args, &o, &message), options_run) << c.args[0] << ": " << message;
+    EXPECT_EQ(o.scale, c.scale) << c.args[0];
+    EXPECT_EQ(o.pixel_gap, c.gap) << c.args[0];
+    EXPECT_STREQ(o.look->name, c.theme) << c.args[0];
+    EXPECT_EQ(o.timing_ms[0], c.full) << c.args[0];
+    EXPECT_EQ(o.timing_ms[1], c.fast) << c.args[0];
+    EXPECT_EQ(o.timing_ms[2], c.partial) << c.args[0];
+    EXPECT_EQ(o.until_ms, c.until) << c.args[0];
+  }
+}
+
+// Each bad option: one line naming it, and nothing of it taken.
+TEST(AppOptions, BadValuesNameTheOption) {
+  struct Case {
+    std::vector<const char *> args;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{"--scale", "0"}, "--scale '0' is not a whole number from 1 to 16 (see --help)"},
+      {{"--scale", "17"}, "--scale '17' is not a whole number from 1 to 16 (see --help)"},
+      {{"--scale=2x"}, "--scale '2x' is not a whole number from 1 to 16 (see --help)"},
+      {{"--scale", "-1"}, "--scale '-1' is not a whole number from 1 to 16 (see --help)"},
+      {{"--scale", "99999999999999999999"},
+       "--scale '99999999999999999999' is not a whole number from 1 to 16 (see --help)"},
+      {{"--scale"}, "--scale needs a value (see --help)"},
+      {{"--pixel-gap", "5"}, "--pixel-gap '5' is not a whole number from 0 to 4 (see --help)"},
+      {{"--theme", "sepia"},
+       "--theme 'sepia' is not a theme (white-on-black, paper, oled-blue, lcd-green, "
+       "black-on-white) (see --help)"},
+      {{"--timing", "1,2"},
+       "--timing '1,2' is not three times in ms from 0 to 60000, as "
+       "FULL,FAST,PARTIAL (see --help)"},
+      {{"--timing", "1,2,3,4"},
+       "--timing '1,2,3,4' is not three times in ms from 0 to 60000, "
+       "as FULL,FAST,PARTIAL (see --help)"},
+      {{"--timing", "60001,2,3"},
+       "--timing '60001,2,3' is not three times in ms from 0 to "
+       "60000, as FULL,FAST,PARTIAL (see --help)"},
+      {{"--timing", "1,,3"},
+       "--timing '1,,3' is not three times in ms from 0 to 60000, as "
+       "FULL,FAST,PARTIAL (see --help)"},
+      {{"--timing", "1,-2,3"},
+       "--timing '1,-2,3' is not three times in ms from 0 to 60000, as "
+       "FULL,FAST,PARTIAL (see --help)"},
+      {{"--timing", " 1,2,3"},
+       "--timing ' 1,2,3' is not three times in ms from 0 to 60000, as "
+       "FULL,FAST,PARTIAL (see --help)"},
+      {{"--headless", "--until", "4294967296"},
+       "--until '4294967296' is not a time in ms from 0 to 4294967295 (see --help)"},
+      {{"--frobnicate"}, "unknown option '--frobnicate' (see --help)"},
+      {{"-x"}, "unknown option '-x' (see --help)"},
+      {{"stray"}, "unknown option 'stray' (see --help)"},
+      {{"--script", "s.txt"}, "--script needs --headless (see --help)"},
+      {{"--until", "5"}, "--until needs --headless (see --help)"},
+  };
+  for (const Case &c : cases) {
+    app_options o;
+    std::string message;
+    EXPECT_EQ(parse(c.args, &o, &message), options_bad) << c.args[0];
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_EQ(o.timing_ms[1], 1000u) << "a bad --timing leaves the times as they were";
+  }
+}
+
+TEST(AppOptions, HelpListsEveryOption) {
+  app_options o;
+  std::string message;
+  ASSERT_EQ(parse({"--scale", "3", "--help"}, &o, &message), options_help);
+  for (const char *option :
+       {"--scale", "--pixel-gap", "--theme", "--timing", "--headless", "--script", "--until",
+        "--help", "white-on-black", "paper", "oled-blue", "lcd-green", "black-on-white"})
+    EXPECT_NE(message.find(option), std::string::npos) << option;
+}
+
+TEST(AppOptions, SetOptionByNameAsThePageGivesThem) {
+  app_options o;
+  std::string error;
+  EXPECT_TRUE(set_option("gap", "3", &o, &error));
+  EXPECT_EQ(o.pixel_gap, 3);
+  EXPECT_TRUE(set_option("timing", "5,6,7", &o, &error));
+  EXPECT_EQ(o.timing_ms[2], 7u);
+  EXPECT_FALSE(set_option("colour", "red", &o, &error));
+  EXPECT_EQ(error, "unknown option '--colour'");
+}
+
+TEST(Script, EventsAndPaths) {
+  const std::string text = "# time event\n"
+                           "\n"
+                           "0 press up\n"
+                           "500   press   down        # held from 500 on\n"
+                           "650\trelease down\r\n"
+                           "700 tap select\n"
+                           "900 turn 3\n"
+                           "900 turn -2\n"
+                           "1000 frame menu.png\n"
+                           "1000 expect golden/menu.pbm\n"
+                           "1000 frame /tmp/abs.PBM\n"
+                           "5000 end # done\n"
+                           "# trailing comment\n";
+  std::vector<script_event> events;
+  std::string error;
+  ASSERT_TRUE(parse_script(text, "examples/menu/", &events, &error)) << error;
+  ASSERT_EQ(events.size(), 10u);
+  EXPECT_EQ(events[0].action, action_press);
+  EXPECT_EQ(events[0].which, button_up);
+  EXPECT_EQ(events[0].line, 3);
+  EXPECT_EQ(events[1].time_ms, 500);
+  EXPECT_EQ(events[1].which, button_down);
+  EXPECT_EQ(events[2].action, action_release);
+  EXPECT_EQ(events[3].action, action_tap);
+  EXPECT_EQ(events[3].which, button_select);
+  EXPECT_EQ(events[4].steps, 3);
+  EXPECT_EQ(events[5].steps, -2);
+  EXPECT_EQ(events[6].path, "examples/menu/menu.png");
+  EXPECT_EQ(events[7].action, action_expect);
+  EXPECT_EQ(events[7].path, "examples/menu/golden/menu.pbm");
+  EXPECT_EQ(events[8].path, "/tmp/abs.PBM");
+  EXPECT_EQ(events[9].action, action_end);
+  EXPECT_EQ(events[9].line, 12);
+  EXPECT_EQ(folder_of("a/b/script.txt"), "a/b/");
+  EXPECT_EQ(folder_of("script.txt"), "");
+}
+
+TEST(Script, EachErrorNamesItsLine) {
+  struct Case {
+    const char *text;
+    const char *error;
+  };
+  const Case cases[] = {
+      {"100 tap up\n50 tap up\n", "line 2: time 50 is before the line above's 100"},
+      {"abc tap up\n", "line 1: 'abc' is not a time in ms from 0 to 4294967295"},
+      {"-5 tap up\n", "line 1: '-5' is not a time in ms from 0 to 4294967295"},
+      {"4294967296 end\n", "line 1: '4294967296' is not a time in ms from 0 to 4294967295"},
+      {"\n\n100\n", "line 3: a time without an event"},
+      {"100 jump up\n", "line 1: 'jump' is not an event: press, release, tap, turn, frame, "
+                        "expect or end"},
+      {"100 press middle\n",
+       "line 1: 'middle' is not a button: up, down, left, right, select or back"},
+      {"100 press\n", "line 1: press takes one button: up, down, left, right, select or back"},
+      {"100 tap up down\n", "line 1: tap takes one button: up, down, left, right, select or back"},
+      {"100 turn\n", "line 1: turn takes a number of steps from -1000000 to 1000000"},
+      {"100 turn 2x\n", "line 1: turn takes a number of steps from -1000000 to 1000000"},
+      {"100 turn 1000001\n", "line 1: turn takes a number of steps from -1000000 to 1000000"},
+      {"100 frame a.jpg\n", "line 1: frame 'a.jpg' does not end in .png or .pbm"},
+      {"100 frame\n", "line 1: frame takes one file name (without spaces)"},
+      {"100 expect a.png\n", "line 1: expect 'a.png' does not end in .pbm"},
+      {"100 expect a b.pbm\n", "line 1: expect takes one file name (without spaces)"},
+      {"100 end now\n", "line 1: end takes nothing after it"},
+      {"100 end\n200 tap up\n", "line 2: an event after end"},
+  };
+  for (const Case &c : cases) {
+    std::vector<script_event> events;
+    std::string error;
+    EXPECT_FALSE(parse_script(c.text, "", &events, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+} // namespace

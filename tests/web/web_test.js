@@ -48,51 +48,79 @@ function headless(scriptText, options = []) {
   return { files, output: run.stdout };
 }
 
-// The keys, wheel turns and on-screen buttons of a plan, as CDP input and as script events.
+// The plan's steps, each sent to the page on its own and matched by one script event: a key or a
+// button on screen is pressed in one step and released in the next (so that the app may see it
+// held, on the page as headless); a wheel event or a click on the encoder's buttons is a turn.
 const KEYS = {
-  up: { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38, event: 'tap up' },
-  down: { key: 'ArrowDown', code: 'ArrowDown', keyCode: 40, event: 'tap down' },
-  left: { key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37, event: 'tap left' },
-  right: { key: 'ArrowRight', code: 'ArrowRight', keyCode: 39, event: 'tap right' },
-  select: { key: 'Enter', code: 'Enter', keyCode: 13, event: 'tap select' },
-  space: { key: ' ', code: 'Space', keyCode: 32, event: 'tap select' },
-  back: { key: 'Escape', code: 'Escape', keyCode: 27, event: 'tap back' },
-  backspace: { key: 'Backspace', code: 'Backspace', keyCode: 8, event: 'tap back' },
-  pagedown: { key: 'PageDown', code: 'PageDown', keyCode: 34, event: 'turn 1' },
-  pageup: { key: 'PageUp', code: 'PageUp', keyCode: 33, event: 'turn -1' },
+  up: { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38, button: 'up' },
+  down: { key: 'ArrowDown', code: 'ArrowDown', keyCode: 40, button: 'down' },
+  left: { key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37, button: 'left' },
+  right: { key: 'ArrowRight', code: 'ArrowRight', keyCode: 39, button: 'right' },
+  select: { key: 'Enter', code: 'Enter', keyCode: 13, button: 'select' },
+  space: { key: ' ', code: 'Space', keyCode: 32, button: 'select' },
+  back: { key: 'Escape', code: 'Escape', keyCode: 27, button: 'back' },
+  backspace: { key: 'Backspace', code: 'Backspace', keyCode: 8, button: 'back' },
 };
-const WHEEL = { 'wheel+': { deltaY: 100, event: 'turn 1' }, 'wheel-': { deltaY: -100, event: 'turn -1' } };
-const SCREEN = { 'screen-down': { selector: '[data-button="1"]', event: 'tap down' },
-                 'screen-select': { selector: '[data-button="4"]', event: 'tap select' },
-                 'screen+': { selector: '[data-turn="1"]', event: 'turn 1' },
-                 'screen-': { selector: '[data-turn="-1"]', event: 'turn -1' } };
-function stepEvent(step) {
-  const known = KEYS[step] || WHEEL[step] || SCREEN[step];
-  if (!known) throw new Error(`unknown step ${step}`);
-  return known.event;
+const PAGE_KEYS = { pagedown: { key: 'PageDown', code: 'PageDown', keyCode: 34, steps: 1 },
+                    pageup: { key: 'PageUp', code: 'PageUp', keyCode: 33, steps: -1 } };
+const WHEEL = { 'wheel+': 100, 'wheel-': -100 };
+const SCREEN_BUTTONS = { 'screen-down': ['[data-button="1"]', 'down'], 'screen-select': ['[data-button="4"]', 'select'] };
+const SCREEN_TURNS = { 'screen+': ['[data-turn="1"]', 1], 'screen-': ['[data-turn="-1"]', -1] };
+
+async function key(browser, type, k) {
+  const common = { key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode };
+  await browser.send('Input.dispatchKeyEvent', { type, ...common, ...(type === 'keyDown' && k.key === ' ' ? { text: ' ' } : {}) });
+}
+async function centre(browser, selector) {
+  return browser.evaluate(`(() => { const e = document.querySelector('${selector}');
+    e.scrollIntoView({ block: 'center' }); const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+}
+async function mouse(browser, type, selector) {
+  const at = await centre(browser, selector);
+  await browser.send('Input.dispatchMouseEvent', { type, ...at, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
 }
 
-async function send(browser, step) {
-  if (KEYS[step]) {
-    const k = KEYS[step];
-    const common = { key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode };
-    await browser.send('Input.dispatchKeyEvent', { type: 'keyDown', ...common, ...(k.key === ' ' ? { text: ' ' } : {}) });
-    await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
-  } else if (WHEEL[step]) {
-    const at = await browser.evaluate(`(() => { const r = document.getElementById('panel').getBoundingClientRect();
-      return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
-    await browser.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: at[0], y: at[1], deltaX: 0, deltaY: WHEEL[step].deltaY });
-  } else {
-    const at = await browser.evaluate(`(() => { const r = document.querySelector('${SCREEN[step].selector}').getBoundingClientRect();
-      return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
-    const mouse = { x: at[0], y: at[1], button: 'left', clickCount: 1 };
-    await browser.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...mouse });
-    await browser.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...mouse });
+// The plan (names separated by commas) as steps { label, event, send(browser) }.
+function planSteps(plan) {
+  const steps = [];
+  for (const name of plan.split(',')) {
+    if (KEYS[name]) {
+      const k = KEYS[name];
+      steps.push({ label: `${k.key} down`, event: `press ${k.button}`, send: (b) => key(b, 'keyDown', k) });
+      steps.push({ label: `${k.key} up`, event: `release ${k.button}`, send: (b) => key(b, 'keyUp', k) });
+    } else if (PAGE_KEYS[name]) {
+      const k = PAGE_KEYS[name];
+      steps.push({ label: k.key, event: `turn ${k.steps}`, send: async (b) => { await key(b, 'keyDown', k); await key(b, 'keyUp', k); } });
+    } else if (WHEEL[name]) {
+      steps.push({ label: name, event: `turn ${Math.sign(WHEEL[name])}`, send: async (b) => {
+        const at = await centre(b, '#panel');
+        await b.send('Input.dispatchMouseEvent', { type: 'mouseWheel', ...at, deltaX: 0, deltaY: WHEEL[name] });
+      } });
+    } else if (SCREEN_BUTTONS[name]) {
+      const [selector, button] = SCREEN_BUTTONS[name];
+      steps.push({ label: `${name} pressed`, event: `press ${button}`, send: (b) => mouse(b, 'mousePressed', selector) });
+      steps.push({ label: `${name} released`, event: `release ${button}`, send: (b) => mouse(b, 'mouseReleased', selector) });
+    } else if (SCREEN_TURNS[name]) {
+      const [selector, turn] = SCREEN_TURNS[name];
+      steps.push({ label: name, event: `turn ${turn}`, send: async (b) => {
+        await mouse(b, 'mouseMoved', selector);
+        await mouse(b, 'mousePressed', selector);
+        await mouse(b, 'mouseReleased', selector);
+      } });
+    } else {
+      throw new Error(`unknown step ${name}`);
+    }
   }
+  return steps;
 }
+
+// A window large enough for the panel at the scales used here and the buttons below it.
+const VIEWPORT = { width: 1800, height: 1500, deviceScaleFactor: 1, mobile: false };
 
 async function openPage(browser, query) {
   await browser.open();
+  await browser.send('Emulation.setDeviceMetricsOverride', VIEWPORT);
   await browser.send('Page.enable');
   await browser.send('Runtime.enable');
   await browser.send('Page.navigate', { url: pageUrl(query) });
@@ -122,13 +150,13 @@ function assertSamePicture(actual, expected, what) {
     `${[...actual.rgba.subarray(4 * first, 4 * first + 4)]}, headless ${[...expected.rgba.subarray(4 * first, 4 * first + 4)]}`);
 }
 
-// The headless frames after each step of the plan: step k's event at 1000k + 100 ms, its frame at
+// The headless frames after each step: step k's event at 1000k + 100 ms, its frame at
 // 1000k + 600 ms (frame 0: before any input).
 function headlessSteps(steps, options) {
   let script = '600 frame step0.png\n';
   steps.forEach((step, i) => {
     const t = 1000 * (i + 1);
-    script += `${t + 100} ${stepEvent(step)}\n${t + 600} frame step${i + 1}.png\n`;
+    script += `${t + 100} ${step.event}\n${t + 600} frame step${i + 1}.png\n`;
   });
   script += `${1000 * (steps.length + 1)} end\n`;
   const { files } = headless(script, options);
@@ -140,18 +168,19 @@ function headlessSteps(steps, options) {
 const INSTANT = ['--timing', '0,0,0'];
 
 async function checkInput(browser) {
-  const steps = args.keys.split(',');
+  const steps = planSteps(args.keys);
   const expected = headlessSteps(steps, INSTANT);
   await openPage(browser, 'timing=0,0,0');
   await browser.evaluate('window.quorvane.settled()');
   assertSamePicture(await canvas(browser), expected[0], 'before any input');
   for (let i = 0; i < steps.length; ++i) {
-    await send(browser, steps[i]);
+    await steps[i].send(browser);
     await browser.evaluate('window.quorvane.settled()');
-    assertSamePicture(await canvas(browser), expected[i + 1], `after ${steps.slice(0, i + 1).join(', ')}`);
+    assertSamePicture(await canvas(browser), expected[i + 1],
+      `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`);
   }
   const changes = new Set(expected.map((p) => p.rgba.toString('base64'))).size;
-  assert.ok(changes > 1, 'the plan changes what the panel shows');
+  assert.ok(changes > steps.length / 2, `the plan changes what the panel shows (${changes} pictures)`);
 }
 
 const THEMES = ['white-on-black', 'paper', 'oled-blue', 'lcd-green', 'black-on-white'];
@@ -205,7 +234,7 @@ async function checkScript(browser) {
   compare(await browser.evaluate('window.quorvane.frames()'), '?script=');
   // Through window.quorvane.script on a page already running the app on its clock.
   await openPage(browser, 'theme=paper&scale=3&gap=1');
-  await send(browser, 'down');
+  for (const step of planSteps('down')) await step.send(browser);
   const status = await browser.evaluate(`window.quorvane.script(${JSON.stringify(scriptText)})`);
   assert.strictEqual(status, 0, 'quorvane.script() ends with status 0');
   compare(await browser.evaluate('window.quorvane.frames()'), 'quorvane.script()');

@@ -40,7 +40,7 @@
     const args = optionPairs.slice();
     if (state.scripted) args.push('script', script);
     const checkSettled = () => {
-      if (state.queue.length !== 0 || state.waits < state.waitsAtInput + 2) return;
+      if (state.queue.length !== 0 || state.waits < state.waitsAtInput + 3) return;
       for (const resolve of state.settledWaiters.splice(0)) resolve();
     };
     state.checkSettled = checkSettled;
@@ -130,7 +130,7 @@
     output: () => (current ? current.output.slice() : []),
     // The page's time (ms since it began loading) at which the first frame was drawn.
     firstFrame: firstFrameDrawn,
-    // Resolves once the app has taken every input event given so far and has then begun two
+    // Resolves once the app has taken every input event given so far and has then begun three
     // waits (board_delay or a refresh), or has finished: what it drew for them is on the canvas.
     settled: () => new Promise((resolve) => {
       if (!current || current.status !== null) return resolve();

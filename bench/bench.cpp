@@ -224,6 +224,9 @@ int main(int argc, char **argv) {
       {"BM_fill_polygon_covering", "BM_fill_rect_display", "<= 2"},
       {"BM_thick_line_int_limits", "BM_fill_rect_display", "<= 2"},
       {"BM_thick_line_level_covering", "BM_fill_rect_display", "<= 2"},
+      {"BM_region_one_pixel", "BM_memcmp_planes", "<= 2"},
+      {"BM_region_text_line", "BM_memcmp_planes", "<= 2"},
+      {"BM_region_whole_plane", "BM_memcmp_planes", "<= 2"},
   };
   std::fprintf(out, "\n%-32s %-32s %8s %8s %8s  %s\n", "ratio of", "to", "min", "median", "max",
                "goal");

@@ -38,6 +38,16 @@ cmake --build "$work/example" -j 4 >"$work/build.log" 2>&1 ||
   fail "quorvane_add_font() did not convert the example's digits.bdf"
 echo "examples/own_project built against the installed package, its own font converted"
 
+# The thermostat as an app from the package (Quorvane::app), its script run headless.
+[ -f "$prefix/include/quorvane/app/app.h" ] && [ -f "$prefix/include/quorvane/app/runtime.h" ] ||
+  fail "the app headers not installed"
+mkdir -p "$work/app_run"
+cp -r "$example/app_script.txt" "$example/golden" "$work/app_run/"
+"$work/example/my_panel_app" --headless --script "$work/app_run/app_script.txt" >"$work/app.log" 2>&1 ||
+  fail "the app from the package did not pass its script: $(cat "$work/app.log")"
+grep -q "^3500 ms, .* partial 2, " "$work/app.log" || fail "the app's run was not as expected: $(cat "$work/app.log")"
+echo "examples/own_project's app built against the package, its script passed"
+
 # A version the package does not have is refused.
 mkdir -p "$work/newer"
 cat >"$work/newer/CMakeLists.txt" <<'CMAKE'

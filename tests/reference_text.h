@@ -132,8 +132,8 @@ reference_wrap(const font &f, const std::vector<std::uint32_t> &text, std::int64
       if (best == 0) {
         std::size_t first_word_end = at + 1;
         while (first_word_end <= end && !word_ends_at(first_word_end)) ++first_word_end;
-        if (first_word_end > end) { // no word: a line of spaces, or an empty paragraph
-          best = end;
+        if (first_word_end > end) { // no word: a paragraph of spaces, or an empty one
+          best = at;                // an empty line
         } else {
           best = at + 1;
           for (std::size_t e = at + 2; e <= first_word_end; ++e)

@@ -212,8 +212,8 @@ void runtime_run() {
   if (emulated) advance_to(0); // the inputs at 0 are in effect for app_setup
   app_setup();
   for (;;) {
-    app_loop();
     ++loops;
+    app_loop();
     service();
     pass(1000);
   }

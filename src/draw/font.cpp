@@ -120,10 +120,11 @@ const char *wrapped_line_end(const font &f, const char *text, const char *end, s
       break;
   }
   if (best) return best;
-  // Not even the first word fits (or there is no word: a paragraph of spaces is an empty line).
+  // Not even the first word fits, or there is no word: a paragraph of spaces is an empty line,
+  // which ends where it starts (its spaces are then dropped like those after any line).
   const char *p = text;
   while (p != end && *p == ' ') ++p;
-  if (p == end) return end;
+  if (p == end) return text;
   // The longest run of the first word (at a paragraph's start with the spaces before it) that
   // fits, and at least its first code point.
   p = text;

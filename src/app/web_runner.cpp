@@ -43,9 +43,9 @@ EM_JS(void, page_draw, (const std::uint8_t *rgba, int width, int height, const c
 });
 
 // The next input event the page queued: 0 none, 1 press, 2 release, 3 turn; *value is the
-// button or the steps.
-EM_JS(int, page_next_input, (int *value), {
-  const event = Module.pageNextInput();
+// button or the steps. The page notes the run's time (ms) at which the app took it.
+EM_JS(int, page_next_input, (int *value, double now_ms), {
+  const event = Module.pageNextInput(now_ms);
   if (!event) return 0;
   HEAP32[value >> 2] = event[1];
   return event[0];
@@ -53,7 +53,9 @@ EM_JS(int, page_next_input, (int *value), {
 
 EM_JS(int, page_stopped, (), { return Module.pageStopped() ? 1 : 0; });
 
-EM_JS(void, page_wait_begun, (), { Module.pageWaitBegun(); });
+// The app begins to sleep at now_ms (ms of the run): what the canvas shows is the panel as it
+// is then, and the app does nothing more in that millisecond.
+EM_JS(void, page_wait_begun, (double now_ms), { Module.pageWaitBegun(now_ms); });
 
 EM_JS(void, page_keep_file, (const char *name, const std::uint8_t *bytes, int size),
       { Module.pageKeepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
@@ -85,7 +87,8 @@ void page_service() {
   if (page_stopped()) halt();
   if (!scripted) {
     int value = 0;
-    for (int kind; (kind = page_next_input(&value)) != 0;) {
+    const double now_ms = double(runtime_now_us() / 1000);
+    for (int kind; (kind = page_next_input(&value, now_ms)) != 0;) {
       if (kind == 1 && value >= 0 && value < BUTTON_COUNT) input_press(button(value));
       if (kind == 2 && value >= 0 && value < BUTTON_COUNT) input_release(button(value));
       if (kind == 3) input_turn(value);
@@ -104,7 +107,10 @@ void page_service() {
 
 void page_wait_until_us(std::uint64_t t) {
   page_service();
-  page_wait_begun();
+  // Only a sleep of more than a millisecond tells the page that the app has settled: not the
+  // millisecond the run passes after each app_loop, after which the app goes on at once.
+  const std::uint64_t begun = page_clock_us();
+  if (t > begun + 1000) page_wait_begun(double(begun / 1000));
   for (;;) {
     const std::uint64_t now = page_clock_us();
     if (now >= t) return;

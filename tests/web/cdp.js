@@ -15,7 +15,11 @@ async function launch(executable) {
   const args = ['--headless', '--no-sandbox', '--disable-gpu', '--remote-debugging-pipe',
     `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--disable-extensions', '--mute-audio', '--hide-scrollbars', 'about:blank'];
+    '--disable-extensions', '--mute-audio', '--hide-scrollbars',
+    // A tab opened by a test is not the one in front: without these its timers would be slowed
+    // to one a second, and the app's sleeps with them.
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows', 'about:blank'];
   const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let stderr = '';
   child.stdio[2].on('data', (d) => { stderr += d; });
@@ -73,6 +77,7 @@ async function launch(executable) {
       const { targetId } = await command('Target.createTarget', { url: 'about:blank' });
       const { sessionId } = await command('Target.attachToTarget', { targetId, flatten: true });
       browser.session = sessionId;
+      await browser.send('Page.bringToFront');
     },
     // Evaluates an expression in the page (awaiting a promise it gives) and returns its value.
     async evaluate(expression) {

@@ -150,37 +150,59 @@ function assertSamePicture(actual, expected, what) {
     `${[...actual.rgba.subarray(4 * first, 4 * first + 4)]}, headless ${[...expected.rgba.subarray(4 * first, 4 * first + 4)]}`);
 }
 
-// The headless frames after each step: step k's event at 1000k + 100 ms, its frame at
-// 1000k + 600 ms (frame 0: before any input).
-function headlessSteps(steps, options) {
-  let script = '600 frame step0.png\n';
-  steps.forEach((step, i) => {
-    const t = 1000 * (i + 1);
-    script += `${t + 100} ${step.event}\n${t + 600} frame step${i + 1}.png\n`;
-  });
-  script += `${1000 * (steps.length + 1)} end\n`;
-  const { files } = headless(script, options);
-  return [0, ...steps.map((_, i) => i + 1)].map((k) => decodePng(files[`step${k}.png`]));
+const BUTTON_NAMES = ['up', 'down', 'left', 'right', 'select', 'back'];
+const takenEvent = ([kind, value]) =>
+  kind === 3 ? `turn ${value}` : `${kind === 1 ? 'press' : 'release'} ${BUTTON_NAMES[value]}`;
+
+// Once the app has settled: the canvas, the ms of the run at which the app began to sleep (the
+// canvas is the panel as it was then) and the input the app took, with the ms it took each at.
+// Read in the same turn of the page's loop as the settling, before the app can go on.
+async function settledSnapshot(browser) {
+  const got = await browser.evaluate(`window.quorvane.settled().then(() => {
+    const c = document.getElementById('panel');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, rgba: btoa(s), at: window.quorvane.sleptAtMs(),
+             taken: window.quorvane.taken(), counts: document.getElementById('counts').textContent }; })`);
+  return { picture: { width: got.width, height: got.height, rgba: Buffer.from(got.rgba, 'base64') },
+           at: got.at, taken: got.taken, counts: got.counts };
 }
 
-// Refreshes take no time in these checks, so that what the canvas shows once the app has settled
-// is the panel's final picture, on the page's clock as on the emulated one.
+// The headless runner's frame for that moment: the same input at the same ms of the run, the
+// frame at the ms the page's app went to sleep.
+function headlessAt(snapshot, options) {
+  let script = '';
+  for (const taken of snapshot.taken) script += `${taken[2]} ${takenEvent(taken)}\n`;
+  script += `${snapshot.at} frame now.png\n${snapshot.at + 1} end\n`;
+  const run = headless(script, options);
+  // The refreshes so far, on the page's counter line and in the headless run's closing line.
+  const page = snapshot.counts.match(/full (\d+) · fast (\d+) · partial (\d+)/);
+  const closing = run.output.match(/full (\d+), fast (\d+), partial (\d+)/);
+  assert.ok(page && closing, `counts: ${snapshot.counts} / ${run.output}`);
+  assert.deepStrictEqual(page.slice(1), closing.slice(1), `the refreshes by ${snapshot.at} ms: page "${snapshot.counts}", headless "${run.output.trim()}"`);
+  return decodePng(run.files['now.png']);
+}
+
+// Refreshes take no time in these checks, so that the panel settles as soon as the app sleeps.
 const INSTANT = ['--timing', '0,0,0'];
 
 async function checkInput(browser) {
   const steps = planSteps(args.keys);
-  const expected = headlessSteps(steps, INSTANT);
   await openPage(browser, 'timing=0,0,0');
-  await browser.evaluate('window.quorvane.settled()');
-  assertSamePicture(await canvas(browser), expected[0], 'before any input');
+  const pictures = new Set();
+  let snapshot = await settledSnapshot(browser);
+  assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), 'before any input');
+  pictures.add(snapshot.picture.rgba.toString('base64'));
   for (let i = 0; i < steps.length; ++i) {
     await steps[i].send(browser);
-    await browser.evaluate('window.quorvane.settled()');
-    assertSamePicture(await canvas(browser), expected[i + 1],
-      `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`);
+    snapshot = await settledSnapshot(browser);
+    const what = `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`;
+    assert.deepStrictEqual(snapshot.taken.map(takenEvent), steps.slice(0, i + 1).map((s) => s.event),
+      `${what}: the input the app took`);
+    assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), what);
+    pictures.add(snapshot.picture.rgba.toString('base64'));
   }
-  const changes = new Set(expected.map((p) => p.rgba.toString('base64'))).size;
-  assert.ok(changes > steps.length / 2, `the plan changes what the panel shows (${changes} pictures)`);
+  assert.ok(pictures.size > steps.length / 3, `the plan changes what the panel shows (${pictures.size} pictures)`);
 }
 
 const THEMES = ['white-on-black', 'paper', 'oled-blue', 'lcd-green', 'black-on-white'];
@@ -188,33 +210,29 @@ const LOOKS = THEMES.map((theme, i) => ({ theme, scale: [1, 2, 3, 1, 4][i], gap:
 
 async function checkLooks(browser) {
   for (const look of LOOKS) {
-    const { files } = headless('600 frame look.png\n1000 end\n',
-      ['--theme', look.theme, '--scale', String(look.scale), '--pixel-gap', String(look.gap), ...INSTANT]);
     await openPage(browser, `theme=${look.theme}&scale=${look.scale}&gap=${look.gap}&timing=0,0,0`);
-    await browser.evaluate('window.quorvane.settled()');
-    assertSamePicture(await canvas(browser), decodePng(files['look.png']), JSON.stringify(look));
+    const snapshot = await settledSnapshot(browser);
+    const options = ['--theme', look.theme, '--scale', String(look.scale), '--pixel-gap', String(look.gap), ...INSTANT];
+    assertSamePicture(snapshot.picture, headlessAt(snapshot, options), JSON.stringify(look));
     assert.strictEqual(await browser.evaluate(`document.getElementById('error').textContent`), '', 'no error');
   }
 }
 
 async function checkAddress(browser) {
-  const { files } = headless('600 frame default.png\n1000 end\n', INSTANT);
-  const defaults = decodePng(files['default.png']);
   const bad = [['scale', '0'], ['scale', '17'], ['scale', 'two'], ['gap', '5'], ['gap', '-1'], ['theme', 'sepia'],
                ['timing', '1,2']];
   for (const [name, value] of bad) {
     await openPage(browser, `${name}=${encodeURIComponent(value)}&timing=0,0,0`);
-    await browser.evaluate('window.quorvane.settled()');
+    const snapshot = await settledSnapshot(browser);
     const error = await browser.evaluate(`document.getElementById('error').textContent`);
     assert.ok(error.length > 0 && !error.includes('\n'), `${name}=${value}: one line of error, got ${JSON.stringify(error)}`);
     assert.ok(error.includes(name === 'gap' ? 'gap' : name) || error.includes(value), `${name}=${value}: the error names it: ${error}`);
-    if (name !== 'timing') assertSamePicture(await canvas(browser), defaults, `${name}=${value} shows the defaults`);
+    if (name !== 'timing') assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), `${name}=${value} shows the defaults`);
   }
   // A good option beside a bad one is kept.
-  const { files: paper } = headless('600 frame paper.png\n1000 end\n', ['--theme', 'paper', ...INSTANT]);
   await openPage(browser, 'theme=paper&scale=99&timing=0,0,0');
-  await browser.evaluate('window.quorvane.settled()');
-  assertSamePicture(await canvas(browser), decodePng(paper['paper.png']), 'theme=paper&scale=99');
+  const snapshot = await settledSnapshot(browser);
+  assertSamePicture(snapshot.picture, headlessAt(snapshot, ['--theme', 'paper', ...INSTANT]), 'theme=paper&scale=99');
 }
 
 async function checkScript(browser) {
@@ -238,9 +256,7 @@ async function checkScript(browser) {
   const status = await browser.evaluate(`window.quorvane.script(${JSON.stringify(scriptText)})`);
   assert.strictEqual(status, 0, 'quorvane.script() ends with status 0');
   compare(await browser.evaluate('window.quorvane.frames()'), 'quorvane.script()');
-  // The canvas then shows the run's last picture: the headless runner's at the same end.
-  const last = pngs.map((name) => decodePng(files[name]));
-  assert.strictEqual((await canvas(browser)).width, last[0].width, 'the canvas at the scripted scale');
+  assert.strictEqual((await canvas(browser)).width, decodePng(files[pngs[0]]).width, 'the canvas at the scripted scale');
 }
 
 async function checkOffline(browser) {

@@ -32,7 +32,8 @@
   function start(script) {
     if (current) current.stopped = true;
     const state = { stopped: false, scripted: script !== undefined, queue: [], waits: 0,
-                    waitsAtInput: 0, settledWaiters: [], frames: {}, output: [], status: null };
+                    waitsAtInput: 0, settledWaiters: [],
+                    taken: [], waitBegunMs: 0, frames: {}, output: [], status: null };
     let finished = null;
     state.finished = new Promise((resolve) => { finished = resolve; });
     current = state;
@@ -64,13 +65,14 @@
           firstFrame = null;
         }
       },
-      pageNextInput: () => {
+      pageNextInput: (nowMs) => {
         const event = state.queue.shift();
+        if (event) state.taken.push([event[0], event[1], nowMs]);
         if (event && state.queue.length === 0) state.waitsAtInput = state.waits;
         return event;
       },
       pageStopped: () => state.stopped,
-      pageWaitBegun: () => { ++state.waits; checkSettled(); },
+      pageWaitBegun: (nowMs) => { ++state.waits; state.waitBegunMs = nowMs; checkSettled(); },
       pageKeepFile: (name, bytes) => { state.frames[name.replace(/^\.\//, '')] = toBase64(bytes); },
       pageFinished: (status) => {
         state.status = status;
@@ -132,6 +134,11 @@
     firstFrame: firstFrameDrawn,
     // Resolves once the app has taken every input event given so far and has then begun three
     // waits (board_delay or a refresh), or has finished: what it drew for them is on the canvas.
+    // The input the app has taken so far, as [kind (1 press, 2 release, 3 turn), button or
+    // steps, ms of the run], and the ms at which it last began to sleep: a test replays them in a
+    // script for the headless runner.
+    taken: () => (current ? current.taken.slice() : []),
+    sleptAtMs: () => (current ? current.waitBegunMs : 0),
     settled: () => new Promise((resolve) => {
       if (!current || current.status !== null) return resolve();
       current.settledWaiters.push(resolve);

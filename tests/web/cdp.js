@@ -28,7 +28,6 @@ async function launch(executable) {
   let nextId = 1;
   const pending = new Map();
   const handlers = new Map();
-  let buffered = '';
   let exited = null;
   const failAll = (why) => {
     for (const { reject } of pending.values()) reject(new Error(why));
@@ -38,22 +37,30 @@ async function launch(executable) {
     exited = `the browser ended (${code === null ? signal : code}): ${stderr.trim().split('\n').pop() || ''}`;
     failAll(exited);
   });
-  fromBrowser.on('data', (chunk) => {
-    buffered += chunk.toString('utf8');
-    let end;
-    while ((end = buffered.indexOf('\0')) >= 0) {
-      const message = JSON.parse(buffered.slice(0, end));
-      buffered = buffered.slice(end + 1);
-      if (message.id !== undefined) {
-        const waiting = pending.get(message.id);
-        if (!waiting) continue;
-        pending.delete(message.id);
-        if (message.error) waiting.reject(new Error(`${waiting.method}: ${message.error.message}`));
-        else waiting.resolve(message.result);
-      } else {
-        for (const handler of handlers.get(message.method) || []) handler(message.params, message.sessionId);
-      }
+  // A message may come in many chunks (a frame's pixels are megabytes): the chunks are kept
+  // until one holds the NUL, and only the new chunk is searched for it.
+  let parts = [];
+  const handle = (message) => {
+    if (message.id !== undefined) {
+      const waiting = pending.get(message.id);
+      if (!waiting) return;
+      pending.delete(message.id);
+      if (message.error) waiting.reject(new Error(`${waiting.method}: ${message.error.message}`));
+      else waiting.resolve(message.result);
+    } else {
+      for (const handler of handlers.get(message.method) || []) handler(message.params, message.sessionId);
     }
+  };
+  fromBrowser.on('data', (chunk) => {
+    let start = 0, end;
+    while ((end = chunk.indexOf(0, start)) >= 0) {
+      parts.push(chunk.subarray(start, end));
+      const text = Buffer.concat(parts).toString('utf8');
+      parts = [];
+      start = end + 1;
+      handle(JSON.parse(text));
+    }
+    if (start < chunk.length) parts.push(chunk.subarray(start));
   });
   const command = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
     if (exited) return reject(new Error(exited));

@@ -36,13 +36,20 @@ struct step {
 constexpr std::uint8_t image[] = {0xFF, 0xF0, 0xC0, 0x30, 0xA0, 0x10,
                                   0x90, 0x10, 0x88, 0x70, 0xFF, 0xF0};
 
-// One row of 64 bytes for images of int-limit width: only the bytes under the display's 400
-// columns are read, 50 of them.
-constexpr std::uint8_t wide_row[64] = {
-    0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB,
-    0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB,
-    0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB,
-    0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB};
+// One row for images of int-limit width, a pattern of 16 bytes over and over: only the bytes
+// under the display's columns are read, ROW_BYTES of them (from byte 10 at x = -80).
+struct image_row {
+  std::uint8_t bytes[ROW_BYTES + 16];
+};
+constexpr image_row make_wide_row() {
+  constexpr std::uint8_t pattern[16] = {0x01, 0x80, 0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00,
+                                        0x3C, 0xC3, 0x81, 0x7E, 0x18, 0xE7, 0x24, 0xDB};
+  image_row row{};
+  for (int i = 0; i < ROW_BYTES + 16; ++i) row.bytes[i] = pattern[i % 16];
+  return row;
+}
+constexpr image_row wide_row_bytes = make_wide_row();
+constexpr const std::uint8_t *wide_row = wide_row_bytes.bytes;
 
 // A 64-bit pen or line count shown in the plane: bit i of v lights pixel (i, row), so that the
 // hash holds the values the text functions return.
@@ -289,8 +296,12 @@ void prepare(background under) {
     std::memset(bit_buffer, 0xFF, sizeof bit_buffer);
   } else {
     // Bytes that differ from row to row and column to column: 0x00, 0xFF and mixed ones.
-    for (int i = 0; i < BIT_BUFFER_SIZE; ++i) bit_buffer[i] = std::uint8_t(i * 37 + i / 50 * 11);
+    for (int i = 0; i < BIT_BUFFER_SIZE; ++i)
+      bit_buffer[i] = std::uint8_t(i * 37 + i / ROW_BYTES * 11);
   }
+  // The padding past the last column, where the rows have it, is 0 as every function keeps it.
+  if (ROW_LAST_BYTE_MASK != 0xFF)
+    for (int y = 1; y <= V_HEIGHT; ++y) bit_buffer[y * ROW_BYTES - 1] &= ROW_LAST_BYTE_MASK;
 }
 
 // FNV-1a, 32 bits, over the whole plane.

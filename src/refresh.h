@@ -15,8 +15,8 @@ inline bool refresh_due(int elapsed_ms) {
   return elapsed_ms > REFRESH_INTERVAL_MS - 1;
 }
 
-// Writes pixel n of the bit plane to bytes 4n … 4n + 3 of rgba (RGBA_SIZE bytes):
-// lit → 255, 255, 255, 255; dark → 0, 0, 0, 255.
+// Writes pixel (x, y) of the bit plane to bytes 4n … 4n + 3 of rgba (RGBA_SIZE bytes), where
+// n = y * V_WIDTH + x: lit → 255, 255, 255, 255; dark → 0, 0, 0, 255.
 // Uses AVX2 where the CPU has it, else expand_to_rgba_portable.
 void expand_to_rgba(std::uint8_t *rgba);
 

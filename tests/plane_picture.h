@@ -1,6 +1,6 @@
 // Test helpers that read the bit plane: ASCII pictures of a region ('#' lit, '.' dark), lit
-// pixel counts and bounds, drawing over a random background, and a fixture that starts every
-// test on a dark plane.
+// pixel counts and bounds, drawing over a random background, the padding past the last column,
+// and a fixture that starts every test on a dark plane and ends it checking that padding.
 #pragma once
 
 #include "display/bit_buffer.h"
@@ -53,8 +53,43 @@ inline std::vector<std::uint8_t> plane_copy() {
   return std::vector<std::uint8_t>(bit_buffer, bit_buffer + BIT_BUFFER_SIZE);
 }
 
+// The padding bits that are set, over every row (none where V_WIDTH is a multiple of 8, and
+// none ever, drawing what it may).
+inline int padding_bits_set() {
+  int count = 0;
+  for (int y = 0; y < V_HEIGHT; ++y)
+    for (unsigned bits = bit_buffer[y * ROW_BYTES + ROW_BYTES - 1] & ~ROW_LAST_BYTE_MASK & 0xFF;
+         bits != 0; bits &= bits - 1)
+      ++count;
+  return count;
+}
+
+// Darkens the padding bits, for a plane whose bytes a test wrote itself.
+inline void clear_padding() {
+  for (int y = 0; y < V_HEIGHT; ++y)
+    bit_buffer[y * ROW_BYTES + ROW_BYTES - 1] &= ROW_LAST_BYTE_MASK;
+}
+
+// The bytes of a plane whose every byte is value, padding 0: a plane as drawing leaves it.
+inline std::vector<std::uint8_t> plane_of(std::uint8_t value) {
+  std::vector<std::uint8_t> bytes(BIT_BUFFER_SIZE, value);
+  for (int y = 1; y <= V_HEIGHT; ++y) bytes[y * ROW_BYTES - 1] &= ROW_LAST_BYTE_MASK;
+  return bytes;
+}
+
 inline void fill_plane(std::uint8_t value) {
-  std::fill_n(bit_buffer, BIT_BUFFER_SIZE, value);
+  const std::vector<std::uint8_t> bytes = plane_of(value);
+  std::copy(bytes.begin(), bytes.end(), bit_buffer);
+}
+
+// Random bytes from random in every byte of the plane, padding 0.
+inline void fill_plane_randomly(std::mt19937 &random) {
+  for (int n = 0; n < BIT_BUFFER_SIZE; n += 4) { // four bytes a draw
+    const std::uint32_t bits = random();
+    for (int k = 0; k < 4 && n + k < BIT_BUFFER_SIZE; ++k)
+      bit_buffer[n + k] = std::uint8_t(bits >> 8 * k);
+  }
+  clear_padding();
 }
 
 // A pixel given in 64 bits, handed to set_pixel whenever it is within int range: for test
@@ -67,10 +102,7 @@ inline void plot(std::int64_t x, std::int64_t y, bool on) {
 // sets pixels it should not, or clears them, shows either way.
 template <typename Draw> std::vector<std::uint8_t> drawn_over(std::uint32_t pattern, Draw draw) {
   std::mt19937 random(pattern);
-  for (int n = 0; n < BIT_BUFFER_SIZE; n += 4) { // four bytes a draw: 15000 = 4 × 3750
-    const std::uint32_t bits = random();
-    for (int k = 0; k < 4; ++k) bit_buffer[n + k] = std::uint8_t(bits >> 8 * k);
-  }
+  fill_plane_randomly(random);
   draw();
   return plane_copy();
 }
@@ -91,7 +123,11 @@ inline int random_coordinate(std::mt19937 &random, int size, int far, int edge =
   }
 }
 
+// Whatever a test draws, the padding past the last column stays 0.
 class DarkPlane : public ::testing::Test {
 protected:
   void SetUp() override { clear_bit_buffer(); }
+  void TearDown() override {
+    EXPECT_EQ(padding_bits_set(), 0) << "bits set past the last column of a row";
+  }
 };

@@ -162,3 +162,20 @@ TEST(AppClock, TheClosingLineCountsTheRefreshes) {
 }
 
 } // namespace
+
+namespace {
+
+// Turns the app never reads add up without overflowing: they stop at a billion steps.
+TEST(AppClock, UnreadTurnsStopAtABillion) {
+  std::string script;
+  for (int n = 0; n < 2200; ++n) script += "10 turn -1000000\n";
+  app_options options;
+  options.until_ms = 100;
+  int steps = 0;
+  const run_result r = run_app(
+      options, script.c_str(), [&] { board_delay(20), steps = encoder_steps(); }, nullptr);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(steps, -1000000000);
+}
+
+} // namespace

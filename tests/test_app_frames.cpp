@@ -13,6 +13,9 @@
 
 namespace {
 
+// The tables below place pixels up to x 47 and y 47.
+constexpr bool ROOMY = V_WIDTH >= 48 && V_HEIGHT >= 48;
+
 // The colour at picture pixel (x, y) of a PNG frame: 'L' lit, 'U' unlit (white on black), '?'.
 char png_pixel(const std::string &png, unsigned x, unsigned y) {
   sf::Image image;
@@ -41,6 +44,7 @@ void square_and_refresh(refresh_mode mode) {
 }
 
 TEST(AppFrames, FramesShowEachPhaseAtItsTime) {
+  if (!ROOMY) GTEST_SKIP() << "its pixels need a display of 48 x 48 or more";
   struct Case {
     refresh_mode mode;
     int at;           // ms
@@ -112,6 +116,7 @@ TEST(AppFrames, ExpectMatchingAGolden) {
 }
 
 TEST(AppFrames, ExpectDifferingWritesADiffAndFails) {
+  if (!ROOMY) GTEST_SKIP() << "its pixels need a display of 48 x 48 or more";
   test_files.clear();
   clear_bit_buffer();
   fill_rect(8, 8, 4, 4, true);

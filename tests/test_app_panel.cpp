@@ -10,6 +10,9 @@
 
 namespace {
 
+// The tables below place pixels up to x 47 and y 47.
+constexpr bool ROOMY = V_WIDTH >= 48 && V_HEIGHT >= 48;
+
 // What the panel shows at (x, y) at time t (µs), at scale 1 in white on black: '#' lit, '.'
 // unlit without residue, '1' … '3' unlit with that residue.
 char shown_at(int x, int y, std::uint64_t t) {
@@ -35,6 +38,7 @@ char shown_at(int x, int y, std::uint64_t t) {
 }
 
 TEST(PanelClip, RegionsClippedAndWidenedToBytes) {
+  if (!ROOMY) GTEST_SKIP() << "its pixels need a display of 48 x 48 or more";
   struct Case {
     int x, y, w, h;
     bool any;
@@ -112,6 +116,7 @@ std::string probe_bits(std::uint64_t t) {
 }
 
 TEST(PanelRefresh, PhasesAtTheirFirstAndLastMillisecond) {
+  if (!ROOMY) GTEST_SKIP() << "its pixels need a display of 48 x 48 or more";
   struct Case {
     refresh_mode mode;
     std::uint32_t ms;  // the refresh's time
@@ -172,6 +177,7 @@ TEST(PanelRefresh, PhasesAtTheirFirstAndLastMillisecond) {
 // A refresh covers only its area; outside it S, R and the picture stay as they were, even where
 // the plane changed since: the panel shows what was last refreshed there.
 TEST(PanelRefresh, PixelsOutsideTheAreaStayStale) {
+  if (!ROOMY) GTEST_SKIP() << "its pixels need a display of 48 x 48 or more";
   const std::uint32_t timing[3] = {2000, 1000, 300};
   for (const refresh_mode mode : {refresh_full, refresh_fast, refresh_partial}) {
     panel_reset(timing);

@@ -5,14 +5,22 @@
 
 using BitBuffer = DarkPlane;
 
-TEST_F(BitBuffer, EachPixelIsOneBitMostSignificantFirstFiftyBytesARow) {
+// At the default 400 × 300: 50 bytes a row, (399, 0) bit 0 of byte 49, (399, 299) of byte 14999.
+TEST_F(BitBuffer, EachPixelIsOneBitMostSignificantFirstRowBytesARow) {
   struct Case {
     int x, y, byte;
     std::uint8_t mask;
   };
+  // The last column's bit: the row's last byte ends in padding where V_WIDTH % 8 != 0.
+  const std::uint8_t last = std::uint8_t(0x80 >> ((V_WIDTH - 1) % 8));
   const Case cases[] = {
-      {0, 0, 0, 0x80},  {7, 0, 0, 0x01},    {8, 0, 1, 0x80},         {399, 0, 49, 0x01},
-      {0, 1, 50, 0x80}, {13, 2, 101, 0x04}, {399, 299, 14999, 0x01},
+      {0, 0, 0, 0x80},
+      {7, 0, 0, 0x01},
+      {8, 0, 1, 0x80},
+      {V_WIDTH - 1, 0, ROW_BYTES - 1, last},
+      {0, 1, ROW_BYTES, 0x80},
+      {13, 2, 2 * ROW_BYTES + 1, 0x04},
+      {V_WIDTH - 1, V_HEIGHT - 1, BIT_BUFFER_SIZE - 1, last},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
@@ -27,11 +35,12 @@ TEST_F(BitBuffer, EachPixelIsOneBitMostSignificantFirstFiftyBytesARow) {
 
 TEST_F(BitBuffer, PositionsOffTheDisplayChangeNothing) {
   std::mt19937 random(7);
-  for (std::uint8_t &byte : bit_buffer) byte = std::uint8_t(random());
+  fill_plane_randomly(random);
   const std::vector<std::uint8_t> before = plane_copy();
-  const int off[][2] = {{400, 0},     {-1, 5},      {5, 300},          {0, -1},
-                        {400, 299},   {-1, 300},    {INT_MAX, 0},      {0, INT_MAX},
-                        {INT_MIN, 0}, {0, INT_MIN}, {INT_MIN, INT_MIN}};
+  const int off[][2] = {
+      {V_WIDTH, 0},       {-1, 5},         {5, V_HEIGHT}, {0, -1},      {V_WIDTH, V_HEIGHT - 1},
+      {-1, V_HEIGHT},     {INT_MAX, 0},    {0, INT_MAX},  {INT_MIN, 0}, {0, INT_MIN},
+      {INT_MIN, INT_MIN}, {V_WIDTH + 1, 0}}; // where V_WIDTH % 8 != 0, a padding bit of row 0
   for (const auto &p : off) {
     set_pixel(p[0], p[1], true);
     set_pixel(p[0], p[1], false);
@@ -57,4 +66,20 @@ TEST_F(BitBuffer, ClearDarkensEveryByte) {
   fill_plane(0xFF);
   clear_bit_buffer();
   EXPECT_EQ(plane_copy(), std::vector<std::uint8_t>(BIT_BUFFER_SIZE, 0));
+}
+
+// The helpers' own padding: the last column's bit is a pixel, the next bit of that byte (where
+// the row has padding) is not.
+TEST_F(BitBuffer, PaddingIsTheBitsPastTheLastColumn) {
+  fill_plane(0xFF);
+  EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
+  EXPECT_EQ(padding_bits_set(), 0);
+  EXPECT_EQ(ROW_LAST_BYTE_MASK, std::uint8_t(0xFF << (8 * ROW_BYTES - V_WIDTH)));
+  clear_bit_buffer();
+  bit_buffer[ROW_BYTES - 1] = 0xFF;
+  EXPECT_EQ(padding_bits_set(), 8 * ROW_BYTES - V_WIDTH);
+  EXPECT_EQ(lit_count(), 8 - (8 * ROW_BYTES - V_WIDTH));
+  clear_padding();
+  EXPECT_EQ(padding_bits_set(), 0);
+  EXPECT_TRUE(get_pixel(V_WIDTH - 1, 0));
 }

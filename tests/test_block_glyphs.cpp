@@ -20,7 +20,7 @@ TEST_F(BlockGlyphs, CapitalA) {
 )");
   EXPECT_EQ(lit_count(), 28);
   EXPECT_EQ(bit_buffer[0], 0x18);
-  EXPECT_EQ(bit_buffer[50], 0x3C);
+  EXPECT_EQ(bit_buffer[ROW_BYTES], 0x3C);
 }
 
 TEST_F(BlockGlyphs, EveryOtherByteDrawsB) {
@@ -54,16 +54,16 @@ TEST_F(BlockGlyphs, RowsFallOnWholeBytesOnlyAtMultiplesOfEight) {
     draw_char(8 * 5 + shift, 0, 'A');
     std::vector<std::uint8_t> expected(BIT_BUFFER_SIZE, 0);
     for (int j = 0; j < 8; ++j) {
-      expected[5 + 50 * j] = std::uint8_t(rows[j] >> shift);
-      expected[6 + 50 * j] = std::uint8_t(rows[j] << (8 - shift));
+      expected[5 + ROW_BYTES * j] = std::uint8_t(rows[j] >> shift);
+      expected[6 + ROW_BYTES * j] = std::uint8_t(rows[j] << (8 - shift));
     }
     EXPECT_EQ(plane_copy(), expected);
   }
 }
 
 TEST_F(BlockGlyphs, ClippedAtTheEdgesNeverWrappingNorDarkening) {
-  draw_char(396, 296, 'A');
-  EXPECT_EQ(plane_picture(394, 295, 6, 5), R"(
+  draw_char(V_WIDTH - 4, V_HEIGHT - 4, 'A');
+  EXPECT_EQ(plane_picture(V_WIDTH - 6, V_HEIGHT - 5, 6, 5), R"(
 ......
 .....#
 ....##
@@ -84,8 +84,8 @@ TEST_F(BlockGlyphs, ClippedAtTheEdgesNeverWrappingNorDarkening) {
 )");
 
   clear_bit_buffer();
-  for (const int x : {INT_MIN, -8, 400, INT_MAX})
-    for (const int y : {INT_MIN, -8, 300, INT_MAX}) draw_char(x, y, 'A');
+  for (const int x : {INT_MIN, -8, V_WIDTH, INT_MAX})
+    for (const int y : {INT_MIN, -8, V_HEIGHT, INT_MAX}) draw_char(x, y, 'A');
   draw_char(INT_MIN, 0, 'B');
   draw_char(0, INT_MAX, 'B');
   EXPECT_EQ(lit_count(), 0);

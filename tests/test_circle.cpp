@@ -268,20 +268,22 @@ TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {
     for (const std::int64_t radius : {r - 1, r, r + 1})
       if (radius <= INT_MAX) check(cx, cy, int(radius), pattern++);
   }
-  // The corner (399, 299) is the outline pixel (b(299), 299) of radius 499 around (0, 0), and
-  // 399² + 299² lies between 499² - 499 and 499².
-  clear_bit_buffer();
-  draw_circle(0, 0, 499, true);
-  EXPECT_TRUE(get_pixel(399, 299));
+  // At 400 × 300 the corner (399, 299) is the outline pixel (b(299), 299) of radius 499 around
+  // (0, 0), and 399² + 299² lies between 499² - 499 and 499².
+  if (V_WIDTH == 400 && V_HEIGHT == 300) {
+    clear_bit_buffer();
+    draw_circle(0, 0, 499, true);
+    EXPECT_TRUE(get_pixel(399, 299));
+  }
   // Two to check by eye: a radius-2^30 arc whose top crosses the display, and the same circle
   // just below its lowest row.
   clear_bit_buffer();
-  draw_circle(200, 150 + (1 << 30), 1 << 30, true);
+  draw_circle(V_WIDTH / 2, V_HEIGHT / 2 + (1 << 30), 1 << 30, true);
   EXPECT_EQ(lit_count(), V_WIDTH);
-  EXPECT_EQ(lit_bounds().top, 150);
-  EXPECT_EQ(lit_bounds().bottom, 150);
+  EXPECT_EQ(lit_bounds().top, V_HEIGHT / 2);
+  EXPECT_EQ(lit_bounds().bottom, V_HEIGHT / 2);
   clear_bit_buffer();
-  fill_circle(200, 300 + (1 << 30), 1 << 30, true);
+  fill_circle(V_WIDTH / 2, V_HEIGHT + (1 << 30), 1 << 30, true);
   EXPECT_EQ(lit_count(), 0);
 }
 
@@ -289,8 +291,10 @@ TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {
 // radii around the farthest corner's distance, from centres on and off the display, so that the
 // display's corner rows just cross it, just fail to, or only one of them does.
 TEST_F(Circle, FillsJustCoveringTheDisplayOrNot) {
-  const int centres[][2] = {{200, 150}, {0, 0},    {399, 299},   {-3, 150},   {200, 305},
-                            {57, 211},  {410, -8}, {-1000, 150}, {200, -2000}};
+  const int w = V_WIDTH, h = V_HEIGHT; // at 400 × 300: (200, 150), (399, 299), (57, 211), …
+  const int centres[][2] = {{w / 2, h / 2}, {0, 0},         {w - 1, h - 1},
+                            {-3, h / 2},    {w / 2, h + 5}, {w / 7, h * 7 / 10},
+                            {w + 10, -8},   {-1000, h / 2}, {w / 2, -2000}};
   std::uint32_t pattern = 0;
   for (const auto &centre : centres) {
     const std::int64_t cx = centre[0], cy = centre[1];
@@ -304,8 +308,11 @@ TEST_F(Circle, FillsJustCoveringTheDisplayOrNot) {
           << "fill_circle(" << cx << ", " << cy << ", " << radius << ", " << on << ")";
     }
   }
+  // From the centre, one past the corners' distance (250 at 400 × 300).
+  const std::int64_t corner =
+      root_floor(std::int64_t(w / 2) * (w / 2) + std::int64_t(h / 2) * (h / 2));
   clear_bit_buffer();
-  fill_circle(200, 150, 251, true); // the corners are 250 away
+  fill_circle(w / 2, h / 2, int(corner) + 1, true);
   EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
 }
 

@@ -2,6 +2,7 @@
 #include "draw/ellipse.h"
 #include "plane_picture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -247,18 +248,21 @@ TEST_F(Ellipse, EqualRadiiAreTheCircle) {
 // outline is 8-connected: each pixel of the quadrant has a neighbour nearer the end of it.
 TEST_F(Ellipse, OutlineReachesEveryRowAndColumn) {
   std::mt19937 random(5);
+  // Radii up to 140, or as far as the display reaches from its centre.
+  const int cx = V_WIDTH / 2, cy = V_HEIGHT / 2;
+  const unsigned most = unsigned(std::min({140, V_WIDTH - 1 - cx, V_HEIGHT - 1 - cy}));
   for (int n = 0; n < 300; ++n) {
-    const int rx = 1 + int(random() % 140), ry = 1 + int(random() % 140);
+    const int rx = 1 + int(random() % most), ry = 1 + int(random() % most);
     clear_bit_buffer();
-    draw_ellipse(200, 150, rx, ry, true);
+    draw_ellipse(cx, cy, rx, ry, true);
     for (int b = 0; b <= ry; ++b) {
       bool found = false;
-      for (int a = 0; a <= rx; ++a) found |= get_pixel(200 + a, 150 + b);
+      for (int a = 0; a <= rx; ++a) found |= get_pixel(cx + a, cy + b);
       ASSERT_TRUE(found) << rx << " x " << ry << " row " << b;
     }
     for (int a = 0; a <= rx; ++a) {
       bool found = false;
-      for (int b = 0; b <= ry; ++b) found |= get_pixel(200 + a, 150 + b);
+      for (int b = 0; b <= ry; ++b) found |= get_pixel(cx + a, cy + b);
       ASSERT_TRUE(found) << rx << " x " << ry << " column " << a;
     }
   }

@@ -624,16 +624,21 @@ TEST(FontInk, EveryFontHasTheReachOfItsGlyphs) {
 }
 
 // The first few glyphs of f whose ink reaches as far above the baseline as the font's does, and
-// the first few that reach as far below, one after another (on the display from x = 0).
+// the first few that reach as far below, taken in turn (so that the first of each kind is on
+// even a narrow display from x = 0).
 std::string farthest_glyphs(const font &f) {
-  std::vector<std::uint32_t> code_points;
+  std::vector<std::uint32_t> kinds[2];
   for (const bool up : {true, false})
-    for (int i = 0, n = 0; i < f.glyph_count && n < 4; ++i) {
+    for (int i = 0; i < f.glyph_count && kinds[up].size() < 4; ++i) {
       const glyph &g = f.glyphs[i];
       if (g.code_point >= 0x20 && g.width > 0 && g.height > 0 &&
           (up ? g.top == f.ink_above : g.height - g.top == f.ink_below))
-        code_points.push_back(g.code_point), ++n;
+        kinds[up].push_back(g.code_point);
     }
+  std::vector<std::uint32_t> code_points;
+  for (std::size_t n = 0; n < std::max(kinds[0].size(), kinds[1].size()); ++n)
+    for (const bool up : {true, false})
+      if (n < kinds[up].size()) code_points.push_back(kinds[up][n]);
   return reference_encode(code_points);
 }
 
@@ -664,10 +669,13 @@ TEST_F(Font, LinesOneRowOffTheDisplayDrawNothing) {
         EXPECT_EQ(lit_bounds().top, p.row);
         EXPECT_EQ(lit_bounds().bottom, p.row);
       }
-      // Aligned, each line placed by its own width: the same row shows, or nothing.
+      // Aligned, each line placed by its own width where its ink is on the display from x = -3:
+      // the same row shows, or nothing.
+      const int width = int(text_width(*f, line.c_str()));
       for (const text_align align : {align_left, align_centre, align_right}) {
         clear_bit_buffer();
-        draw_text_aligned(V_WIDTH / 2, p.y, *f, line.c_str(), align, anchor_baseline, true);
+        const int x = -3 + (align == align_left ? 0 : align == align_centre ? width / 2 : width);
+        draw_text_aligned(x, p.y, *f, line.c_str(), align, anchor_baseline, true);
         EXPECT_EQ(lit_bounds().top, p.row < 0 ? V_HEIGHT : p.row) << align;
         EXPECT_EQ(lit_bounds().bottom, p.row) << align;
       }

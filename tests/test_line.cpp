@@ -2,6 +2,7 @@
 #include "plane_picture.h"
 #include "reference_walk.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <random>
@@ -123,7 +124,7 @@ TEST_F(Line, EndPointsAtTheIntLimitsLightOnlyWhatTheWalkLights) {
   std::mt19937 random(5);
   for (int n = 0; n < 2000; ++n) {
     const int x0 = int(random()), y0 = int(random()), x1 = int(random());
-    const int y1 = n % 2 ? int(random() % 300) : int(random()); // some cross the display
+    const int y1 = n % 2 ? int(random() % V_HEIGHT) : int(random()); // some cross the display
     const auto expected = drawn_over(n, [&] { closed_form_line(x0, y0, x1, y1, false); });
     ASSERT_EQ(drawn_over(n, [&] { draw_line(x0, y0, x1, y1, false); }), expected)
         << x0 << "," << y0 << " to " << x1 << "," << y1;
@@ -131,11 +132,12 @@ TEST_F(Line, EndPointsAtTheIntLimitsLightOnlyWhatTheWalkLights) {
   // Two that are easy to check by eye: the main diagonal and a full-width row.
   clear_bit_buffer();
   draw_line(INT_MIN, INT_MIN, INT_MAX, INT_MAX, true);
-  EXPECT_EQ(lit_count(), 300);
-  EXPECT_TRUE(get_pixel(299, 299));
+  const int diagonal = std::min(V_WIDTH, V_HEIGHT);
+  EXPECT_EQ(lit_count(), diagonal);
+  EXPECT_TRUE(get_pixel(diagonal - 1, diagonal - 1));
   clear_bit_buffer();
   draw_line(INT_MAX, 7, INT_MIN, 7, true);
-  EXPECT_EQ(lit_count(), 400);
+  EXPECT_EQ(lit_count(), V_WIDTH);
   EXPECT_EQ(lit_bounds().top, 7);
   EXPECT_EQ(lit_bounds().bottom, 7);
 }

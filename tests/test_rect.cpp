@@ -387,7 +387,7 @@ TEST_F(Rect, ExtremeArgumentsMatchTheDefinition) {
   fill_round_rect(-5, -5, INT_MAX, INT_MAX, INT_MAX, true);
   EXPECT_EQ(lit_count(), 0);
   clear_bit_buffer();
-  draw_rect(399, 299, INT_MAX, INT_MAX, true);
+  draw_rect(V_WIDTH - 1, V_HEIGHT - 1, INT_MAX, INT_MAX, true);
   EXPECT_EQ(lit_count(), 1);
-  EXPECT_TRUE(get_pixel(399, 299));
+  EXPECT_TRUE(get_pixel(V_WIDTH - 1, V_HEIGHT - 1));
 }

@@ -158,17 +158,18 @@ TEST_F(Sector, RingBand) {
 // Whole circles, rays, negative sweeps and the angle's wrap-around.
 TEST_F(Sector, SweepsOfEveryKind) {
   const struct {
-    int start, sweep, lit; // the lit count of fill_sector(200, 150, 20, …)
+    int start, sweep, lit; // the lit count of fill_sector(cx, cy, 20, …) at the display's centre
   } cases[] = {
       {0, 360, 0}, {123, -400, 0}, {0, 0, 21},     {90, 0, 21},
       {45, 0, 15}, {0, 180, 0},    {180, -180, 0},
   };
-  fill_circle(200, 150, 20, true);
+  const int cx = V_WIDTH / 2, cy = V_HEIGHT / 2;
+  fill_circle(cx, cy, 20, true);
   const int whole = lit_count();
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " sweeping " << c.sweep);
     clear_bit_buffer();
-    fill_sector(200, 150, 20, c.start, c.sweep, true);
+    fill_sector(cx, cy, 20, c.start, c.sweep, true);
     if (c.sweep == 0)
       EXPECT_EQ(lit_count(), c.lit);
     else if (c.sweep >= 360 || c.sweep <= -360)
@@ -177,8 +178,8 @@ TEST_F(Sector, SweepsOfEveryKind) {
       EXPECT_EQ(lit_count(), (whole + 41) / 2);
   }
   // Angles are taken modulo 360, and a negative sweep is the same sector run backwards.
-  const auto slice = [](int start, int sweep) {
-    return drawn_over(1, [&] { fill_sector(200, 150, 40, start, sweep, true); });
+  const auto slice = [&](int start, int sweep) {
+    return drawn_over(1, [&] { fill_sector(cx, cy, 40, start, sweep, true); });
   };
   EXPECT_EQ(slice(30, 100), slice(390, 100));
   EXPECT_EQ(slice(30, 100), slice(130, -100));

@@ -16,14 +16,14 @@ TEST_F(Span, ClipsRunsWithEndsAnywhereIn64Bits) {
     int lit;
   } cases[] = {
       {3, 7, 0, 5},
-      {7, 3, 0, 0},                              // empty
-      {-far, far, 299, 400},                     // the whole row
-      {-far, -1, 5, 0},                          // left of the display
-      {400, far, 5, 0},                          // right of it
-      {(std::int64_t(1) << 32) + 5, 399, 5, 0},  // an int cast would make this 5 … 399
-      {(std::int64_t(1) << 31) + 10, 399, 5, 0}, // … and this a walk up from INT_MIN + 10
-      {0, 399, 300, 0},                          // below
-      {0, 399, -(std::int64_t(1) << 32), 0},     // above, though y wraps to 0 as an int
+      {7, 3, 0, 0},                                      // empty
+      {-far, far, V_HEIGHT - 1, V_WIDTH},                // the whole row
+      {-far, -1, 5, 0},                                  // left of the display
+      {V_WIDTH, far, 5, 0},                              // right of it
+      {(std::int64_t(1) << 32) + 5, V_WIDTH - 1, 5, 0},  // an int cast would make this 5 … W - 1
+      {(std::int64_t(1) << 31) + 10, V_WIDTH - 1, 5, 0}, // … and this a walk up from INT_MIN + 10
+      {0, V_WIDTH - 1, V_HEIGHT, 0},                     // below
+      {0, V_WIDTH - 1, -(std::int64_t(1) << 32), 0},     // above, though y wraps to 0 as an int
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << " … " << c.last << " on row " << c.y);

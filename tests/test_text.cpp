@@ -58,6 +58,8 @@ TEST_F(Text, ScaledGlyphMakesEveryFontPixelABlock) {
 }
 
 TEST_F(Text, SceneTextLightsNineTimesItsGlyphPixels) {
+  if (V_WIDTH < 250 || V_HEIGHT < 31)
+    GTEST_SKIP() << "the scene's text at scale 3 is wider or taller than the display";
   draw_string_scaled(10, 10, "Hello World!", 1, 1);
   EXPECT_EQ(lit_count(), 245);
 
@@ -131,8 +133,8 @@ TEST_F(Text, GlyphsOnlyLightNeverDarken) {
 }
 
 TEST_F(Text, GlyphsAreClippedAtTheEdgesWithoutWrapping) {
-  draw_char_vcol(397, 0, 'H');
-  EXPECT_EQ(plane_picture(394, 0, 6, 8), R"(
+  draw_char_vcol(V_WIDTH - 3, 0, 'H');
+  EXPECT_EQ(plane_picture(V_WIDTH - 6, 0, 6, 8), R"(
 ...###
 ...#.#
 ...#.#
@@ -145,8 +147,8 @@ TEST_F(Text, GlyphsAreClippedAtTheEdgesWithoutWrapping) {
   EXPECT_EQ(lit_count(), 15); // columns 0–2 only; nothing reaches row 1's left edge
 
   clear_bit_buffer();
-  draw_char_vcol(-2, 296, 'H');
-  EXPECT_EQ(plane_picture(0, 295, 5, 5), R"(
+  draw_char_vcol(-2, V_HEIGHT - 4, 'H');
+  EXPECT_EQ(plane_picture(0, V_HEIGHT - 5, 5, 5), R"(
 .....
 ###..
 #.#..

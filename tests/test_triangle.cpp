@@ -243,14 +243,15 @@ TEST_F(Triangle, CornersAtTheIntLimits) {
   clear_bit_buffer();
   fill_triangle(INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, INT_MAX, true);
   EXPECT_EQ(lit_count(), V_WIDTH * V_HEIGHT);
-  // The exact sliver is row 100 alone (row 101 only at x = INT_MAX), but the closing line from
-  // (INT_MAX, 101) back to (INT_MIN, 100) makes its one minor step halfway, at x = -1: its
-  // pixels light row 101 across the whole display.
+  // The exact sliver is row y alone (row y + 1 only at x = INT_MAX), but the closing line from
+  // (INT_MAX, y + 1) back to (INT_MIN, y) makes its one minor step halfway, at x = -1: its
+  // pixels light row y + 1 across the whole display.
   clear_bit_buffer();
-  fill_triangle(INT_MIN, 100, INT_MAX, 100, INT_MAX, 101, true);
+  const int y = V_HEIGHT / 3;
+  fill_triangle(INT_MIN, y, INT_MAX, y, INT_MAX, y + 1, true);
   EXPECT_EQ(lit_count(), 2 * V_WIDTH);
-  EXPECT_EQ(lit_bounds().top, 100);
-  EXPECT_EQ(lit_bounds().bottom, 101);
+  EXPECT_EQ(lit_bounds().top, y);
+  EXPECT_EQ(lit_bounds().bottom, y + 1);
 }
 
 // The incremental walk of an edge's bound against the exact bound, row by row, over as many rows

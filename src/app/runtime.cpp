@@ -3,6 +3,7 @@
 #include "app/runtime.h"
 
 #include "app/panel.h"
+#include "app/png.h"
 #include "app/script.h"
 #include "snapshot/frame.h"
 #include "snapshot/frame_diff.h"
@@ -11,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-std::string encode_png(const std::uint8_t *rgba, int width, int height);
 
 namespace {
 
@@ -142,7 +141,7 @@ void advance_to(std::uint64_t target) {
       held[e.which] = false, ++presses[e.which];
       break;
     default:
-      steps += e.steps;
+      input_turn(e.steps);
       break;
     }
   }

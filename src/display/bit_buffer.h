@@ -21,6 +21,9 @@ static_assert(V_WIDTH >= 1 && V_WIDTH <= 8192 && V_HEIGHT >= 1 && V_HEIGHT <= 81
 // Bytes from one row to the next: every row starts on a byte of its own.
 constexpr int ROW_BYTES = (V_WIDTH + 7) / 8;
 constexpr int BIT_BUFFER_SIZE = ROW_BYTES * V_HEIGHT;
+// The bits of a row's last byte that hold pixels: all eight where V_WIDTH is a multiple of 8,
+// else the leftmost V_WIDTH % 8. The others are the padding, always 0.
+constexpr std::uint8_t ROW_LAST_BYTE_MASK = std::uint8_t(0xFF00u >> ((V_WIDTH - 1) % 8 + 1));
 
 extern std::uint8_t bit_buffer[BIT_BUFFER_SIZE];
 

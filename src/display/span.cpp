@@ -75,9 +75,13 @@ void fill_block(std::int64_t x_first, std::int64_t x_last, std::int64_t y_first,
   if (first > last || top > bottom) return; // empty, or off the display: narrowing only past this
   std::uint8_t *row = bit_buffer + int(top) * ROW_BYTES;
   const int rows = int(bottom - top) + 1;
-  if (first == 0 && last == V_WIDTH - 1) // whole rows lie one after another in the plane
+  if (first == 0 && last == V_WIDTH - 1) { // whole rows lie one after another in the plane
     std::memset(row, on ? 0xFF : 0, std::size_t(rows) * ROW_BYTES);
-  else
+    // Where the rows end in padding, it goes back to 0 (a constant test: no code at 8k wide).
+    if (ROW_LAST_BYTE_MASK != 0xFF && on)
+      for (int n = 1; n <= rows; ++n) row[n * ROW_BYTES - 1] = ROW_LAST_BYTE_MASK;
+  } else {
     for (int n = 0; n < rows; ++n, row += ROW_BYTES)
       write_span(row, unsigned(first), unsigned(last), on);
+  }
 }

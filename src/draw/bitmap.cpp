@@ -202,8 +202,10 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
   std::uint8_t *const out = bit_buffer + int(y + row_first) * ROW_BYTES;
   const std::uint8_t *const in = bits + std::ptrdiff_t(row_first * stride);
 
-  // Whole plane rows from whole image rows, one after another in both: one run of bytes.
-  if (shift == 0 && plane_first == 0 && plane_last == V_WIDTH - 1 && stride == ROW_BYTES) {
+  // Whole plane rows from whole image rows, one after another in both: one run of bytes. Not
+  // where the rows end in padding: the image's bits past its last column are not the plane's.
+  if (ROW_LAST_BYTE_MASK == 0xFF && shift == 0 && plane_first == 0 && plane_last == V_WIDTH - 1 &&
+      stride == ROW_BYTES) {
     write_middle_bytes({out, in + k_first, rows * ROW_BYTES, 1, 0, 0}, on, reversed);
     return;
   }

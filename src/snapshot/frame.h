@@ -8,19 +8,19 @@
 #include <cstdint>
 #include <vector>
 
-// The bit plane's own layout: row-major, 50 bytes to a row, most significant bit leftmost,
-// 1 = lit.
+// The bit plane's own layout: row-major, ROW_BYTES bytes to a row, most significant bit leftmost,
+// 1 = lit, the padding past the last column 0.
 using Frame = std::array<std::uint8_t, BIT_BUFFER_SIZE>;
 
 inline bool frame_lit(const Frame &frame, int x, int y) {
-  const int n = y * V_WIDTH + x;
-  return (frame[n / 8] >> (7 - n % 8)) & 1;
+  return (frame[std::size_t(y) * ROW_BYTES + unsigned(x) / 8] >> (7 - unsigned(x) % 8)) & 1;
 }
 
 // The bit plane as it is now.
 Frame frame_from_plane();
 
-// Largest --scale accepted: at 8 a picture is 3200 × 2400, 30 MB of RGBA.
+// Largest --scale accepted: at 8 a picture of the default 400 × 300 display is 3200 × 2400,
+// 30 MB of RGBA.
 constexpr int MAX_SCALE = 8;
 
 // rgba (V_WIDTH × V_HEIGHT pixels, 4 bytes each) with every pixel an N × N block.

@@ -49,13 +49,20 @@ bool decode_pbm(const std::string &bytes, Frame &frame, std::string &error) {
     return error = "malformed PBM header", false;
   if (width != V_WIDTH || height != V_HEIGHT)
     return error = std::to_string(width) + " x " + std::to_string(height) +
-                   " pixels, not the display's 400 x 300",
+                   " pixels, not the display's " + std::to_string(V_WIDTH) + " x " +
+                   std::to_string(V_HEIGHT),
            false;
   const std::size_t raster = bytes.size() - at;
   if (raster < frame.size())
-    return error = "truncated: " + std::to_string(raster) + " of 15000 image bytes", false;
+    return error = "truncated: " + std::to_string(raster) + " of " + std::to_string(frame.size()) +
+                   " image bytes",
+           false;
   if (raster > frame.size())
     return error = std::to_string(raster - frame.size()) + " bytes after the image", false;
-  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = std::uint8_t(~bytes[at + i]);
+  // P4 rows end in padding as the plane's do, but its padding bits may be anything: they are
+  // cleared, as the plane's always are.
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    frame[i] =
+        std::uint8_t(~bytes[at + i] & (i % ROW_BYTES == ROW_BYTES - 1 ? ROW_LAST_BYTE_MASK : 0xFF));
   return true;
 }

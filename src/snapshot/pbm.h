@@ -7,10 +7,10 @@
 #include <string>
 
 // "P4\n<width> <height>\n" and the raster, each pixel an N × N block. At scale 1 the raster is
-// the 15000 plane bytes, each inverted.
+// the plane's BIT_BUFFER_SIZE bytes, each inverted (the padding past the last column 0).
 std::string encode_pbm(const Frame &frame, int scale);
 
-// Reads a P4 file of exactly the display's size (400 × 300) into frame. Returns false, with
-// error saying what is wrong, for anything else: another format, another size, a short or
+// Reads a P4 file of exactly the display's size (V_WIDTH × V_HEIGHT) into frame. Returns false,
+// with error saying what is wrong, for anything else: another format, another size, a short or
 // overlong raster.
 bool decode_pbm(const std::string &bytes, Frame &frame, std::string &error);

@@ -26,7 +26,7 @@ const char *const HELP = R"(Usage: quorvane-snapshot [--scale N] [--frames N] OU
        quorvane-snapshot [--scale N] --compare GOLDEN.pbm [--update] [OUT.png|OUT.pbm]
 
 Renders the scene's refresh, the same code the quorvane window runs, without a window or a
-display, and writes it to OUT: white on black, 400 x 300 pixels.
+display, and writes it to OUT: white on black, the display's @SIZE@ pixels.
 
   OUT.png            PNG, 8-bit RGBA, lit pixels white, dark pixels black.
   OUT.pbm            binary PBM (P4). Its raster is the bit plane's own layout (row-major,
@@ -35,7 +35,7 @@ display, and writes it to OUT: white on black, 400 x 300 pixels.
   --scale N          every display pixel as an N x N block, N from 1 to 8 (default 1).
   --frames N         N successive refreshes, N from 1 to 9999, into OUT-0001.png,
                      OUT-0002.png, ... beside OUT; a scene may keep state between refreshes.
-  --compare GOLDEN   compares the refresh with GOLDEN.pbm (400 x 300, as written above).
+  --compare GOLDEN   compares the refresh with GOLDEN.pbm (@SIZE@, as written above).
                      When they differ, prints the number of differing pixels and their
                      bounding box and writes GOLDEN.diff.png beside it: white where both are
                      lit, green where only this refresh is lit, magenta where only the golden
@@ -47,7 +47,7 @@ Every file is written to a temporary name in its folder and renamed into place, 
 never leaves a partial file, and GOLDEN is only ever written by --update.
 
 Exit status: 0 done (and the frames matched); 1 the frames differ, GOLDEN cannot be read or
-is not a 400 x 300 P4 file, or a file cannot be written; 2 bad usage.
+is not a @SIZE@ P4 file, or a file cannot be written; 2 bad usage.
 )";
 
 struct Options {
@@ -56,6 +56,14 @@ struct Options {
   std::string out, golden;
   bool update = false;
 };
+
+// HELP with the display's size, the build's, in place of each @SIZE@.
+std::string help_text() {
+  const std::string size = std::to_string(V_WIDTH) + " x " + std::to_string(V_HEIGHT);
+  std::string text = HELP;
+  for (std::size_t at; (at = text.find("@SIZE@")) != std::string::npos;) text.replace(at, 6, size);
+  return text;
+}
 
 // Error lines: "quorvane-snapshot: ..." on stderr, then the exit status.
 int report(int status, const std::string &message) {
@@ -118,7 +126,7 @@ int parse_options(int argc, char **argv, Options &options, bool &done) {
     } else if (arg == "--") {
       only_files = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(HELP, stdout);
+      std::fputs(help_text().c_str(), stdout);
       return done = true, 0;
     } else if (arg == "--version") {
       std::printf("quorvane-snapshot %s\n", QUORVANE_VERSION);

@@ -22,6 +22,19 @@ set(QUORVANE_WEB_FILES "${QUORVANE_WEB_FILES}" CACHE INTERNAL "The web page's te
 set(QUORVANE_WEB_PAGE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/QuorvaneWebPage.cmake" CACHE INTERNAL
     "Puts a web app's script into its page")
 
+# Debian's emscripten runs its JavaScript tools with node and finds their modules (acorn) only in
+# /usr/share/nodejs, where a node not from Debian does not look by itself: TARGET's link is told.
+function(quorvane_web_tools target)
+  if(EXISTS /usr/share/nodejs/acorn)
+    set(node_path /usr/share/nodejs)
+    if(DEFINED ENV{NODE_PATH})
+      set(node_path "$ENV{NODE_PATH}:${node_path}")
+    endif()
+    set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
+                 "${CMAKE_COMMAND} -E env NODE_PATH=${node_path}")
+  endif()
+endfunction()
+
 function(quorvane_add_web_app target)
   if(NOT EMSCRIPTEN)
     get_property(told GLOBAL PROPERTY QUORVANE_WEB_TOLD)
@@ -49,16 +62,7 @@ function(quorvane_add_web_app target)
   target_link_options(${target} PRIVATE -sSINGLE_FILE=1 -sASYNCIFY=1 -sMODULARIZE=1
                       -sEXPORT_NAME=quorvane_module -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
                       -sINITIAL_MEMORY=16777216)
-  # Debian's emscripten runs its JavaScript tools with node and finds their modules (acorn) only
-  # in /usr/share/nodejs, where a node not from Debian does not look by itself.
-  if(EXISTS /usr/share/nodejs/acorn)
-    set(node_path /usr/share/nodejs)
-    if(DEFINED ENV{NODE_PATH})
-      set(node_path "$ENV{NODE_PATH}:${node_path}")
-    endif()
-    set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
-                 "${CMAKE_COMMAND} -E env NODE_PATH=${node_path}")
-  endif()
+  quorvane_web_tools(${target})
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${target}> -DPAGE=${page}

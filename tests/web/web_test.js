@@ -67,8 +67,8 @@ const WHEEL = { 'wheel+': 100, 'wheel-': -100 };
 const SCREEN_BUTTONS = { 'screen-down': ['[data-button="1"]', 'down'], 'screen-select': ['[data-button="4"]', 'select'] };
 const SCREEN_TURNS = { 'screen+': ['[data-turn="1"]', 1], 'screen-': ['[data-turn="-1"]', -1] };
 
-async function key(browser, type, k) {
-  const common = { key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode };
+async function key(browser, type, k, autoRepeat = false) {
+  const common = { key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode, autoRepeat };
   await browser.send('Input.dispatchKeyEvent', { type, ...common, ...(type === 'keyDown' && k.key === ' ' ? { text: ' ' } : {}) });
 }
 async function centre(browser, selector) {
@@ -85,7 +85,15 @@ async function mouse(browser, type, selector) {
 function planSteps(plan) {
   const steps = [];
   for (const name of plan.split(',')) {
-    if (KEYS[name]) {
+    if (name.endsWith('*') && KEYS[name.slice(0, -1)]) {
+      // Held long enough for the keyboard to repeat it: still one press.
+      const k = KEYS[name.slice(0, -1)];
+      steps.push({ label: `${k.key} down`, event: `press ${k.button}`, send: (b) => key(b, 'keyDown', k) });
+      steps.push({ label: `${k.key} repeated`, event: null, send: async (b) => {
+        for (let i = 0; i < 3; ++i) await key(b, 'keyDown', k, true);
+      } });
+      steps.push({ label: `${k.key} up`, event: `release ${k.button}`, send: (b) => key(b, 'keyUp', k) });
+    } else if (KEYS[name]) {
       const k = KEYS[name];
       steps.push({ label: `${k.key} down`, event: `press ${k.button}`, send: (b) => key(b, 'keyDown', k) });
       steps.push({ label: `${k.key} up`, event: `release ${k.button}`, send: (b) => key(b, 'keyUp', k) });
@@ -197,7 +205,7 @@ async function checkInput(browser) {
     await steps[i].send(browser);
     snapshot = await settledSnapshot(browser);
     const what = `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`;
-    assert.deepStrictEqual(snapshot.taken.map(takenEvent), steps.slice(0, i + 1).map((s) => s.event),
+    assert.deepStrictEqual(snapshot.taken.map(takenEvent), steps.slice(0, i + 1).map((s) => s.event).filter((e) => e),
       `${what}: the input the app took`);
     assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), what);
     pictures.add(snapshot.picture.rgba.toString('base64'));

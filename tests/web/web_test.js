@@ -265,6 +265,14 @@ async function checkScript(browser) {
   assert.strictEqual(status, 0, 'quorvane.script() ends with status 0');
   compare(await browser.evaluate('window.quorvane.frames()'), 'quorvane.script()');
   assert.strictEqual((await canvas(browser)).width, decodePng(files[pngs[0]]).width, 'the canvas at the scripted scale');
+  // A script the runner does not understand: status 2 and one line naming its line, as headless.
+  const bad = '100 frame a.png\n50 tap down\n';
+  assert.strictEqual(await browser.evaluate(`window.quorvane.script(${JSON.stringify(bad)})`), 2, 'a bad script: status 2');
+  const error = await browser.evaluate(`document.getElementById('error').textContent`);
+  assert.ok(/line 2/.test(error) && !error.includes('\n'), `a bad script's error names its line: ${error}`);
+  // expect compares with a golden file, which a page has none of: status 1.
+  assert.strictEqual(await browser.evaluate(`window.quorvane.script('100 expect golden.pbm\\n200 end\\n')`), 1,
+    'expect on the page: status 1');
 }
 
 async function checkOffline(browser) {

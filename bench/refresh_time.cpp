@@ -1,5 +1,5 @@
 // One refresh of the default scene (refresh_frame: clear the plane, draw the scene, expand it to
-// RGBA), timed on the steady clock, and its parts: the same program built natively and with
+// RGBA), timed on the steady clock, and each of its steps: the same program built natively and with
 // emscripten (run under node), so that the two builds' figures can be set side by side. Prints
 // the median of several rounds, in microseconds each.
 #include "refresh.h"

@@ -39,7 +39,7 @@ async function launch(executable) {
   });
   // A message may come in many chunks (a frame's pixels are megabytes): the chunks are kept
   // until one holds the NUL, and only the new chunk is searched for it.
-  let parts = [];
+  let pieces = [];
   const handle = (message) => {
     if (message.id !== undefined) {
       const waiting = pending.get(message.id);
@@ -54,13 +54,13 @@ async function launch(executable) {
   fromBrowser.on('data', (chunk) => {
     let start = 0, end;
     while ((end = chunk.indexOf(0, start)) >= 0) {
-      parts.push(chunk.subarray(start, end));
-      const text = Buffer.concat(parts).toString('utf8');
-      parts = [];
+      pieces.push(chunk.subarray(start, end));
+      const text = Buffer.concat(pieces).toString('utf8');
+      pieces = [];
       start = end + 1;
       handle(JSON.parse(text));
     }
-    if (start < chunk.length) parts.push(chunk.subarray(start));
+    if (start < chunk.length) pieces.push(chunk.subarray(start));
   });
   const command = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
     if (exited) return reject(new Error(exited));

@@ -7,6 +7,8 @@ TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1
   inotify-tools fonts-spleen xfonts-base fonts-dejavu-core)
 # The Debian font packages the bundled fonts are made from (scripts/fonts).
 FONT_PACKAGES=(fonts-spleen xfonts-base)
+# The web pages' build and tests: Debian's emscripten and Chromium, and node to drive the browser.
+WEB_PACKAGES=(emscripten chromium nodejs)
 # The Cortex-M4 tests' cross tools, which scripts/test installs.
 TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
 
@@ -31,4 +33,13 @@ build() {
   cmake -S . -B build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
     ${CONFIGURE_ARGS[@]+"${CONFIGURE_ARGS[@]}"} >/dev/null &&
     cmake --build build -j "$(nproc)" ${1:+--target "$@"}
+}
+
+# web_build FOLDER: configures FOLDER with emscripten (emcmake) and builds the web pages.
+# Debian's emscripten runs its JavaScript tools with node and finds their modules (acorn) under
+# /usr/share/nodejs, which a node not from Debian does not look in by itself.
+web_build() {
+  export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+  emcmake cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+    cmake --build "$1" -j "$(($(nproc) < 6 ? $(nproc) : 6))"
 }

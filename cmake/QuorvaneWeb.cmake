@@ -1,0 +1,75 @@
+# quorvane_add_web_app(TARGET SOURCES...)
+#
+# Builds the app in SOURCES (which define app_setup and app_loop) as one self-contained web page,
+# TARGET.html, in the current binary folder: the page, its script and the WebAssembly in one file
+# that opens from the disk, with no server and no other request. It shows the panel on a canvas at
+# the address's ?theme=, ?scale= and ?gap= (the window runner's options), takes the window
+# runner's keys, the wheel and buttons on screen, and runs a script given as ?script= or through
+# window.quorvane.script(TEXT), keeping its frames for window.quorvane.frames().
+#
+# Only a configure step run under emscripten (emcmake cmake …) builds pages; elsewhere the
+# function does nothing and says so once.
+
+# The page's template and script: beside this file in the installed package, in src/app/web/ of
+# the source tree.
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/web/page.html")
+  set(QUORVANE_WEB_FILES "${CMAKE_CURRENT_LIST_DIR}/web")
+else()
+  set(QUORVANE_WEB_FILES "${CMAKE_CURRENT_LIST_DIR}/../src/app/web")
+endif()
+get_filename_component(QUORVANE_WEB_FILES "${QUORVANE_WEB_FILES}" ABSOLUTE)
+set(QUORVANE_WEB_FILES "${QUORVANE_WEB_FILES}" CACHE INTERNAL "The web page's template")
+set(QUORVANE_WEB_PAGE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/QuorvaneWebPage.cmake" CACHE INTERNAL
+    "Puts a web app's script into its page")
+
+# Debian's emscripten runs its JavaScript tools with node and finds their modules (acorn) only in
+# /usr/share/nodejs, where a node not from Debian does not look by itself: TARGET's link is told.
+function(quorvane_web_tools target)
+  if(EXISTS /usr/share/nodejs/acorn)
+    set(node_path /usr/share/nodejs)
+    if(DEFINED ENV{NODE_PATH})
+      set(node_path "$ENV{NODE_PATH}:${node_path}")
+    endif()
+    set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
+                 "${CMAKE_COMMAND} -E env NODE_PATH=${node_path}")
+  endif()
+endfunction()
+
+function(quorvane_add_web_app target)
+  if(NOT EMSCRIPTEN)
+    get_property(told GLOBAL PROPERTY QUORVANE_WEB_TOLD)
+    if(NOT told)
+      message(STATUS "Not an emscripten build: no web pages (configure with emcmake, or run "
+                     "scripts/web)")
+      set_property(GLOBAL PROPERTY QUORVANE_WEB_TOLD ON)
+    endif()
+    return()
+  endif()
+  if(NOT ARGN)
+    message(FATAL_ERROR "quorvane_add_web_app(${target} SOURCES...): no sources")
+  endif()
+  if(TARGET quorvane_web)
+    set(web quorvane_web)
+  else()
+    set(web Quorvane::web)
+  endif()
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE ${web})
+  # The WebAssembly inside the script (a page opened from the disk cannot fetch a .wasm beside
+  # it); asyncify lets board_delay and panel_refresh sleep without blocking the page; each
+  # instance its own memory, so that a scripted run starts the app anew.
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE -sSINGLE_FILE=1 -sASYNCIFY=1 -sMODULARIZE=1
+                      -sEXPORT_NAME=quorvane_module -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+                      -sINITIAL_MEMORY=16777216)
+  quorvane_web_tools(${target})
+  set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${target}> -DPAGE=${page}
+                             -DTITLE=${target} -DFILES=${QUORVANE_WEB_FILES}
+                             -P ${QUORVANE_WEB_PAGE_SCRIPT}
+                     COMMENT "Making the page ${target}.html"
+                     VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${QUORVANE_WEB_FILES}/page.html"
+               "${QUORVANE_WEB_FILES}/page.js")
+endfunction()

@@ -1,0 +1,150 @@
+// The page around the app: starts it (the WebAssembly module above, quorvane_module) with the
+// options in the page's address, draws what the panel shows on the canvas, and turns keys, the
+// wheel and the buttons on screen into the app's input. window.quorvane runs it with a script.
+'use strict';
+(function () {
+  const canvas = document.getElementById('panel');
+  const context = canvas.getContext('2d');
+  const errorLine = document.getElementById('error');
+  const countsLine = document.getElementById('counts');
+  const BUTTONS = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, Enter: 4, ' ': 4,
+                    Escape: 5, Backspace: 5 };
+  const TURNS = { PageUp: -1, PageDown: 1 };
+
+  // The address's options as argument pairs for the program, the script apart.
+  const address = new URLSearchParams(location.search);
+  const optionPairs = [];
+  for (const [name, value] of address) if (name !== 'script') optionPairs.push(name, value);
+
+  let firstFrame = null;
+  const firstFrameDrawn = new Promise((resolve) => { firstFrame = resolve; });
+  let current = null; // the running instance's state
+
+  function toBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  // Starts a fresh instance of the program (its own memory: the app begins anew). With a script
+  // it runs on the emulated clock; the promise it gives resolves to the run's status.
+  function start(script) {
+    if (current) current.stopped = true;
+    const state = { stopped: false, scripted: script !== undefined, queue: [], waits: 0,
+                    waitsAtInput: 0, settledWaiters: [],
+                    taken: [], waitBegunMs: 0, frames: {}, output: [], status: null };
+    let finished = null;
+    state.finished = new Promise((resolve) => { finished = resolve; });
+    current = state;
+    errorLine.textContent = '';
+    const args = optionPairs.slice();
+    if (state.scripted) args.push('script', script);
+    const checkSettled = () => {
+      if (state.queue.length !== 0 || state.waits < state.waitsAtInput + 3) return;
+      for (const resolve of state.settledWaiters.splice(0)) resolve();
+    };
+    state.checkSettled = checkSettled;
+    quorvane_module({
+      arguments: args,
+      print: (line) => { state.output.push(line); console.log(line); },
+      printErr: (line) => { state.output.push(line); console.warn(line); },
+      pageError: (text) => { if (!state.stopped && !errorLine.textContent) errorLine.textContent = text; },
+      pageDraw: (rgba, width, height, counts) => {
+        if (state.stopped) return;
+        if (canvas.width !== width || canvas.height !== height) {
+          canvas.width = width;
+          canvas.height = height;
+          canvas.style.width = width / devicePixelRatio + 'px';
+          canvas.style.height = height / devicePixelRatio + 'px';
+        }
+        context.putImageData(new ImageData(rgba, width, height), 0, 0);
+        countsLine.textContent = counts;
+        if (firstFrame) {
+          firstFrame(performance.now());
+          firstFrame = null;
+        }
+      },
+      pageNextInput: (nowMs) => {
+        const event = state.queue.shift();
+        if (event) state.taken.push([event[0], event[1], nowMs]);
+        if (event && state.queue.length === 0) state.waitsAtInput = state.waits;
+        return event;
+      },
+      pageStopped: () => state.stopped,
+      pageWaitBegun: (nowMs) => { ++state.waits; state.waitBegunMs = nowMs; checkSettled(); },
+      pageKeepFile: (name, bytes) => { state.frames[name.replace(/^\.\//, '')] = toBase64(bytes); },
+      pageFinished: (status) => {
+        state.status = status;
+        for (const resolve of state.settledWaiters.splice(0)) resolve();
+        finished(status);
+      },
+    });
+    return state.finished;
+  }
+
+  function queue(event) {
+    if (current && !current.scripted && !current.stopped) current.queue.push(event);
+  }
+
+  document.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    const b = BUTTONS[event.key], turn = TURNS[event.key];
+    if (b === undefined && turn === undefined) return;
+    event.preventDefault();
+    if (event.repeat) return; // a held key counts once
+    if (b !== undefined) queue([1, b]);
+    else queue([3, turn]);
+  });
+  document.addEventListener('keyup', (event) => {
+    const b = BUTTONS[event.key];
+    if (b === undefined) return;
+    event.preventDefault();
+    queue([2, b]);
+  });
+  // The wheel towards the user (down) turns the encoder clockwise, one step an event.
+  canvas.addEventListener('wheel', (event) => {
+    event.preventDefault();
+    if (event.deltaY !== 0) queue([3, event.deltaY > 0 ? 1 : -1]);
+  }, { passive: false });
+  for (const element of document.querySelectorAll('[data-button]')) {
+    const b = Number(element.dataset.button);
+    let held = false;
+    element.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      element.setPointerCapture(event.pointerId);
+      held = true;
+      queue([1, b]);
+    });
+    const release = () => { if (held) { held = false; queue([2, b]); } };
+    element.addEventListener('pointerup', release);
+    element.addEventListener('pointercancel', release);
+  }
+  for (const element of document.querySelectorAll('[data-turn]'))
+    element.addEventListener('click', () => queue([3, Number(element.dataset.turn)]));
+
+  window.quorvane = {
+    // Runs the app anew on the emulated clock with this script; resolves to the run's status.
+    script: (text) => start(String(text)),
+    // The frames the last scripted run wrote: { name: base64 PNG or PBM }.
+    frames: () => Object.assign({}, current ? current.frames : {}),
+    // What the program printed.
+    output: () => (current ? current.output.slice() : []),
+    // The page's time (ms since it began loading) at which the first frame was drawn.
+    firstFrame: firstFrameDrawn,
+    // Resolves once the app has taken every input event given so far and has then begun three
+    // waits (board_delay or a refresh), or has finished: what it drew for them is on the canvas.
+    // The input the app has taken so far, as [kind (1 press, 2 release, 3 turn), button or
+    // steps, ms of the run], and the ms at which it last began to sleep: a test replays them in a
+    // script for the headless runner.
+    taken: () => (current ? current.taken.slice() : []),
+    sleptAtMs: () => (current ? current.waitBegunMs : 0),
+    settled: () => new Promise((resolve) => {
+      if (!current || current.status !== null) return resolve();
+      current.settledWaiters.push(resolve);
+      current.checkSettled();
+    }),
+  };
+
+  window.quorvane.finished = address.has('script') ? start(address.get('script')) : (start(), null);
+})();

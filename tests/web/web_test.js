@@ -1,0 +1,316 @@
+// The app's web page in headless Chromium against the same app's headless runner.
+//
+//   node web_test.js CHECK --page APP.html --app NATIVE_APP [--keys PLAN] [--script FILE]
+//                          [--chromium PATH]
+//
+// CHECK is one of:
+//   input    keys and wheel sent to the page change the canvas exactly as the same presses in a
+//            script change the headless runner's frames (PLAN: the steps, below)
+//   looks    every theme, and scales and gaps, exact against the headless runner's frames
+//   address  a bad option in the address shows its one line of error, and the defaults
+//   script   frames() of a scripted page (?script= and quorvane.script()) are byte for byte the
+//            headless runner's files for the same script
+//   offline  the page alone in a folder opens with the network off and asks for nothing but itself
+//
+// Waiting is on the page's own signals (its first frame; quorvane.settled(): the app has taken
+// the input and waited twice since; a scripted run's end), never on the clock.
+'use strict';
+const assert = require('assert');
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { launch } = require('./cdp');
+const { decodePng } = require('./png');
+
+function parseArguments(argv) {
+  const out = { check: argv[0], chromium: '/usr/bin/chromium', keys: 'down,down,wheel+,select,back,wheel-,up' };
+  for (let i = 1; i < argv.length; i += 2) out[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const needed of ['page', 'app'])
+    if (!out[needed]) throw new Error(`--${needed} is missing`);
+  return out;
+}
+const args = parseArguments(process.argv.slice(2));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-web-'));
+const pageUrl = (query) => `file://${path.resolve(args.page)}${query ? '?' + query : ''}`;
+
+// The headless runner: runs the native app with this script text and these options; returns the
+// files it wrote (name → Buffer) and its output.
+function headless(scriptText, options = []) {
+  const folder = fs.mkdtempSync(path.join(work, 'run-'));
+  const script = path.join(folder, 'run.script');
+  fs.writeFileSync(script, scriptText);
+  const run = spawnSync(args.app, ['--headless', '--script', script, ...options], { encoding: 'utf8' });
+  if (run.status !== 0)
+    throw new Error(`${args.app} --headless ${options.join(' ')}: status ${run.status}\n${run.stdout}${run.stderr}`);
+  const files = {};
+  for (const name of fs.readdirSync(folder)) if (name !== 'run.script') files[name] = fs.readFileSync(path.join(folder, name));
+  return { files, output: run.stdout };
+}
+
+// The plan's steps, each sent to the page on its own and matched by one script event: a key or a
+// button on screen is pressed in one step and released in the next (so that the app may see it
+// held, on the page as headless); a wheel event or a click on the encoder's buttons is a turn.
+const KEYS = {
+  up: { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38, button: 'up' },
+  down: { key: 'ArrowDown', code: 'ArrowDown', keyCode: 40, button: 'down' },
+  left: { key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37, button: 'left' },
+  right: { key: 'ArrowRight', code: 'ArrowRight', keyCode: 39, button: 'right' },
+  select: { key: 'Enter', code: 'Enter', keyCode: 13, button: 'select' },
+  space: { key: ' ', code: 'Space', keyCode: 32, button: 'select' },
+  back: { key: 'Escape', code: 'Escape', keyCode: 27, button: 'back' },
+  backspace: { key: 'Backspace', code: 'Backspace', keyCode: 8, button: 'back' },
+};
+const PAGE_KEYS = { pagedown: { key: 'PageDown', code: 'PageDown', keyCode: 34, steps: 1 },
+                    pageup: { key: 'PageUp', code: 'PageUp', keyCode: 33, steps: -1 } };
+const WHEEL = { 'wheel+': 100, 'wheel-': -100 };
+const SCREEN_BUTTONS = { 'screen-down': ['[data-button="1"]', 'down'], 'screen-select': ['[data-button="4"]', 'select'] };
+const SCREEN_TURNS = { 'screen+': ['[data-turn="1"]', 1], 'screen-': ['[data-turn="-1"]', -1] };
+
+async function key(browser, type, k, autoRepeat = false) {
+  const common = { key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode, autoRepeat };
+  await browser.send('Input.dispatchKeyEvent', { type, ...common, ...(type === 'keyDown' && k.key === ' ' ? { text: ' ' } : {}) });
+}
+async function centre(browser, selector) {
+  return browser.evaluate(`(() => { const e = document.querySelector('${selector}');
+    e.scrollIntoView({ block: 'center' }); const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+}
+async function mouse(browser, type, selector) {
+  const at = await centre(browser, selector);
+  await browser.send('Input.dispatchMouseEvent', { type, ...at, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
+}
+
+// The plan (names separated by commas) as steps { label, event, send(browser) }.
+function planSteps(plan) {
+  const steps = [];
+  for (const name of plan.split(',')) {
+    if (name.endsWith('*') && KEYS[name.slice(0, -1)]) {
+      // Held long enough for the keyboard to repeat it: still one press.
+      const k = KEYS[name.slice(0, -1)];
+      steps.push({ label: `${k.key} down`, event: `press ${k.button}`, send: (b) => key(b, 'keyDown', k) });
+      steps.push({ label: `${k.key} repeated`, event: null, send: async (b) => {
+        for (let i = 0; i < 3; ++i) await key(b, 'keyDown', k, true);
+      } });
+      steps.push({ label: `${k.key} up`, event: `release ${k.button}`, send: (b) => key(b, 'keyUp', k) });
+    } else if (KEYS[name]) {
+      const k = KEYS[name];
+      steps.push({ label: `${k.key} down`, event: `press ${k.button}`, send: (b) => key(b, 'keyDown', k) });
+      steps.push({ label: `${k.key} up`, event: `release ${k.button}`, send: (b) => key(b, 'keyUp', k) });
+    } else if (PAGE_KEYS[name]) {
+      const k = PAGE_KEYS[name];
+      steps.push({ label: k.key, event: `turn ${k.steps}`, send: async (b) => { await key(b, 'keyDown', k); await key(b, 'keyUp', k); } });
+    } else if (WHEEL[name]) {
+      steps.push({ label: name, event: `turn ${Math.sign(WHEEL[name])}`, send: async (b) => {
+        const at = await centre(b, '#panel');
+        await b.send('Input.dispatchMouseEvent', { type: 'mouseWheel', ...at, deltaX: 0, deltaY: WHEEL[name] });
+      } });
+    } else if (SCREEN_BUTTONS[name]) {
+      const [selector, button] = SCREEN_BUTTONS[name];
+      steps.push({ label: `${name} pressed`, event: `press ${button}`, send: (b) => mouse(b, 'mousePressed', selector) });
+      steps.push({ label: `${name} released`, event: `release ${button}`, send: (b) => mouse(b, 'mouseReleased', selector) });
+    } else if (SCREEN_TURNS[name]) {
+      const [selector, turn] = SCREEN_TURNS[name];
+      steps.push({ label: name, event: `turn ${turn}`, send: async (b) => {
+        await mouse(b, 'mouseMoved', selector);
+        await mouse(b, 'mousePressed', selector);
+        await mouse(b, 'mouseReleased', selector);
+      } });
+    } else {
+      throw new Error(`unknown step ${name}`);
+    }
+  }
+  return steps;
+}
+
+// A window large enough for the panel at the scales used here and the buttons below it.
+const VIEWPORT = { width: 1800, height: 1500, deviceScaleFactor: 1, mobile: false };
+
+async function openPage(browser, query) {
+  await browser.open();
+  await browser.send('Emulation.setDeviceMetricsOverride', VIEWPORT);
+  await browser.send('Page.enable');
+  await browser.send('Runtime.enable');
+  await browser.send('Page.navigate', { url: pageUrl(query) });
+  // The page's script defines window.quorvane as it loads; its first frame follows.
+  await browser.evaluate(`new Promise((resolve) => { const look = () => window.quorvane ? resolve() :
+    setTimeout(look, 5); look(); })`);
+  return browser.evaluate('window.quorvane.firstFrame');
+}
+
+// The canvas as { width, height, rgba }.
+async function canvas(browser) {
+  const got = await browser.evaluate(`(() => { const c = document.getElementById('panel');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, rgba: btoa(s) }; })()`);
+  return { width: got.width, height: got.height, rgba: Buffer.from(got.rgba, 'base64') };
+}
+
+function assertSamePicture(actual, expected, what) {
+  assert.strictEqual(`${actual.width}x${actual.height}`, `${expected.width}x${expected.height}`, `${what}: size`);
+  if (actual.rgba.equals(expected.rgba)) return;
+  let differing = 0, first = -1;
+  for (let n = 0; n < actual.width * actual.height; ++n)
+    if (actual.rgba.readUInt32BE(4 * n) !== expected.rgba.readUInt32BE(4 * n)) { if (first < 0) first = n; ++differing; }
+  const x = first % actual.width, y = Math.floor(first / actual.width);
+  assert.fail(`${what}: ${differing} pixels differ, the first at (${x}, ${y}): page ` +
+    `${[...actual.rgba.subarray(4 * first, 4 * first + 4)]}, headless ${[...expected.rgba.subarray(4 * first, 4 * first + 4)]}`);
+}
+
+const BUTTON_NAMES = ['up', 'down', 'left', 'right', 'select', 'back'];
+const takenEvent = ([kind, value]) =>
+  kind === 3 ? `turn ${value}` : `${kind === 1 ? 'press' : 'release'} ${BUTTON_NAMES[value]}`;
+
+// Once the app has settled: the canvas, the ms of the run at which the app began to sleep (the
+// canvas is the panel as it was then) and the input the app took, with the ms it took each at.
+// Read in the same turn of the page's loop as the settling, before the app can go on.
+async function settledSnapshot(browser) {
+  const got = await browser.evaluate(`window.quorvane.settled().then(() => {
+    const c = document.getElementById('panel');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, rgba: btoa(s), at: window.quorvane.sleptAtMs(),
+             taken: window.quorvane.taken(), counts: document.getElementById('counts').textContent }; })`);
+  return { picture: { width: got.width, height: got.height, rgba: Buffer.from(got.rgba, 'base64') },
+           at: got.at, taken: got.taken, counts: got.counts };
+}
+
+// The headless runner's frame for that moment: the same input at the same ms of the run, the
+// frame at the ms the page's app went to sleep.
+function headlessAt(snapshot, options) {
+  let script = '';
+  for (const taken of snapshot.taken) script += `${taken[2]} ${takenEvent(taken)}\n`;
+  script += `${snapshot.at} frame now.png\n${snapshot.at + 1} end\n`;
+  const run = headless(script, options);
+  // The refreshes so far, on the page's counter line and in the headless run's closing line.
+  const page = snapshot.counts.match(/full (\d+) · fast (\d+) · partial (\d+)/);
+  const closing = run.output.match(/full (\d+), fast (\d+), partial (\d+)/);
+  assert.ok(page && closing, `counts: ${snapshot.counts} / ${run.output}`);
+  assert.deepStrictEqual(page.slice(1), closing.slice(1), `the refreshes by ${snapshot.at} ms: page "${snapshot.counts}", headless "${run.output.trim()}"`);
+  return decodePng(run.files['now.png']);
+}
+
+// Refreshes take no time in these checks, so that the panel settles as soon as the app sleeps.
+const INSTANT = ['--timing', '0,0,0'];
+
+async function checkInput(browser) {
+  const steps = planSteps(args.keys);
+  await openPage(browser, 'timing=0,0,0');
+  const pictures = new Set();
+  let snapshot = await settledSnapshot(browser);
+  assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), 'before any input');
+  pictures.add(snapshot.picture.rgba.toString('base64'));
+  for (let i = 0; i < steps.length; ++i) {
+    await steps[i].send(browser);
+    snapshot = await settledSnapshot(browser);
+    const what = `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`;
+    assert.deepStrictEqual(snapshot.taken.map(takenEvent), steps.slice(0, i + 1).map((s) => s.event).filter((e) => e),
+      `${what}: the input the app took`);
+    assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), what);
+    pictures.add(snapshot.picture.rgba.toString('base64'));
+  }
+  assert.ok(pictures.size > steps.length / 3, `the plan changes what the panel shows (${pictures.size} pictures)`);
+}
+
+const THEMES = ['white-on-black', 'paper', 'oled-blue', 'lcd-green', 'black-on-white'];
+const LOOKS = THEMES.map((theme, i) => ({ theme, scale: [1, 2, 3, 1, 4][i], gap: [0, 1, 0, 2, 4][i] }));
+
+async function checkLooks(browser) {
+  for (const look of LOOKS) {
+    await openPage(browser, `theme=${look.theme}&scale=${look.scale}&gap=${look.gap}&timing=0,0,0`);
+    const snapshot = await settledSnapshot(browser);
+    const options = ['--theme', look.theme, '--scale', String(look.scale), '--pixel-gap', String(look.gap), ...INSTANT];
+    assertSamePicture(snapshot.picture, headlessAt(snapshot, options), JSON.stringify(look));
+    assert.strictEqual(await browser.evaluate(`document.getElementById('error').textContent`), '', 'no error');
+  }
+}
+
+async function checkAddress(browser) {
+  const bad = [['scale', '0'], ['scale', '17'], ['scale', 'two'], ['gap', '5'], ['gap', '-1'], ['theme', 'sepia'],
+               ['timing', '1,2']];
+  for (const [name, value] of bad) {
+    await openPage(browser, `${name}=${encodeURIComponent(value)}&timing=0,0,0`);
+    const snapshot = await settledSnapshot(browser);
+    const error = await browser.evaluate(`document.getElementById('error').textContent`);
+    assert.ok(error.length > 0 && !error.includes('\n'), `${name}=${value}: one line of error, got ${JSON.stringify(error)}`);
+    assert.ok(error.includes(name === 'gap' ? 'gap' : name) || error.includes(value), `${name}=${value}: the error names it: ${error}`);
+    if (name !== 'timing') assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), `${name}=${value} shows the defaults`);
+  }
+  // A good option beside a bad one is kept.
+  await openPage(browser, 'theme=paper&scale=99&timing=0,0,0');
+  const snapshot = await settledSnapshot(browser);
+  assertSamePicture(snapshot.picture, headlessAt(snapshot, ['--theme', 'paper', ...INSTANT]), 'theme=paper&scale=99');
+}
+
+async function checkScript(browser) {
+  const scriptText = fs.readFileSync(args.script, 'utf8');
+  const options = ['--theme', 'paper', '--scale', '3', '--pixel-gap', '1'];
+  const { files } = headless(scriptText, options);
+  const pngs = Object.keys(files).filter((name) => name.endsWith('.png')).sort();
+  assert.ok(pngs.length >= 2, 'the script writes frames');
+  const compare = (frames, how) => {
+    assert.deepStrictEqual(Object.keys(frames).sort(), Object.keys(files).sort(), `${how}: the same files`);
+    for (const name of Object.keys(files))
+      assert.ok(Buffer.from(frames[name], 'base64').equals(files[name]), `${how}: ${name} byte for byte`);
+  };
+  // In the address, URL-encoded.
+  await openPage(browser, `theme=paper&scale=3&gap=1&script=${encodeURIComponent(scriptText)}`);
+  assert.strictEqual(await browser.evaluate('window.quorvane.finished'), 0, 'the scripted run ends with status 0');
+  compare(await browser.evaluate('window.quorvane.frames()'), '?script=');
+  // Through window.quorvane.script on a page already running the app on its clock.
+  await openPage(browser, 'theme=paper&scale=3&gap=1');
+  for (const step of planSteps('down')) await step.send(browser);
+  const status = await browser.evaluate(`window.quorvane.script(${JSON.stringify(scriptText)})`);
+  assert.strictEqual(status, 0, 'quorvane.script() ends with status 0');
+  compare(await browser.evaluate('window.quorvane.frames()'), 'quorvane.script()');
+  assert.strictEqual((await canvas(browser)).width, decodePng(files[pngs[0]]).width, 'the canvas at the scripted scale');
+  // A script the runner does not understand: status 2 and one line naming its line, as headless.
+  const bad = '100 frame a.png\n50 tap down\n';
+  assert.strictEqual(await browser.evaluate(`window.quorvane.script(${JSON.stringify(bad)})`), 2, 'a bad script: status 2');
+  const error = await browser.evaluate(`document.getElementById('error').textContent`);
+  assert.ok(/line 2/.test(error) && !error.includes('\n'), `a bad script's error names its line: ${error}`);
+  // expect compares with a golden file, which a page has none of: status 1.
+  assert.strictEqual(await browser.evaluate(`window.quorvane.script('100 expect golden.pbm\\n200 end\\n')`), 1,
+    'expect on the page: status 1');
+}
+
+async function checkOffline(browser) {
+  const alone = fs.mkdtempSync(path.join(work, 'alone-'));
+  const copy = path.join(alone, path.basename(args.page));
+  fs.copyFileSync(args.page, copy);
+  const requests = [];
+  browser.on('Network.requestWillBeSent', (event) => requests.push(event.request.url));
+  await browser.open();
+  await browser.send('Network.enable');
+  await browser.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await browser.send('Page.enable');
+  const url = `file://${copy}`;
+  await browser.send('Page.navigate', { url });
+  await browser.evaluate(`new Promise((resolve) => { const look = () => window.quorvane ? resolve() :
+    setTimeout(look, 5); look(); })`);
+  const firstFrameMs = await browser.evaluate('window.quorvane.firstFrame');
+  const { width } = await canvas(browser);
+  assert.ok(width > 0, 'the panel is drawn');
+  // The WebAssembly inside the page is decoded from a data: address, which is no request out.
+  assert.deepStrictEqual(requests.filter((r) => !r.startsWith('data:')), [url], 'the only request is the page itself');
+  console.log(`page ${fs.statSync(copy).size} bytes; first frame ${firstFrameMs.toFixed(0)} ms after the page began loading`);
+}
+
+const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, script: checkScript, offline: checkOffline };
+
+(async () => {
+  const check = CHECKS[args.check];
+  if (!check) throw new Error(`unknown check ${args.check}`);
+  const browser = await launch(args.chromium);
+  try {
+    await check(browser);
+  } finally {
+    await browser.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`${args.check}: passed`);
+})().catch((error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});

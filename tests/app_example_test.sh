@@ -17,7 +17,7 @@ cat "$work/out" "$work/err"
 [ "$status" = 0 ] || fail "status $status"
 [ ! -s "$work/err" ] || fail "it printed errors"
 [ "$(wc -l <"$work/out")" = 1 ] || fail "not one closing line"
-grep -Eq '^[0-9]+ ms, [0-9]+ loops, refreshes: full [0-9]+, fast [0-9]+, partial [0-9]+, at most [0-9]+ partial between two full$' "$work/out" ||
+grep -Eq '^[0-9]+ ms, [0-9]+ loops, refreshes: full [0-9]+, fast [0-9]+, partial [0-9]+, at most [0-9]+ partial without a full one$' "$work/out" ||
   fail "the closing line is not as expected"
 for picture in "$example"/golden/*.png; do
   [ -e "$picture" ] || continue

@@ -119,7 +119,7 @@ TEST(AppClock, EachLoopReturnMovesOneMillisecond) {
   EXPECT_EQ(log, "0 1 2 ");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "3 ms, 3 loops, refreshes: full 0, fast 0, partial 0, at most 0 partial "
-                   "between two full\n");
+                   "without a full one\n");
 }
 
 TEST(AppClock, TheRunEndsAtTheScriptsEndOrUntilOrAMinute) {
@@ -151,14 +151,14 @@ TEST(AppClock, TheClosingLineCountsTheRefreshes) {
   options.until_ms = 20000;
   int n = 0;
   const run_result r = run_app(options, nullptr, nullptr, [&] {
-    // p p f p p p f F p: at most 3 partial between two full
+    // p p f p p p f F p: at most 3 partial without a full one
     const char *sequence = "ppfpppfFp";
     const char m = sequence[n++ % 9];
     panel_refresh(m == 'p' ? refresh_partial : m == 'f' ? refresh_full : refresh_fast);
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("refreshes: full "), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.find("at most")), "at most 3 partial between two full\n");
+  EXPECT_EQ(r.out.substr(r.out.find("at most")), "at most 3 partial without a full one\n");
 }
 
 } // namespace

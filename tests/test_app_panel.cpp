@@ -301,21 +301,31 @@ TEST(PanelPicture, ResidueColoursInEveryTheme) {
   }
 }
 
-TEST(PanelCounts, FullFastPartialAndTheMostPartialBetweenFull) {
+TEST(PanelCounts, FullFastPartialAndTheMostPartialWithoutAFullOne) {
   const std::uint32_t instant[3] = {0, 0, 0};
-  panel_reset(instant);
-  panel_area area;
-  panel_clip(0, 0, 8, 8, &area);
-  const char *sequence = "ppfpppfFpp"; // p partial, f full, F fast
-  for (const char *m = sequence; *m; ++m)
-    panel_start(*m == 'p' ? refresh_partial : *m == 'f' ? refresh_full : refresh_fast, area, 0);
-  const refresh_counts &c = panel_counts();
-  EXPECT_EQ(c.full, 2);
-  EXPECT_EQ(c.fast, 1);
-  EXPECT_EQ(c.partial, 7);
-  EXPECT_EQ(c.partial_since_full, 2);
-  EXPECT_EQ(c.most_partial_between_full, 3);
-  EXPECT_EQ(counts_text(), "full 2 \xC2\xB7 fast 1 \xC2\xB7 partial 7 (2 since a full refresh)");
+  struct {
+    const char *sequence; // p partial, f full, F fast
+    int full, fast, partial, since_full, most;
+  } cases[] = {
+      {"", 0, 0, 0, 0, 0},
+      {"ppfpppfFpp", 2, 1, 7, 2, 3},
+      {"pfFpppp", 1, 1, 5, 4, 4}, // the longest stretch is the one still open
+      {"pppf", 1, 0, 3, 0, 3},    // from the start, whose panel is clean as after a full one
+  };
+  for (const auto &c : cases) {
+    panel_reset(instant);
+    panel_area area;
+    panel_clip(0, 0, 8, 8, &area);
+    for (const char *m = c.sequence; *m; ++m)
+      panel_start(*m == 'p' ? refresh_partial : *m == 'f' ? refresh_full : refresh_fast, area, 0);
+    const refresh_counts &got = panel_counts();
+    EXPECT_EQ(got.full, c.full) << c.sequence;
+    EXPECT_EQ(got.fast, c.fast) << c.sequence;
+    EXPECT_EQ(got.partial, c.partial) << c.sequence;
+    EXPECT_EQ(got.partial_since_full, c.since_full) << c.sequence;
+    EXPECT_EQ(got.most_partial_between_full, c.most) << c.sequence;
+  }
+  EXPECT_EQ(counts_text(), "full 1 \xC2\xB7 fast 0 \xC2\xB7 partial 3 (0 since a full refresh)");
 }
 
 } // namespace

@@ -103,14 +103,14 @@ std::uint64_t panel_start(refresh_mode m, const panel_area &a, std::uint64_t t0_
   std::memcpy(drawn, bit_buffer, sizeof drawn);
   ++generation;
   if (m == refresh_full) {
-    counts.most_partial_between_full =
-        std::max(counts.most_partial_between_full, counts.partial_since_full);
     counts.partial_since_full = 0;
     ++counts.full;
   } else if (m == refresh_fast) {
     ++counts.fast;
   } else {
     ++counts.partial, ++counts.partial_since_full;
+    counts.most_partial_between_full =
+        std::max(counts.most_partial_between_full, counts.partial_since_full);
     for (int y = a.y; y < a.y + a.h; ++y)
       for (int x = a.x; x < a.x + a.w; ++x) {
         const bool was = bit_at(shown, x, y), now = bit_at(drawn, x, y);

@@ -111,7 +111,7 @@ void check_expect(const script_event &e) {
 [[noreturn]] void end_run() {
   const refresh_counts &c = panel_counts();
   std::printf("%llu ms, %llu loops, refreshes: full %d, fast %d, partial %d, at most %d partial "
-              "between two full\n",
+              "without a full one\n",
               (unsigned long long)(now_us / 1000), (unsigned long long)loops, c.full, c.fast,
               c.partial, c.most_partial_between_full);
   std::fflush(stdout);

@@ -102,7 +102,7 @@ std::uint64_t shown_key();
 struct refresh_counts {
   int full = 0, fast = 0, partial = 0;
   int partial_since_full = 0;        // partial refreshes since the last full one
-  int most_partial_between_full = 0; // the most partial refreshes between two full ones
+  int most_partial_between_full = 0; // the most partial refreshes with no full one between them
 };
 const refresh_counts &panel_counts();
 // "full 3 · fast 1 · partial 17 (12 since a full refresh)": the window's title after its name.

@@ -108,8 +108,8 @@ await() {
   note "the window shows $2"
 }
 
-# title: the window's title.
-title() { xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+# title: the window's title (xprop writes UTF-8 as it is only in a UTF-8 locale).
+title() { LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
 # close_app: the window manager's close request; the app must end with status 0 within 2 s
 # (generous for a loaded machine; the time it took is printed).

@@ -90,12 +90,15 @@ const bench_case cases[] = {
     {"transfer_rows_msb_3", transfer<rows_msb_first, 3, false>},
     {"transfer_rows_lsb_0", transfer<rows_lsb_first, 0, false>},
     {"transfer_rows_lsb_1", transfer<rows_lsb_first, 1, false>},
-    {"transfer_rows_lsb_2", transfer<rows_lsb_first, 2, true>},
+    {"transfer_rows_lsb_2", transfer<rows_lsb_first, 2, false>},
+    {"transfer_rows_lsb_3", transfer<rows_lsb_first, 3, false>},
     {"transfer_pages_lsb_0", transfer<pages_lsb_top, 0, false>},
     {"transfer_pages_lsb_1", transfer<pages_lsb_top, 1, false>},
     {"transfer_pages_lsb_2", transfer<pages_lsb_top, 2, false>},
-    {"transfer_pages_lsb_3", transfer<pages_lsb_top, 3, true>},
-    {"transfer_pages_msb_0", transfer<pages_msb_top, 0, true>},
+    {"transfer_pages_lsb_3", transfer<pages_lsb_top, 3, false>},
+    {"transfer_pages_msb_0", transfer<pages_msb_top, 0, false>},
+    {"transfer_pages_msb_1", transfer<pages_msb_top, 1, false>},
+    {"transfer_pages_msb_2", transfer<pages_msb_top, 2, false>},
     {"transfer_pages_msb_3", transfer<pages_msb_top, 3, false>},
 };
 

@@ -5,6 +5,7 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -234,7 +235,9 @@ TEST(Png, NothingForNoPicture) {
 TEST(Png, ImageMagickAcceptsIt) {
   if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "no identify";
   const picture p = random_picture(37, 11, 5, 2, 3);
-  const std::string path = testing::TempDir() + "quorvane_png_test.png";
+  // A name of this process's own: the plain and the sanitized tests run at the same time.
+  const std::string path =
+      testing::TempDir() + "quorvane_png_test_" + std::to_string(getpid()) + ".png";
   std::ofstream(path, std::ios::binary) << encode_png(p.rgba.data(), p.width, p.height);
   const std::string command = "identify -regard-warnings -format '%w %h' '" + path + "' 2>&1";
   std::FILE *pipe = popen(command.c_str(), "r");

@@ -69,8 +69,14 @@ echo "keys and wheel: every button and the encoder counted as the app says"
 xdotool keydown Down
 await held "Down held"
 sleep 1.5 # time for some 20 repeats
-xdotool keyup Down
-await released "Down released, one press in all"
+xdotool keyup Down || fail "xdotool could not release Down"
+# On a failure, whether the release was not seen (the window still shows Down held) or a repeat
+# was taken for a press (it shows one press more).
+if ! poll 30 shows released; then
+  shows held && fail "the window still shows Down held 30 s after its release ($(differing released))"
+  fail "the window never showed Down released, one press in all ($(differing released))"
+fi
+note "the window shows Down released, one press in all"
 echo "a key held: held while down, one press, key repeat added nothing"
 
 # F12: NAME-1.png, NAME-2.png, then past a file that exists, then the first free one again.

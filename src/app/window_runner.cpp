@@ -33,6 +33,8 @@ namespace {
 // window is presented even when nothing changed (it may have been covered and uncovered).
 constexpr std::uint64_t POLL_EVERY_US = 1000;
 constexpr std::uint64_t LOOK_EVERY_US = 16667;
+// How often the keys held are checked against the keyboard itself (see release_keys_let_go).
+constexpr std::uint64_t KEYBOARD_EVERY_US = 20000;
 constexpr std::uint64_t PRESENT_AT_LEAST_EVERY_US = 250000;
 
 // The window and what it draws; created by run_window, destroyed by end_program.
@@ -45,7 +47,7 @@ const theme *look;
 std::string name;
 
 std::chrono::steady_clock::time_point started;
-std::uint64_t last_poll_us, last_look_us, last_present_us;
+std::uint64_t last_poll_us, last_look_us, last_present_us, last_keyboard_us;
 bool drawn; // whether the texture holds a picture yet
 std::uint64_t drawn_key;
 bool must_present;
@@ -175,6 +177,15 @@ void release_all_keys() {
   for (int key = 0; key < sf::Keyboard::KeyCount; ++key) key_released(sf::Keyboard::Key(key));
 }
 
+// A key the keyboard no longer holds is released, whether or not its release event came: the
+// window may miss one (the keyboard's focus moving away and back while the key was held), and a
+// button would then stay held for good. Only keys held are asked about, a few times a second.
+void release_keys_let_go() {
+  for (int key = 0; key < sf::Keyboard::KeyCount; ++key)
+    if (key_held[key] && !sf::Keyboard::isKeyPressed(sf::Keyboard::Key(key)))
+      key_released(sf::Keyboard::Key(key));
+}
+
 void take_events() {
   sf::Event event;
   while (window->pollEvent(event)) {
@@ -244,6 +255,10 @@ void service() {
   if (now - last_poll_us < POLL_EVERY_US) return;
   last_poll_us = now;
   take_events();
+  if (now - last_keyboard_us >= KEYBOARD_EVERY_US) {
+    last_keyboard_us = now;
+    release_keys_let_go();
+  }
   if (now - last_look_us < LOOK_EVERY_US) return;
   last_look_us = now;
   present(now);

@@ -9,7 +9,7 @@ std::uint8_t shown[BIT_BUFFER_SIZE];                   // S
 std::uint8_t residue[std::size_t(V_WIDTH) * V_HEIGHT]; // R, a byte a pixel
 std::uint8_t shown_before[BIT_BUFFER_SIZE];            // S when the refresh began
 std::uint8_t drawn[BIT_BUFFER_SIZE];                   // D when the refresh began
-std::uint32_t timing[3] = {2000, 1000, 300};
+std::uint32_t timing[3]; // the refreshes' times in ms, by refresh_mode: set by panel_reset
 refresh_counts counts;
 std::uint64_t generation = 0; // refreshes begun
 

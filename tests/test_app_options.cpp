@@ -186,7 +186,7 @@ TEST(Script, EachErrorNamesItsLine) {
       {"4294967296 end\n", "line 1: '4294967296' is not a time in ms from 0 to 4294967295"},
       {"\n\n100\n", "line 3: a time without an event"},
       {"100 jump up\n", "line 1: 'jump' is not an event: press, release, tap, turn, frame, "
-                        "expect or end"},
+                        "expect, record, stop or end"},
       {"100 press middle\n",
        "line 1: 'middle' is not a button: up, down, left, right, select or back"},
       {"100 press\n", "line 1: press takes one button: up, down, left, right, select or back"},

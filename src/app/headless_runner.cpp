@@ -34,7 +34,15 @@ bool read_file(const std::string &path, std::string *bytes, std::string *error) 
   std::exit(status);
 }
 
-const runner_face HEADLESS_FACE = {nullptr, nullptr, nullptr, write_file, read_file, finish};
+const runner_face HEADLESS_FACE = {nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   write_file,
+                                   read_file,
+                                   finish,
+                                   begin_streamed_file,
+                                   write_streamed_file,
+                                   end_streamed_file};
 
 } // namespace
 

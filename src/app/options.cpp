@@ -27,10 +27,12 @@ const char *const HELP_TEXT = R"(Options:
   --script FILE             with --headless: the script of inputs, frames and checks
   --until MS                with --headless: end the run at MS (default: the script's end,
                             or 60000 without a script)
+  --record FILE.png         an animated PNG of what the panel shows, the whole run
   --help                    this text
 
 Keys in the window: arrows up/down/left/right, Enter or Space select, Escape or Backspace
-back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png.
+back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png; F11
+starts a recording and ends it, NAME-K.png.
 Exit status: 0 done; 1 a frame differed from its golden file, a file could not be written or
 read, or no display; 2 a bad option or script line.
 )";
@@ -98,6 +100,12 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     if (!parse_number(value, 0, UINT32_MAX, &n))
       return bad_value(name, value, "a time in ms from 0 to 4294967295", error);
     options->until_ms = n;
+  } else if (std::strcmp(name, "record") == 0) {
+    const std::size_t n = std::strlen(value);
+    if (n < 5 || value[n - 5] == '/' || (value[n - 4] != '.') || (value[n - 3] | 0x20) != 'p' ||
+        (value[n - 2] | 0x20) != 'n' || (value[n - 1] | 0x20) != 'g')
+      return bad_value(name, value, "a file ending in .png (an animated PNG)", error);
+    options->record = value;
   } else if (std::strcmp(name, "script") == 0) {
     if (!*value) return bad_value(name, value, "a file", error);
     options->script = value;
@@ -130,7 +138,7 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     std::string value;
     const bool known = name == "scale" || name == "pixel-gap" || name == "theme" ||
-                       name == "timing" || name == "until" || name == "script";
+                       name == "timing" || name == "until" || name == "script" || name == "record";
     if (!known) {
       *message = "unknown option '" + arg + "' (see --help)";
       return options_bad;

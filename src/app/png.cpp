@@ -314,3 +314,84 @@ std::string encode_png(const std::uint8_t *rgba, int width, int height) {
   put_chunk(png, "IEND", {});
   return png;
 }
+
+// ---- Animated PNG
+// --------------------------------------------------------------------------------
+
+namespace {
+
+// zlib around deflate_fixed, for rows of one byte a pixel with their filter bytes.
+std::vector<std::uint8_t> zlib_of(const std::vector<std::uint8_t> &raw, std::size_t stride) {
+  std::vector<std::uint8_t> stream = {0x78, 0x01};
+  stream.reserve(raw.size() / 8 + 64);
+  deflate_fixed(raw.data(), raw.size(), 1, stride, stream);
+  put_u32(stream, adler32(raw.data(), raw.size()));
+  return stream;
+}
+
+} // namespace
+
+std::string apng_head(int width, int height, std::uint32_t frames, const std::uint32_t *colours,
+                      int count) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::vector<std::uint8_t> header;
+  put_u32(header, std::uint32_t(width));
+  put_u32(header, std::uint32_t(height));
+  header.insert(header.end(), {8, 3, 0, 0, 0}); // 8-bit palette indices, deflate, no interlace
+  put_chunk(png, "IHDR", header);
+  std::vector<std::uint8_t> control;
+  put_u32(control, frames);
+  put_u32(control, 0); // plays: for ever
+  put_chunk(png, "acTL", control);
+  std::vector<std::uint8_t> entries(std::size_t(APNG_COLOURS) * 3, 0);
+  for (int i = 0; i < count && i < APNG_COLOURS; ++i) {
+    entries[std::size_t(i) * 3] = std::uint8_t(colours[i] >> 16);
+    entries[std::size_t(i) * 3 + 1] = std::uint8_t(colours[i] >> 8);
+    entries[std::size_t(i) * 3 + 2] = std::uint8_t(colours[i]);
+  }
+  put_chunk(png, "PLTE", entries);
+  return png;
+}
+
+std::string apng_frame(std::uint32_t *sequence, int x, int y, int width, int height,
+                       std::uint32_t delay_ms, const std::uint8_t *indices) {
+  const bool first = *sequence == 0;
+  std::vector<std::uint8_t> control;
+  put_u32(control, (*sequence)++);
+  put_u32(control, std::uint32_t(width));
+  put_u32(control, std::uint32_t(height));
+  put_u32(control, std::uint32_t(x));
+  put_u32(control, std::uint32_t(y));
+  control.insert(control.end(), {std::uint8_t(delay_ms >> 8), std::uint8_t(delay_ms), 0x03, 0xE8});
+  control.push_back(0); // APNG_DISPOSE_OP_NONE
+  control.push_back(0); // APNG_BLEND_OP_SOURCE
+  std::string out;
+  put_chunk(out, "fcTL", control);
+
+  const std::size_t w = std::size_t(width), h = std::size_t(height), stride = w + 1;
+  std::vector<std::uint8_t> raw(stride * h, 0);
+  for (std::size_t row = 0; row < h; ++row)
+    std::memcpy(raw.data() + row * stride + 1, indices + row * w, w);
+  const std::vector<std::uint8_t> stream = zlib_of(raw, stride);
+  // Chunks of at most 1 GB, each fdAT numbered and led by its number.
+  constexpr std::size_t PART = std::size_t(1) << 30;
+  for (std::size_t at = 0; at < stream.size(); at += PART) {
+    const std::size_t n = stream.size() - at < PART ? stream.size() - at : PART;
+    if (first) {
+      put_chunk(out, "IDAT", stream.data() + at, n);
+      continue;
+    }
+    std::vector<std::uint8_t> data;
+    data.reserve(n + 4);
+    put_u32(data, (*sequence)++);
+    data.insert(data.end(), stream.data() + at, stream.data() + at + n);
+    put_chunk(out, "fdAT", data);
+  }
+  return out;
+}
+
+std::string apng_tail() {
+  std::string out;
+  put_chunk(out, "IEND", {});
+  return out;
+}

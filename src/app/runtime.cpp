@@ -4,6 +4,7 @@
 
 #include "app/panel.h"
 #include "app/png.h"
+#include "app/recording.h"
 #include "app/script.h"
 #include "snapshot/frame.h"
 #include "snapshot/frame_diff.h"
@@ -108,7 +109,34 @@ void check_expect(const script_event &e) {
            (drawn ? "diff picture: " + diff_path : "cannot write '" + diff_path + "': " + error));
 }
 
+// The recording on, if any: where it was asked for ("record at 500 ms", "--record") and its file.
+std::string recording_where, recording_path;
+
+// A recording's file that cannot be written is a failure of the run, as a frame's is.
+void start_recording(const std::string &where, const std::string &path) {
+  std::string error;
+  recording_where = where, recording_path = path;
+  if (recording_start(path, options, *face, &error)) return;
+  complain(where + ": cannot write '" + path + "': " + error);
+  status = 1;
+}
+
+void stop_recording() {
+  std::string error;
+  if (recording_stop(&error)) return;
+  complain(recording_where + ": cannot write '" + recording_path + "': " + error);
+  status = 1;
+}
+
+void script_recording(const script_event &e) {
+  if (e.action == action_stop)
+    stop_recording();
+  else
+    start_recording("record" + at_time(e), e.path);
+}
+
 [[noreturn]] void end_run() {
+  stop_recording();
   const refresh_counts &c = panel_counts();
   std::printf("%llu ms, %llu loops, refreshes: full %d, fast %d, partial %d, at most %d partial "
               "without a full one\n",
@@ -118,6 +146,19 @@ void check_expect(const script_event &e) {
   face->finish(status);
   // finish does not return; should a face's do, the run still stops here.
   for (;;) face->finish(status);
+}
+
+// Moves the emulated clock to t; a recording sees each change of the shown picture on the way at
+// its time (the phases of a refresh come and go while the app waits).
+void move_clock(std::uint64_t t) {
+  if (recording_on()) {
+    recording_look(); // what the app did at the time now
+    for (std::uint64_t c; (c = panel_next_change(now_us)) < t;) {
+      now_us = c;
+      recording_look();
+    }
+  }
+  now_us = t;
 }
 
 // Moves the emulated clock to target, taking the script's events due on the way: an input at T
@@ -150,17 +191,19 @@ void advance_to(std::uint64_t target) {
     if (is_input(e) || e.action == action_end) continue;
     const std::uint64_t t = std::uint64_t(e.time_ms) * 1000;
     if (t >= target || t > stop_us) break;
-    now_us = t;
+    move_clock(t);
     if (e.action == action_frame)
       write_frame(e);
-    else
+    else if (e.action == action_expect)
       check_expect(e);
+    else
+      script_recording(e);
   }
   if (stop_us < target) {
-    now_us = stop_us;
+    move_clock(stop_us);
     end_run();
   }
-  now_us = target;
+  move_clock(target);
 }
 
 void pass(std::uint64_t us) {
@@ -202,6 +245,12 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
     if (o.until_ms < 0) stop_ms = events.empty() ? 0 : events.back().time_ms;
     if (!events.empty() && events.back().action == action_end)
       stop_ms = std::min(stop_ms, events.back().time_ms);
+    for (const script_event &e : events)
+      if (e.action == action_record && !o.record.empty()) {
+        *error = o.script + ": line " + std::to_string(e.line) +
+                 ": record while --record records the whole run";
+        return false;
+      }
   }
   stop_us = std::uint64_t(stop_ms) * 1000;
   return true;
@@ -209,6 +258,7 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
 
 void runtime_run() {
   if (emulated) advance_to(0); // the inputs at 0 are in effect for app_setup
+  if (!options.record.empty()) start_recording("--record", options.record);
   app_setup();
   for (;;) {
     ++loops;
@@ -236,6 +286,11 @@ std::uint64_t runtime_now_us() {
 
 void render_shown(std::uint8_t *rgba) {
   panel_render(rgba, options, current_us());
+}
+void render_shown_pixels(std::uint8_t *rgba) {
+  app_options plain = options;
+  plain.scale = 1, plain.pixel_gap = 0;
+  panel_render(rgba, plain, current_us());
 }
 std::uint64_t shown_key() {
   return panel_key(current_us());

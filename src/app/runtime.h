@@ -32,6 +32,7 @@ struct app_options {
   int pixel_gap = 0;          // --pixel-gap G, 0 … 4
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
+  std::string record; // --record FILE.png: a recording of the whole run; empty: none
 };
 
 enum options_result { options_run, options_help, options_bad };
@@ -68,6 +69,14 @@ struct runner_face {
   // The run is over (the script's end, --until, a failed step): prints nothing more, ends the
   // program with status; does not return.
   void (*finish)(int status);
+  // A file written a piece at a time as it is made (a recording; one at a time): begun, its
+  // bytes written at offsets (at most the size so far; at the size they append), and ended:
+  // kept, appearing under its name whole, or removed. The desktop writes it to a temporary
+  // renamed at the end. nullptr (all three): the core holds the bytes and writes them with
+  // write_file at the end.
+  bool (*begin_file)(const std::string &path, std::string *error);
+  bool (*write_at)(std::uint64_t offset, const std::string &bytes, std::string *error);
+  bool (*end_file)(bool keep, std::string *error);
 };
 
 // Readies the core for a run with these options and this face (which must outlive the run):
@@ -94,6 +103,9 @@ int picture_height(const app_options &options);
 // Writes what the panel shows at the current time (refresh phases and residue included) as
 // picture_width × picture_height RGBA pixels (alpha 255).
 void render_shown(std::uint8_t *rgba);
+// The same at scale 1 with no gaps: V_WIDTH × V_HEIGHT RGBA pixels, one a panel pixel (the gaps
+// of a picture are the theme's unlit colour).
+void render_shown_pixels(std::uint8_t *rgba);
 // Changes whenever what the panel shows may have changed (a refresh's start, each of its phases,
 // its end); a face redraws only when it differs from the key it last drew.
 std::uint64_t shown_key();

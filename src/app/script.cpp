@@ -64,7 +64,7 @@ bool parse_script(const std::string &text, const std::string &folder,
   events->clear();
   std::int64_t last_time = 0;
   bool ended = false;
-  int number = 0;
+  int number = 0, recording = 0; // the line of the record on, 0: none
   for (std::size_t start = 0; start < text.size();) {
     std::size_t stop = text.find('\n', start);
     if (stop == std::string::npos) stop = text.size();
@@ -108,22 +108,35 @@ bool parse_script(const std::string &text, const std::string &folder,
       if (arguments != 1 || !parse_integer(words[2], true, MAX_TURN, &steps))
         return fail("turn takes a number of steps from -1000000 to 1000000");
       event.steps = int(steps);
-    } else if (verb == "frame" || verb == "expect") {
-      event.action = verb == "frame" ? action_frame : action_expect;
+    } else if (verb == "frame" || verb == "expect" || verb == "record") {
+      event.action = verb == "frame"    ? action_frame
+                     : verb == "expect" ? action_expect
+                                        : action_record;
       if (arguments != 1) return fail(verb + " takes one file name (without spaces)");
       const std::string ext = lower_extension(words[2]);
       if (verb == "frame" && ext != ".png" && ext != ".pbm")
         return fail("frame '" + words[2] + "' does not end in .png or .pbm");
       if (verb == "expect" && ext != ".pbm")
         return fail("expect '" + words[2] + "' does not end in .pbm");
+      if (verb == "record" && ext != ".png")
+        return fail("record '" + words[2] + "' does not end in .png (an animated PNG)");
+      if (verb == "record" && recording)
+        return fail("record while the recording of line " + std::to_string(recording) +
+                    " is on (stop it first)");
+      if (verb == "record") recording = number;
       event.path = words[2][0] == '/' ? words[2] : folder + words[2];
+    } else if (verb == "stop") {
+      event.action = action_stop;
+      if (arguments != 0) return fail("stop takes nothing after it");
+      if (!recording) return fail("stop without a recording (record FILE.png starts one)");
+      recording = 0;
     } else if (verb == "end") {
       event.action = action_end;
       if (arguments != 0) return fail("end takes nothing after it");
       ended = true;
     } else {
-      return fail("'" + verb +
-                  "' is not an event: press, release, tap, turn, frame, expect or end");
+      return fail("'" + verb + "' is not an event: press, release, tap, turn, frame, expect, " +
+                  "record, stop or end");
     }
     last_time = event.time_ms;
     events->push_back(event);

@@ -1,6 +1,7 @@
 // The headless run's script: one event a line, in ascending time, "#" starting a comment.
 //   500 press down | 650 release down | 700 tap select | 900 turn -2
 //   1000 frame menu.png | 1000 expect golden/menu.pbm | 5000 end
+//   2000 record moves.png | 4000 stop     (a recording of a part of the run)
 #pragma once
 
 #include "app/app.h"
@@ -16,6 +17,8 @@ enum script_action {
   action_turn,
   action_frame,
   action_expect,
+  action_record,
+  action_stop,
   action_end
 };
 
@@ -24,12 +27,13 @@ struct script_event {
   script_action action = action_end;
   button which = button_up; // press, release, tap
   int steps = 0;            // turn: clockwise positive
-  std::string path;         // frame, expect: relative paths already joined to the folder
+  std::string path;         // frame, expect, record: relative paths already joined to the folder
   int line = 0;             // where it was written, from 1
 };
 
 // Reads the script's text. Relative paths are taken from folder ("" for the working folder).
-// False with error "line N: …" for the first line out of order or not understood.
+// False with error "line N: …" for the first line out of order or not understood, a record while
+// one is on, and a stop without one.
 bool parse_script(const std::string &text, const std::string &folder,
                   std::vector<script_event> *events, std::string *error);
 

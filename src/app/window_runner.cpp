@@ -1,11 +1,13 @@
 // The window face: what the panel shows, in an SFML window at the options' scale, gap and theme,
 // redrawn only when it changed; the arrows, Enter, Space, Escape and Backspace as the buttons;
-// the mouse wheel and Page Up / Page Down as the encoder; F12 writes a picture of the panel.
+// the mouse wheel and Page Up / Page Down as the encoder; F12 writes a picture of the panel, F11
+// starts and ends a recording of it.
 // The app runs on this thread and calls into the core, which calls service() from every runner
 // function: that is where the window's events are taken and the window is presented.
 #include "app/window_runner.h"
 
 #include "app/png.h"
+#include "app/recording.h"
 #include "snapshot/output_file.h"
 
 #include <SFML/Graphics.hpp>
@@ -52,7 +54,12 @@ bool drawn; // whether the texture holds a picture yet
 std::uint64_t drawn_key;
 bool must_present;
 refresh_counts titled_counts;
-bool titled;
+bool titled, titled_recording;
+// The options, and where the recording on goes: a name of F11's own until it ends (then it gets
+// its NAME-K.png), or --record's file.
+const app_options *run_options;
+std::string recording_file;
+bool recording_numbered;
 
 // The keys held now, so that a press of a key already held (a repeat the window system sends
 // despite key repeat being off) adds nothing; and, per button, how many of its keys are held.
@@ -65,7 +72,10 @@ std::uint64_t real_clock_us() {
                            .count());
 }
 
+void end_recording();
+
 [[noreturn]] void end_program(int status) {
+  end_recording(); // a recording on ends with the window, whole
   std::fflush(stdout);
   delete sprite;
   delete texture;
@@ -103,20 +113,10 @@ bool key_button(sf::Keyboard::Key key, button *b) {
   }
 }
 
-// Writes the picture of the panel to NAME-K.png, K the first number whose file does not exist,
-// and prints the file's name. The file appears whole, under its name, or not at all: the bytes
-// go to a temporary written atomically, which is then linked to the name (a link never replaces
-// a file, so a file made meanwhile by someone else is never overwritten) and removed.
-void write_picture() {
-  render_shown(rgba.data()); // the panel as it is shown at this moment
-  const std::string png = encode_png(rgba.data(), width, height);
-  const std::string temporary = "." + name + "-picture-" + std::to_string(getpid()) + ".png";
-  std::string error;
-  if (!write_file_atomically(temporary, png, error)) {
-    std::fprintf(stderr, "%s: cannot write a picture in this folder: %s\n", name.c_str(),
-                 error.c_str());
-    return;
-  }
+// Gives the whole file temporary the name NAME-K.png, K the first number whose file does not
+// exist, and prints the name: the file is linked to the name (a link never replaces a file, so
+// a file made meanwhile by someone else is never overwritten) and the temporary removed.
+void publish(const std::string &temporary) {
   for (long k = 1;; ++k) {
     const std::string path = name + "-" + std::to_string(k) + ".png";
     if (link(temporary.c_str(), path.c_str()) == 0) {
@@ -150,6 +150,45 @@ void write_picture() {
   }
 }
 
+// Writes the picture of the panel to NAME-K.png. The file appears whole, under its name, or
+// not at all: the bytes go to a temporary written atomically, which is then published.
+void write_picture() {
+  render_shown(rgba.data()); // the panel as it is shown at this moment
+  const std::string png = encode_png(rgba.data(), width, height);
+  const std::string temporary = "." + name + "-picture-" + std::to_string(getpid()) + ".png";
+  std::string error;
+  if (!write_file_atomically(temporary, png, error)) {
+    std::fprintf(stderr, "%s: cannot write a picture in this folder: %s\n", name.c_str(),
+                 error.c_str());
+    return;
+  }
+  publish(temporary);
+}
+
+const runner_face &window_face();
+
+// F11: a recording from now, on the real clock, to a temporary name of its own until it ends.
+void begin_recording() {
+  recording_file = "." + name + "-recording-" + std::to_string(getpid()) + ".png";
+  recording_numbered = true;
+  std::string error;
+  if (!recording_start(recording_file, *run_options, window_face(), &error))
+    std::fprintf(stderr, "%s: cannot write a recording in this folder: %s\n", name.c_str(),
+                 error.c_str());
+}
+
+// Ends the recording on, if any: F11's gets its NAME-K.png, printed; --record's is its file.
+void end_recording() {
+  if (!recording_on()) return;
+  std::string error;
+  if (!recording_stop(&error)) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", name.c_str(),
+                 recording_numbered ? "a recording" : recording_file.c_str(), error.c_str());
+    return;
+  }
+  if (recording_numbered) publish(recording_file);
+}
+
 void key_pressed(sf::Keyboard::Key key) {
   if (key < 0 || key >= sf::Keyboard::KeyCount || key_held[key]) return;
   key_held[key] = true;
@@ -162,6 +201,11 @@ void key_pressed(sf::Keyboard::Key key) {
     input_turn(-1);
   } else if (key == sf::Keyboard::F12) {
     write_picture();
+  } else if (key == sf::Keyboard::F11) {
+    if (recording_on())
+      end_recording();
+    else
+      begin_recording();
   }
 }
 
@@ -227,10 +271,12 @@ void update_title() {
   const refresh_counts &counts = panel_counts();
   if (titled && counts.full == titled_counts.full && counts.fast == titled_counts.fast &&
       counts.partial == titled_counts.partial &&
-      counts.partial_since_full == titled_counts.partial_since_full)
+      counts.partial_since_full == titled_counts.partial_since_full &&
+      recording_on() == titled_recording)
     return;
-  titled_counts = counts, titled = true;
-  const std::string title = name + " \u2014 " + counts_text();
+  titled_counts = counts, titled = true, titled_recording = recording_on();
+  const std::string title =
+      name + " \u2014 " + counts_text() + (titled_recording ? " \u25CF rec" : "");
   window->setTitle(sf::String::fromUtf8(title.begin(), title.end()));
 }
 
@@ -255,6 +301,7 @@ void service() {
   if (now - last_poll_us < POLL_EVERY_US) return;
   last_poll_us = now;
   take_events();
+  recording_look(); // at most a millisecond after each change
   if (now - last_keyboard_us >= KEYBOARD_EVERY_US) {
     last_keyboard_us = now;
     release_keys_let_go();
@@ -298,14 +345,21 @@ bool display_available() {
   return true;
 }
 
-const runner_face WINDOW_FACE = {real_clock_us, service,   wait_until_us,
-                                 write_file,    read_file, end_program};
+const runner_face WINDOW_FACE = {
+    real_clock_us,    service,     wait_until_us,       write_file,
+    read_file,        end_program, begin_streamed_file, write_streamed_file,
+    end_streamed_file};
+const runner_face &window_face() {
+  return WINDOW_FACE;
+}
 
 } // namespace
 
 int run_window(const app_options &options, const char *program) {
   name = program;
   look = options.look;
+  run_options = &options;
+  recording_file = options.record, recording_numbered = false; // --record's, begun by the core
   std::string error;
   if (!runtime_start(options, WINDOW_FACE, &error)) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());

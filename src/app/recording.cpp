@@ -1,0 +1,232 @@
+// A recording follows the shown picture one panel pixel to a palette index (V_WIDTH × V_HEIGHT
+// bytes), and expands only each frame's changed rectangle to the picture's scale and gaps when
+// it writes it. A stretch of the same picture becomes a frame only once the next change comes at
+// a later millisecond: a picture shown for less than a millisecond is no frame (the next one
+// takes its place), and when the picture comes back to the one before within that millisecond,
+// the earlier frame just goes on.
+#include "app/recording.h"
+
+#include "app/png.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t PIXELS = std::size_t(V_WIDTH) * V_HEIGHT;
+constexpr std::uint32_t LAST_FRAME_MS = 1000;
+constexpr std::uint32_t LONGEST_DELAY_MS = 65535; // an fcTL's delay is 16 bits
+
+bool on = false;
+std::string path;
+const runner_face *face = nullptr;
+int scale = 1, gap = 0;
+int width = 0, height = 0; // the picture's
+
+// The file: written through the face, or held here for a face that writes files only whole.
+bool streamed = false;
+std::string held;
+std::uint64_t size = 0;
+bool failed = false;
+std::string failure;
+
+// The palette, as 0xRRGGBB in the order the colours were first seen, and the gaps' index.
+std::vector<std::uint32_t> colours;
+std::uint8_t gap_index = 0;
+
+std::vector<std::uint8_t> rgba;    // the picture now, one pixel a panel pixel
+std::vector<std::uint8_t> now;     // … as indices
+std::vector<std::uint8_t> written; // the canvas as the frames written so far leave it
+std::vector<std::uint8_t> previous, current;
+bool have_previous = false;
+std::int64_t previous_ms = 0, current_ms = 0; // when each stretch began
+std::uint64_t last_key = 0;
+std::uint32_t frames = 0, sequence = 0;
+std::vector<std::uint8_t> expanded; // a frame's rectangle at the picture's scale
+
+void fail(const std::string &why) {
+  if (!failed) failed = true, failure = why;
+}
+
+void append(const std::string &bytes) {
+  if (failed) return;
+  std::string error;
+  if (!streamed)
+    held += bytes;
+  else if (!face->write_at(size, bytes, &error))
+    return fail(error);
+  size += bytes.size();
+}
+
+// The times of a recording are whole ms, rounded up: a picture that appears at 2100.004 ms is
+// not shown yet at 2100 ms and is at 2101, as the frames of a script see it.
+std::int64_t ms_of(std::uint64_t us) {
+  return std::int64_t((us + 999) / 1000);
+}
+
+std::uint8_t index_of(std::uint32_t colour) {
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    if (colours[i] == colour) return std::uint8_t(i);
+  if (colours.size() == std::size_t(APNG_COLOURS)) {
+    fail("the picture has more than " + std::to_string(APNG_COLOURS) + " colours");
+    return 0;
+  }
+  colours.push_back(colour);
+  return std::uint8_t(colours.size() - 1);
+}
+
+std::uint32_t rgb_at(const std::uint8_t *p) {
+  return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+}
+
+// The picture shown now, into now.
+void take_picture() {
+  render_shown_pixels(rgba.data());
+  std::uint32_t last = rgb_at(rgba.data());
+  std::uint8_t last_index = index_of(last);
+  for (std::size_t n = 0; n < PIXELS; ++n) {
+    const std::uint32_t c = rgb_at(rgba.data() + 4 * n);
+    if (c != last) last = c, last_index = index_of(c);
+    now[n] = last_index;
+  }
+}
+
+// The smallest rectangle of panel pixels in which a and b differ; false when they do not.
+bool changed(const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b, int *x0,
+             int *y0, int *x1, int *y1) {
+  const auto row = [](const std::vector<std::uint8_t> &v, int y) {
+    return v.data() + std::size_t(y) * V_WIDTH;
+  };
+  int top = 0, bottom = V_HEIGHT - 1;
+  while (top < V_HEIGHT && std::memcmp(row(a, top), row(b, top), V_WIDTH) == 0) ++top;
+  if (top == V_HEIGHT) return false;
+  while (std::memcmp(row(a, bottom), row(b, bottom), V_WIDTH) == 0) --bottom;
+  int left = V_WIDTH - 1, right = 0;
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t *p = row(a, y), *q = row(b, y);
+    int l = 0, r = V_WIDTH - 1;
+    while (l < V_WIDTH && p[l] == q[l]) ++l;
+    if (l == V_WIDTH) continue;
+    while (p[r] == q[r]) --r;
+    left = std::min(left, l), right = std::max(right, r);
+  }
+  *x0 = left, *y0 = top, *x1 = right, *y1 = bottom;
+  return true;
+}
+
+// Writes pixels as the next frame, shown for delay_ms; a delay longer than an fcTL holds goes on
+// in frames of one unchanged pixel.
+void put_frame(const std::vector<std::uint8_t> &pixels, std::uint32_t delay_ms) {
+  if (failed) return;
+  int x0 = 0, y0 = 0, x1 = V_WIDTH - 1, y1 = V_HEIGHT - 1;
+  if (frames > 0 && !changed(pixels, written, &x0, &y0, &x1, &y1)) x1 = x0, y1 = y0;
+  // The rectangle's picture pixels: whole blocks of scale × scale, the gaps between them.
+  const int pitch = scale + gap;
+  const int px = x0 * pitch, py = y0 * pitch;
+  const int pw = (x1 - x0) * pitch + scale, ph = (y1 - y0) * pitch + scale;
+  expanded.resize(std::size_t(pw) * std::size_t(ph));
+  std::uint8_t *out = expanded.data();
+  for (int y = y0; y <= y1; ++y) {
+    std::uint8_t *first = out;
+    const std::uint8_t *in = pixels.data() + std::size_t(y) * V_WIDTH;
+    for (int x = x0; x <= x1; ++x) {
+      std::memset(out, in[x], std::size_t(scale)), out += scale;
+      if (x < x1) std::memset(out, gap_index, std::size_t(gap)), out += gap;
+    }
+    for (int s = 1; s < scale; ++s, out += pw) std::memcpy(out, first, std::size_t(pw));
+    if (y < y1)
+      for (int s = 0; s < gap; ++s, out += pw) std::memset(out, gap_index, std::size_t(pw));
+  }
+  std::uint32_t delay = std::min(delay_ms, LONGEST_DELAY_MS);
+  append(apng_frame(&sequence, px, py, pw, ph, delay, expanded.data()));
+  ++frames;
+  for (delay_ms -= delay; delay_ms > 0; delay_ms -= delay) {
+    delay = std::min(delay_ms, LONGEST_DELAY_MS);
+    append(apng_frame(&sequence, 0, 0, 1, 1, delay, pixels.data()));
+    ++frames;
+  }
+  written = pixels;
+}
+
+} // namespace
+
+bool recording_start(const std::string &file, const app_options &options, const runner_face &f,
+                     std::string *error) {
+  if (on) return *error = "a recording is on already", false;
+  face = &f;
+  streamed = f.begin_file && f.write_at && f.end_file;
+  if (streamed && !f.begin_file(file, error)) return false;
+  path = file;
+  scale = options.scale, gap = options.pixel_gap;
+  width = picture_width(options), height = picture_height(options);
+  held.clear(), size = 0, failed = false, failure.clear();
+  colours.clear();
+  // The gaps are the theme's unlit colour, as the picture draws them.
+  gap_index = index_of(rgb_at(options.look->unlit));
+  rgba.assign(PIXELS * 4, 0);
+  now.assign(PIXELS, 0), written.assign(PIXELS, 0), previous.assign(PIXELS, 0);
+  frames = 0, sequence = 0, have_previous = false;
+  append(apng_head(width, height, 0, nullptr, 0)); // written again at the end
+  last_key = shown_key();
+  take_picture();
+  current = now;
+  current_ms = ms_of(runtime_now_us());
+  on = true;
+  return true;
+}
+
+bool recording_on() {
+  return on;
+}
+
+void recording_look() {
+  if (!on) return;
+  const std::uint64_t key = shown_key();
+  if (key == last_key) return;
+  last_key = key;
+  take_picture();
+  if (now == current) return;
+  const std::int64_t ms = ms_of(runtime_now_us());
+  if (ms > current_ms) {
+    // The stretch now ending was shown for at least a millisecond: a frame for good. The one
+    // before it is written now that its length is known.
+    if (have_previous) put_frame(previous, std::uint32_t(current_ms - previous_ms));
+    std::swap(previous, current);
+    previous_ms = current_ms, have_previous = true;
+    current.swap(now);
+    current_ms = ms;
+  } else if (have_previous && now == previous) {
+    // Back within the millisecond to the picture before: that stretch goes on.
+    std::swap(current, previous);
+    current_ms = previous_ms, have_previous = false;
+  } else {
+    current.swap(now);
+  }
+}
+
+bool recording_stop(std::string *error) {
+  if (!on) return true;
+  recording_look();
+  on = false;
+  if (have_previous) put_frame(previous, std::uint32_t(current_ms - previous_ms));
+  put_frame(current, LAST_FRAME_MS);
+  append(apng_tail());
+  const std::string head = apng_head(width, height, frames, colours.data(), int(colours.size()));
+  if (!failed && streamed) {
+    std::string why;
+    if (!face->write_at(0, head, &why)) fail(why);
+  } else if (!failed) {
+    held.replace(0, head.size(), head);
+  }
+  std::string why;
+  bool made = !failed;
+  if (streamed)
+    made = face->end_file(made, &why) && made;
+  else if (made)
+    made = face->write_file(path, held, &why);
+  if (!failed && !made) fail(why);
+  held.clear(), held.shrink_to_fit();
+  if (failed) *error = failure;
+  return !failed;
+}

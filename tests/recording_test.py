@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Recordings decoded by an independent reader (PIL) and held against the headless runner's own
+frames: each composed frame's pixels equal the `frame` picture at every time it stands for (its
+first and last millisecond, and times between), so each delay is the time its picture was
+shown; every frame after the first is exactly the rectangle that changed; the chunks are sound
+(CRCs, sequence numbers, the frame count in acTL, dispose and blend); the last frame holds a
+second; the animation loops; no temporary is left.
+
+Usage: recording_test.py MENU_PROGRAM RECORDING_APP_PROGRAM
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+try:
+    from PIL import Image, ImageChops
+except ImportError:
+    sys.exit("FAIL: PIL is missing (Debian's python3-pil; scripts/test installs it)")
+
+menu, app = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+work = tempfile.mkdtemp(prefix="recording_test.")
+failures = 0
+
+
+def fail(text):
+    global failures
+    failures += 1
+    print("FAIL: " + text)
+
+
+def run(program, folder, script, options):
+    """Runs the program headless on script (written into folder); returns the completed run."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "script.txt")
+    with open(path, "w") as f:
+        f.write(script)
+    return subprocess.run([program, "--headless", "--script", path] + options, cwd=folder,
+                          capture_output=True, text=True)
+
+
+def chunks(data):
+    """The PNG's chunks as (type, body), each CRC checked."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG signature"
+    at, out = 8, []
+    while at < len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        crc, = struct.unpack(">I", data[at + 8 + n:at + 12 + n])
+        assert zlib.crc32(kind + body) == crc, f"the CRC of a {kind} chunk"
+        out.append((kind.decode(), body))
+        at += 12 + n
+    return out
+
+
+def controls(path):
+    """Each frame's fcTL as a dict, after checking acTL and the sequence numbers."""
+    found = chunks(open(path, "rb").read())
+    kinds = [k for k, _ in found]
+    assert kinds[0] == "IHDR" and kinds[-1] == "IEND", "IHDR first, IEND last"
+    assert kinds.index("acTL") < kinds.index("IDAT"), "acTL before the first IDAT"
+    frames, plays = struct.unpack(">II", dict(found)["acTL"])
+    assert plays == 0, "it loops for ever"
+    sequence, out = 0, []
+    for kind, body in found:
+        if kind in ("fcTL", "fdAT"):
+            number, = struct.unpack(">I", body[:4])
+            assert number == sequence, f"{kind} numbered {number}, not {sequence}"
+            sequence += 1
+        if kind == "fcTL":
+            _, w, h, x, y, num, den, dispose, blend = struct.unpack(">IIIIIHHBB", body)
+            assert den == 1000 and dispose == 0 and blend == 0, "delays in ms, dispose none, blend source"
+            out.append(dict(x=x, y=y, w=w, h=h, delay=num))
+    assert frames == len(out), f"acTL says {frames} frames, there are {len(out)}"
+    assert kinds.index("fcTL") < kinds.index("IDAT"), "the PNG's picture is the first frame"
+    return out
+
+
+def merged(*parts):
+    """Script lines from several parts, in time order (a stable sort: each part keeps its order)."""
+    lines = [l for p in parts for l in p.splitlines() if l.strip()]
+    return "".join(l + "\n" for l in sorted(lines, key=lambda l: int(l.split()[0])))
+
+
+def check(name, program, folder, inputs, options, recording, start, end):
+    """The recording (a file in folder) of the run of inputs with options, from start to end ms."""
+    path = os.path.join(folder, recording)
+    try:
+        frames = controls(path)
+    except (AssertionError, OSError, struct.error) as e:
+        return fail(f"{name}: {e}")
+    image = Image.open(path)
+    if image.n_frames != len(frames):
+        return fail(f"{name}: PIL reads {image.n_frames} frames, the file has {len(frames)}")
+    composed = []
+    for i in range(len(frames)):
+        image.seek(i)
+        composed.append(image.convert("RGB"))
+    width, height = composed[0].size
+    if frames[-1]["delay"] != 1000:
+        fail(f"{name}: the last frame holds {frames[-1]['delay']} ms, not 1000")
+    first = frames[0]
+    if (first["x"], first["y"], first["w"], first["h"]) != (0, 0, width, height):
+        fail(f"{name}: the first frame is not the whole canvas: {first}")
+    for i in range(1, len(frames)):
+        f = frames[i]
+        box = ImageChops.difference(composed[i - 1], composed[i]).getbbox()
+        rect = (f["x"], f["y"], f["x"] + f["w"], f["y"] + f["h"])
+        # A frame that changes nothing continues a stretch longer than an fcTL's 65535 ms.
+        if box is None and (rect != (0, 0, 1, 1) or frames[i - 1]["delay"] != 65535):
+            fail(f"{name}: frame {i} changes nothing")
+        elif box is not None and box != rect:
+            fail(f"{name}: frame {i} is {rect}, the pixels that changed {box}")
+        if f["delay"] < 1:
+            fail(f"{name}: frame {i} has a delay of {f['delay']} ms")
+    # The time of the run each frame begins at, and the times to look at: each frame's first and
+    # last millisecond, and up to 40 between them.
+    begins, t = [], start
+    for f in frames:
+        begins.append(t)
+        t += f["delay"]
+    samples = {}
+    for i, b in enumerate(begins):
+        stop = begins[i + 1] - 1 if i + 1 < len(frames) else end
+        if stop > end:
+            fail(f"{name}: frame {i} goes on past the recording's end at {end} ms")
+            stop = end
+        step = max(25, (stop - b) // 40)
+        for at in list(range(b, stop, step)) + [stop]:
+            samples[at] = i
+    if begins[-1] > end:
+        return fail(f"{name}: the last frame begins at {begins[-1]} ms, after the end at {end}")
+    before = "".join(l + "\n" for l in inputs.splitlines() if int(l.split()[0]) <= end)
+    script = merged(before, "".join(f"{at} frame at{at}.png\n" for at in samples))
+    script += f"{end} end\n"
+    check_folder = os.path.join(work, name + "-frames")
+    result = run(program, check_folder, script, options)
+    if result.returncode != 0:
+        return fail(f"{name}: the run of its frames gave status {result.returncode}: {result.stderr}")
+    wrong = 0
+    for at, i in sorted(samples.items()):
+        picture = Image.open(os.path.join(check_folder, f"at{at}.png")).convert("RGB")
+        if picture.size != (width, height):
+            return fail(f"{name}: the frames are {picture.size}, the recording {width} x {height}")
+        if picture.tobytes() != composed[i].tobytes():
+            wrong += 1
+            if wrong <= 3:
+                box = ImageChops.difference(picture, composed[i]).getbbox()
+                fail(f"{name}: at {at} ms the recording's frame {i} differs from the frame in {box}")
+    print(f"{name}: {len(frames)} frames, {os.path.getsize(path)} bytes, "
+          f"{len(samples)} times compared")
+
+
+def no_leftovers(name, folder, expected):
+    extra = set(os.listdir(folder)) - set(expected)
+    if extra:
+        fail(f"{name}: files left beside the recordings: {sorted(extra)}")
+
+
+MENU_INPUTS = """2200 press down
+2400 release down
+2500 tap down
+3600 turn -1
+3800 turn 3
+4600 tap select
+7100 tap back
+7200 tap up
+"""
+APP_INPUTS = """600 tap up
+900 tap up
+1200 tap down
+1600 tap select
+2200 tap left
+2500 tap right
+3600 tap up
+3601 tap up
+"""
+
+
+# Parts of a run in script lines: two recordings back to back, the second stopped by the end.
+folder = os.path.join(work, "menu-parts")
+script = merged(MENU_INPUTS, "500 record a.png\n3000 stop\n3000 record b.png\n9000 stop\n",
+                "9500 record c.png\n10000 end\n")
+result = run(menu, folder, script, [])
+if result.returncode != 0 or result.stderr:
+    fail(f"menu-parts: status {result.returncode}: {result.stderr}")
+else:
+    no_leftovers("menu-parts", folder, ["script.txt", "a.png", "b.png", "c.png"])
+    check("menu-a", menu, folder, MENU_INPUTS, [], "a.png", 500, 3000)
+    check("menu-b", menu, folder, MENU_INPUTS, [], "b.png", 3000, 9000)
+    check("menu-c", menu, folder, MENU_INPUTS, [], "c.png", 9500, 10000)
+
+# Whole runs with --record, in every look, ended by --until or the script's end.
+RUNS = [
+    ("menu-until", menu, MENU_INPUTS + "10000 end\n", ["--until", "6000"], 6000),
+    ("app-looks", app, APP_INPUTS + "4500 end\n",
+     ["--theme", "paper", "--scale", "3", "--pixel-gap", "1", "--timing", "400,200,100"], 4500),
+    ("app-instant", app, APP_INPUTS + "4500 end\n",
+     ["--theme", "oled-blue", "--scale", "1", "--timing", "0,0,0"], 4500),
+    ("app-long", app, "1000 tap up\n70000 tap down\n71000 end\n", ["--scale", "1"], 71000),
+]
+for name, program, script, options, end in RUNS:
+    folder = os.path.join(work, name)
+    result = run(program, folder, script, options + ["--record", "whole.png"])
+    if result.returncode != 0 or result.stderr:
+        fail(f"{name}: status {result.returncode}: {result.stderr}")
+        continue
+    no_leftovers(name, folder, ["script.txt", "whole.png"])
+    inputs = "".join(l + "\n" for l in script.splitlines() if not l.endswith(" end"))
+    check(name, program, folder, inputs, options, "whole.png", 0, end)
+
+if failures == 0:
+    subprocess.run(["rm", "-rf", work])
+    print("PASS")
+sys.exit(1 if failures else 0)

@@ -46,7 +46,8 @@ extern const controller_model *const CONTROLLERS[];
 extern const int CONTROLLER_COUNT;
 const controller_model *find_controller(const char *name);
 
-// ---- The core's services to the models ------------------------------------------------------------
+// ---- The core's services to the models
+// ------------------------------------------------------------
 
 // A fault: one line on standard error, "NAME: panel: 1234.567 ms: command 0x24 while busy",
 // counted (the window's title, the page, the closing line "faults 2"; a headless run with any

@@ -32,10 +32,17 @@ std::uint32_t crc32(const std::uint8_t *p, std::size_t n) {
 std::uint32_t adler32(const std::uint8_t *p, std::size_t n) {
   std::uint32_t a = 1, b = 0;
   while (n > 0) {
-    const std::size_t step = n < 5552 ? n : 5552;
-    for (std::size_t i = 0; i < step; ++i) a += p[i], b += a;
+    std::size_t step = n < 5552 ? n : 5552;
+    n -= step;
+    // Sixteen bytes at a time: a gains their sum, b 16·a and their sum weighted 16, 15, … 1,
+    // the same as byte by byte, in sums that do not wait on each other.
+    for (; step >= 16; step -= 16, p += 16) {
+      std::uint32_t sum = 0, weighted = 0;
+      for (std::uint32_t k = 0; k < 16; ++k) sum += p[k], weighted += (16 - k) * p[k];
+      b += 16 * a + weighted, a += sum;
+    }
+    for (; step > 0; --step, ++p) a += *p, b += a;
     a %= 65521, b %= 65521;
-    p += step, n -= step;
   }
   return b << 16 | a;
 }
@@ -134,6 +141,11 @@ void put_match(bit_writer &w, int length, int distance) {
 int match_length(const std::uint8_t *data, std::size_t i, int distance, int limit) {
   const std::uint8_t *p = data + i, *q = p - distance;
   int n = 0;
+  // Eight bytes at a time while they are equal (the pictures are mostly long runs), then bytes.
+  for (std::uint64_t a, b; n + 8 <= limit; n += 8) {
+    std::memcpy(&a, p + n, 8), std::memcpy(&b, q + n, 8);
+    if (a != b) break;
+  }
   while (n < limit && p[n] == q[n]) ++n;
   return n;
 }
@@ -167,14 +179,16 @@ void deflate_fixed(const std::uint8_t *data, std::size_t n, std::size_t pixel_by
     if (limit >= MIN_MATCH) {
       for (int c = 0; c < 3; ++c) {
         const std::size_t distance = candidates[c];
+        // A later candidate can only tie with a match as long as it can be, and a tie goes to
+        // the earlier one.
         if (distance > std::size_t(WINDOW) || distance > i ||
-            (c > 0 && distance == candidates[c - 1]))
+            (c > 0 && distance == candidates[c - 1]) || best_length == limit)
           continue;
         const int length = match_length(data, i, int(distance), limit);
         if (length > best_length) best_length = length, best_distance = int(distance);
       }
       std::size_t &slot = last[hash3(data + i)];
-      if (slot != NONE && i - slot <= std::size_t(WINDOW)) {
+      if (slot != NONE && i - slot <= std::size_t(WINDOW) && best_length < limit) {
         const int distance = int(i - slot);
         const int length = match_length(data, i, distance, limit);
         if (length > best_length) best_length = length, best_distance = distance;
@@ -354,7 +368,7 @@ std::string apng_head(int width, int height, std::uint32_t frames, const std::ui
 }
 
 std::string apng_frame(std::uint32_t *sequence, int x, int y, int width, int height,
-                       std::uint32_t delay_ms, const std::uint8_t *indices) {
+                       std::uint32_t delay_ms, const std::vector<std::uint8_t> &rows) {
   const bool first = *sequence == 0;
   std::vector<std::uint8_t> control;
   put_u32(control, (*sequence)++);
@@ -368,11 +382,7 @@ std::string apng_frame(std::uint32_t *sequence, int x, int y, int width, int hei
   std::string out;
   put_chunk(out, "fcTL", control);
 
-  const std::size_t w = std::size_t(width), h = std::size_t(height), stride = w + 1;
-  std::vector<std::uint8_t> raw(stride * h, 0);
-  for (std::size_t row = 0; row < h; ++row)
-    std::memcpy(raw.data() + row * stride + 1, indices + row * w, w);
-  const std::vector<std::uint8_t> stream = zlib_of(raw, stride);
+  const std::vector<std::uint8_t> stream = zlib_of(rows, std::size_t(width) + 1);
   // Chunks of at most 1 GB, each fdAT numbered and led by its number.
   constexpr std::size_t PART = std::size_t(1) << 30;
   for (std::size_t at = 0; at < stream.size(); at += PART) {

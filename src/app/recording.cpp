@@ -1,8 +1,8 @@
-// A recording follows the shown picture one panel pixel to a palette index (V_WIDTH × V_HEIGHT
-// bytes), and expands only each frame's changed rectangle to the picture's scale and gaps when
-// it writes it. A stretch of the same picture becomes a frame only once the next change comes at
-// a later millisecond: a picture shown for less than a millisecond is no frame (the next one
-// takes its place), and when the picture comes back to the one before within that millisecond,
+// A recording follows the shown picture one panel pixel to an RGBA pixel (V_WIDTH × V_HEIGHT),
+// and turns only each frame's changed rectangle into palette indices at the picture's scale and
+// gaps when it writes it. A stretch of the same picture becomes a frame only once the next change
+// comes at a later millisecond: a picture shown for less than a millisecond is no frame (the next
+// one takes its place), and when the picture comes back to the one before within that millisecond,
 // the earlier frame just goes on.
 #include "app/recording.h"
 
@@ -35,15 +35,14 @@ std::string failure;
 std::vector<std::uint32_t> colours;
 std::uint8_t gap_index = 0;
 
-std::vector<std::uint8_t> rgba;    // the picture now, one pixel a panel pixel
-std::vector<std::uint8_t> now;     // … as indices
-std::vector<std::uint8_t> written; // the canvas as the frames written so far leave it
-std::vector<std::uint8_t> previous, current;
+// Pictures, one RGBA pixel a panel pixel: the one shown now, the canvas as the frames written so
+// far leave it, and the stretches not yet written.
+std::vector<std::uint8_t> now, written, previous, current;
 bool have_previous = false;
 std::int64_t previous_ms = 0, current_ms = 0; // when each stretch began
 std::uint64_t last_key = 0;
 std::uint32_t frames = 0, sequence = 0;
-std::vector<std::uint8_t> expanded; // a frame's rectangle at the picture's scale
+std::vector<std::uint8_t> rows; // a frame's rectangle at the picture's scale, as PNG rows
 
 void fail(const std::string &why) {
   if (!failed) failed = true, failure = why;
@@ -80,35 +79,30 @@ std::uint32_t rgb_at(const std::uint8_t *p) {
   return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
 }
 
-// The picture shown now, into now.
-void take_picture() {
-  render_shown_pixels(rgba.data());
-  std::uint32_t last = rgb_at(rgba.data());
-  std::uint8_t last_index = index_of(last);
-  for (std::size_t n = 0; n < PIXELS; ++n) {
-    const std::uint32_t c = rgb_at(rgba.data() + 4 * n);
-    if (c != last) last = c, last_index = index_of(c);
-    now[n] = last_index;
-  }
+std::uint32_t pixel(const std::vector<std::uint8_t> &v, std::size_t n) {
+  std::uint32_t c;
+  std::memcpy(&c, v.data() + 4 * n, 4);
+  return c;
 }
 
 // The smallest rectangle of panel pixels in which a and b differ; false when they do not.
 bool changed(const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b, int *x0,
              int *y0, int *x1, int *y1) {
-  const auto row = [](const std::vector<std::uint8_t> &v, int y) {
-    return v.data() + std::size_t(y) * V_WIDTH;
+  constexpr std::size_t ROW = std::size_t(V_WIDTH) * 4;
+  const auto same_row = [&](int y) {
+    return std::memcmp(a.data() + ROW * std::size_t(y), b.data() + ROW * std::size_t(y), ROW) == 0;
   };
   int top = 0, bottom = V_HEIGHT - 1;
-  while (top < V_HEIGHT && std::memcmp(row(a, top), row(b, top), V_WIDTH) == 0) ++top;
+  while (top < V_HEIGHT && same_row(top)) ++top;
   if (top == V_HEIGHT) return false;
-  while (std::memcmp(row(a, bottom), row(b, bottom), V_WIDTH) == 0) --bottom;
+  while (same_row(bottom)) --bottom;
   int left = V_WIDTH - 1, right = 0;
   for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t *p = row(a, y), *q = row(b, y);
+    const std::size_t n = std::size_t(y) * V_WIDTH;
     int l = 0, r = V_WIDTH - 1;
-    while (l < V_WIDTH && p[l] == q[l]) ++l;
+    while (l < V_WIDTH && pixel(a, n + l) == pixel(b, n + l)) ++l;
     if (l == V_WIDTH) continue;
-    while (p[r] == q[r]) --r;
+    while (pixel(a, n + r) == pixel(b, n + r)) --r;
     left = std::min(left, l), right = std::max(right, r);
   }
   *x0 = left, *y0 = top, *x1 = right, *y1 = bottom;
@@ -125,25 +119,45 @@ void put_frame(const std::vector<std::uint8_t> &pixels, std::uint32_t delay_ms) 
   const int pitch = scale + gap;
   const int px = x0 * pitch, py = y0 * pitch;
   const int pw = (x1 - x0) * pitch + scale, ph = (y1 - y0) * pitch + scale;
-  expanded.resize(std::size_t(pw) * std::size_t(ph));
-  std::uint8_t *out = expanded.data();
+  const std::size_t stride = std::size_t(pw) + 1; // a filter byte (0: none), then the row
+  rows.resize(stride * std::size_t(ph));
+  std::uint8_t *out = rows.data();
+  // Neighbours mostly share a colour: only a colour unlike the pixel before is looked up.
+  std::uint32_t last = pixel(pixels, std::size_t(y0) * V_WIDTH + x0);
+  std::uint8_t index = index_of(rgb_at(&pixels[(std::size_t(y0) * V_WIDTH + x0) * 4]));
+  std::uint8_t line[V_WIDTH];
   for (int y = y0; y <= y1; ++y) {
-    std::uint8_t *first = out;
-    const std::uint8_t *in = pixels.data() + std::size_t(y) * V_WIDTH;
+    const std::uint8_t *first = out;
+    *out++ = 0;
     for (int x = x0; x <= x1; ++x) {
-      std::memset(out, in[x], std::size_t(scale)), out += scale;
-      if (x < x1) std::memset(out, gap_index, std::size_t(gap)), out += gap;
+      const std::size_t n = std::size_t(y) * V_WIDTH + x;
+      const std::uint32_t c = pixel(pixels, n);
+      if (c != last) last = c, index = index_of(rgb_at(&pixels[n * 4]));
+      line[x] = index;
     }
-    for (int s = 1; s < scale; ++s, out += pw) std::memcpy(out, first, std::size_t(pw));
+    if (scale == 1 && gap == 0) {
+      std::memcpy(out, line + x0, std::size_t(pw)), out += pw;
+    } else if (scale == 2 && gap == 0) {
+      for (int x = x0; x <= x1; ++x) out[0] = out[1] = line[x], out += 2;
+    } else {
+      for (int x = x0; x <= x1; ++x) {
+        for (int s = 0; s < scale; ++s) *out++ = line[x];
+        if (x < x1)
+          for (int s = 0; s < gap; ++s) *out++ = gap_index;
+      }
+    }
+    for (int s = 1; s < scale; ++s, out += stride) std::memcpy(out, first, stride);
     if (y < y1)
-      for (int s = 0; s < gap; ++s, out += pw) std::memset(out, gap_index, std::size_t(pw));
+      for (int s = 0; s < gap; ++s, out += stride)
+        *out = 0, std::memset(out + 1, gap_index, stride - 1);
   }
   std::uint32_t delay = std::min(delay_ms, LONGEST_DELAY_MS);
-  append(apng_frame(&sequence, px, py, pw, ph, delay, expanded.data()));
+  append(apng_frame(&sequence, px, py, pw, ph, delay, rows));
   ++frames;
   for (delay_ms -= delay; delay_ms > 0; delay_ms -= delay) {
     delay = std::min(delay_ms, LONGEST_DELAY_MS);
-    append(apng_frame(&sequence, 0, 0, 1, 1, delay, pixels.data()));
+    rows.assign({0, index_of(rgb_at(pixels.data()))}); // the top left pixel, as it is
+    append(apng_frame(&sequence, 0, 0, 1, 1, delay, rows));
     ++frames;
   }
   written = pixels;
@@ -164,12 +178,11 @@ bool recording_start(const std::string &file, const app_options &options, const 
   colours.clear();
   // The gaps are the theme's unlit colour, as the picture draws them.
   gap_index = index_of(rgb_at(options.look->unlit));
-  rgba.assign(PIXELS * 4, 0);
-  now.assign(PIXELS, 0), written.assign(PIXELS, 0), previous.assign(PIXELS, 0);
+  now.assign(PIXELS * 4, 0), written.assign(PIXELS * 4, 0), previous.assign(PIXELS * 4, 0);
   frames = 0, sequence = 0, have_previous = false;
   append(apng_head(width, height, 0, nullptr, 0)); // written again at the end
   last_key = shown_key();
-  take_picture();
+  render_shown_pixels(now.data());
   current = now;
   current_ms = ms_of(runtime_now_us());
   on = true;
@@ -185,7 +198,7 @@ void recording_look() {
   const std::uint64_t key = shown_key();
   if (key == last_key) return;
   last_key = key;
-  take_picture();
+  render_shown_pixels(now.data());
   if (now == current) return;
   const std::int64_t ms = ms_of(runtime_now_us());
   if (ms > current_ms) {

@@ -13,12 +13,10 @@ import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
-try:
-    from PIL import Image, ImageChops
-except ImportError:
-    sys.exit("FAIL: PIL is missing (Debian's python3-pil; scripts/test installs it)")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import apng  # noqa: E402
+from apng import Image, ImageChops, controls  # noqa: E402
 
 menu, app = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 work = tempfile.mkdtemp(prefix="recording_test.")
@@ -41,43 +39,6 @@ def run(program, folder, script, options):
                           capture_output=True, text=True)
 
 
-def chunks(data):
-    """The PNG's chunks as (type, body), each CRC checked."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG signature"
-    at, out = 8, []
-    while at < len(data):
-        n, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + n]
-        crc, = struct.unpack(">I", data[at + 8 + n:at + 12 + n])
-        assert zlib.crc32(kind + body) == crc, f"the CRC of a {kind} chunk"
-        out.append((kind.decode(), body))
-        at += 12 + n
-    return out
-
-
-def controls(path):
-    """Each frame's fcTL as a dict, after checking acTL and the sequence numbers."""
-    found = chunks(open(path, "rb").read())
-    kinds = [k for k, _ in found]
-    assert kinds[0] == "IHDR" and kinds[-1] == "IEND", "IHDR first, IEND last"
-    assert kinds.index("acTL") < kinds.index("IDAT"), "acTL before the first IDAT"
-    frames, plays = struct.unpack(">II", dict(found)["acTL"])
-    assert plays == 0, "it loops for ever"
-    sequence, out = 0, []
-    for kind, body in found:
-        if kind in ("fcTL", "fdAT"):
-            number, = struct.unpack(">I", body[:4])
-            assert number == sequence, f"{kind} numbered {number}, not {sequence}"
-            sequence += 1
-        if kind == "fcTL":
-            _, w, h, x, y, num, den, dispose, blend = struct.unpack(">IIIIIHHBB", body)
-            assert den == 1000 and dispose == 0 and blend == 0, "delays in ms, dispose none, blend source"
-            out.append(dict(x=x, y=y, w=w, h=h, delay=num))
-    assert frames == len(out), f"acTL says {frames} frames, there are {len(out)}"
-    assert kinds.index("fcTL") < kinds.index("IDAT"), "the PNG's picture is the first frame"
-    return out
-
-
 def merged(*parts):
     """Script lines from several parts, in time order (a stable sort: each part keeps its order)."""
     lines = [l for p in parts for l in p.splitlines() if l.strip()]
@@ -91,13 +52,9 @@ def check(name, program, folder, inputs, options, recording, start, end):
         frames = controls(path)
     except (AssertionError, OSError, struct.error) as e:
         return fail(f"{name}: {e}")
-    image = Image.open(path)
-    if image.n_frames != len(frames):
-        return fail(f"{name}: PIL reads {image.n_frames} frames, the file has {len(frames)}")
-    composed = []
-    for i in range(len(frames)):
-        image.seek(i)
-        composed.append(image.convert("RGB"))
+    composed = apng.composed(path)
+    if len(composed) != len(frames):
+        return fail(f"{name}: PIL reads {len(composed)} frames, the file has {len(frames)}")
     width, height = composed[0].size
     if frames[-1]["delay"] != 1000:
         fail(f"{name}: the last frame holds {frames[-1]['delay']} ms, not 1000")

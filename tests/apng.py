@@ -29,6 +29,7 @@ def controls(path):
     found = chunks(open(path, "rb").read())
     kinds = [k for k, _ in found]
     assert kinds[0] == "IHDR" and kinds[-1] == "IEND", "IHDR first, IEND last"
+    assert "acTL" in kinds and "IDAT" in kinds and "fcTL" in kinds, "not an animated PNG"
     assert kinds.index("acTL") < kinds.index("IDAT"), "acTL before the first IDAT"
     frames, plays = struct.unpack(">II", dict(found)["acTL"])
     assert plays == 0, "it loops for ever"

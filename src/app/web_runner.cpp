@@ -159,6 +159,10 @@ int main(int argc, char **argv) {
     if (!set_option(argv[i], argv[i + 1], &options, &error) && first_error.empty())
       first_error = error;
   }
+  // A recording comes back when its run ends: only a scripted run's does.
+  if (!scripted && !options.record.empty() && first_error.empty())
+    first_error = "record is for a scripted run (?script=…): its file comes back in frames()";
+  if (!scripted) options.record.clear();
   if (!first_error.empty()) page_show_error(first_error.c_str());
 
   face.clock_us = scripted ? nullptr : page_clock_us;

@@ -228,7 +228,7 @@ async function checkLooks(browser) {
 
 async function checkAddress(browser) {
   const bad = [['scale', '0'], ['scale', '17'], ['scale', 'two'], ['gap', '5'], ['gap', '-1'], ['theme', 'sepia'],
-               ['timing', '1,2']];
+               ['timing', '1,2'], ['record', 'run.png']];
   for (const [name, value] of bad) {
     await openPage(browser, `${name}=${encodeURIComponent(value)}&timing=0,0,0`);
     const snapshot = await settledSnapshot(browser);

@@ -168,6 +168,27 @@ for name, program, script, options, end in RUNS:
     inputs = "".join(l + "\n" for l in script.splitlines() if not l.endswith(" end"))
     check(name, program, folder, inputs, options, "whole.png", 0, end)
 
+# Files that cannot be written: status 1, one line naming where the recording was asked for, the
+# run goes on, and nothing is left behind.
+ERRORS = [
+    ("--record into no folder", "10 tap up\n900 end\n", ["--record", "nowhere/r.png"],
+     "--record: cannot write 'nowhere/r.png': No such file or directory"),
+    ("record into no folder", "100 record nowhere/r.png\n900 end\n", [],
+     "record at 100 ms: cannot write '{folder}/nowhere/r.png': No such file or directory"),
+    ("record over a folder", "100 record taken.png\n500 stop\n900 end\n", [],
+     "record at 100 ms: cannot write '{folder}/taken.png': Is a directory"),
+]
+for name, script, options, message in ERRORS:
+    folder = os.path.join(work, "errors", name.replace(" ", "-"))
+    os.makedirs(os.path.join(folder, "taken.png"))
+    result = run(app, folder, script + "", options + ["--scale", "1"])
+    wanted = message.format(folder=folder)
+    if result.returncode != 1 or result.stderr != wanted + "\n":
+        fail(f"{name}: status {result.returncode}, {result.stderr!r}, not 1 and {wanted!r}")
+    if result.stdout.count("\n") != 1 or not result.stdout.startswith("900 ms,"):
+        fail(f"{name}: the run did not go on to its end: {result.stdout!r}")
+    no_leftovers(name, folder, ["script.txt", "taken.png"])
+
 if failures == 0:
     subprocess.run(["rm", "-rf", work])
     print("PASS")

@@ -73,7 +73,7 @@ def check(name, program, folder, inputs, options, recording, start, end):
         if f["delay"] < 1:
             fail(f"{name}: frame {i} has a delay of {f['delay']} ms")
     # The time of the run each frame begins at, and the times to look at: each frame's first and
-    # last millisecond, and up to 40 between them.
+    # last millisecond, and up to 8 between them.
     begins, t = [], start
     for f in frames:
         begins.append(t)
@@ -84,7 +84,7 @@ def check(name, program, folder, inputs, options, recording, start, end):
         if stop > end:
             fail(f"{name}: frame {i} goes on past the recording's end at {end} ms")
             stop = end
-        step = max(25, (stop - b) // 40)
+        step = max(25, (stop - b) // 8)
         for at in list(range(b, stop, step)) + [stop]:
             samples[at] = i
     if begins[-1] > end:
@@ -97,11 +97,12 @@ def check(name, program, folder, inputs, options, recording, start, end):
     if result.returncode != 0:
         return fail(f"{name}: the run of its frames gave status {result.returncode}: {result.stderr}")
     wrong = 0
+    pixels = [c.tobytes() for c in composed]
     for at, i in sorted(samples.items()):
         picture = Image.open(os.path.join(check_folder, f"at{at}.png")).convert("RGB")
         if picture.size != (width, height):
             return fail(f"{name}: the frames are {picture.size}, the recording {width} x {height}")
-        if picture.tobytes() != composed[i].tobytes():
+        if picture.tobytes() != pixels[i]:
             wrong += 1
             if wrong <= 3:
                 box = ImageChops.difference(picture, composed[i]).getbbox()

@@ -174,6 +174,9 @@ assert 'pixels differ' in failure.get('message') and 'within x ' in failure.get(
 assert failure.get('message').endswith('diff picture: o/p/golden/' + other[:-4] + '.diff.png')
 assert "cannot read 's/golden/later.pbm'" in cases[2].find('error').get('message')
 PY
+touch "$work/plain"
+run 2 --headless --script s/pass.txt --out plain/o
+one_line "$work/err" "$name: --out: cannot create the folder 'plain/o': Not a directory"
 # --update: writes the goldens that changed, one line each, then the run passes.
 cp "$work/s/golden/$other" "$work/other.pbm"
 run 0 --headless --script s/ci.txt --out o/p --update

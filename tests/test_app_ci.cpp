@@ -144,13 +144,23 @@ TEST(AppCi, OutTakesFramesAndDiffsGoldensStayBesideTheScript) {
   EXPECT_EQ(output_path("x.png"), "build/o/x.png");
   EXPECT_EQ(output_path("/x.png"), "/x.png");
 
-  // A folder that cannot be made is the frame's failure, named.
-  test_files.clear();
+  // The folder is made before the run, even for a script that writes nothing; one that cannot
+  // be made stops it there.
+  options.out = "made";
+  EXPECT_EQ(run_app(options, "100 tap up\n", nullptr, idle_loop).status, 0);
+  EXPECT_EQ(test_folders, std::set<std::string>{"made"});
   options.out = "unmakable";
   const run_result bad = run_app(options, "100 frame f.png\n", nullptr, idle_loop);
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "app: dir/script.txt:1: frame at 100 ms: cannot write 'unmakable/f.png': "
-                     "cannot create the folder 'unmakable': Permission denied\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "--out: cannot create the folder 'unmakable': Permission denied");
+  // A folder inside it that cannot be made is the frame's failure, named.
+  test_files.clear();
+  options.out = "o";
+  const run_result inside = run_app(options, "100 frame unmakable/f.png\n", nullptr, idle_loop);
+  EXPECT_EQ(inside.status, 1);
+  EXPECT_EQ(inside.err,
+            "app: dir/script.txt:1: frame at 100 ms: cannot write 'o/unmakable/f.png': cannot "
+            "create the folder 'o/unmakable': Permission denied\n");
 }
 
 TEST(AppCi, UpdateWritesTheGoldensThatChanged) {

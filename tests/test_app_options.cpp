@@ -105,6 +105,16 @@ TEST(AppOptions, BadValuesNameTheOption) {
       {{"stray"}, "unknown option 'stray' (see --help)"},
       {{"--script", "s.txt"}, "--script needs --headless (see --help)"},
       {{"--until", "5"}, "--until needs --headless (see --help)"},
+      {{"--out", "o"}, "--out needs --headless (see --help)"},
+      {{"--update"}, "--update needs --headless (see --help)"},
+      {{"--junit", "r.xml"}, "--junit needs --headless (see --help)"},
+      {{"--headless", "--out="}, "--out '' is not a folder (see --help)"},
+      {{"--headless", "--junit="}, "--junit '' is not a file (see --help)"},
+      {{"--update=yes"}, "unknown option '--update=yes' (see --help)"},
+      // What the option quotes is made printable.
+      {{"--scale", "\x1b[2J\t\xff"},
+       "--scale '\\x1b[2J\\t\\xff' is not a whole number from 1 to 16 (see --help)"},
+      {{"--\x01"}, "unknown option '--\\x01' (see --help)"},
   };
   for (const Case &c : cases) {
     app_options o;
@@ -116,13 +126,28 @@ TEST(AppOptions, BadValuesNameTheOption) {
   }
 }
 
+TEST(AppOptions, TheRunsOptionsForCi) {
+  app_options o;
+  std::string message;
+  ASSERT_EQ(
+      parse({"--headless", "--script", "s.txt", "--out", "build/o", "--update", "--junit=r.xml"},
+            &o, &message),
+      options_run)
+      << message;
+  EXPECT_EQ(o.out, "build/o");
+  EXPECT_TRUE(o.update);
+  EXPECT_EQ(o.junit, "r.xml");
+  EXPECT_EQ(o.program, "my_app") << "the program's name, for its messages";
+  EXPECT_EQ(program_name("bin/a\x1b]0;b"), "a\\x1b]0;b");
+}
+
 TEST(AppOptions, HelpListsEveryOption) {
   app_options o;
   std::string message;
   ASSERT_EQ(parse({"--scale", "3", "--help"}, &o, &message), options_help);
-  for (const char *option :
-       {"--scale", "--pixel-gap", "--theme", "--timing", "--headless", "--script", "--until",
-        "--help", "white-on-black", "paper", "oled-blue", "lcd-green", "black-on-white"})
+  for (const char *option : {"--scale", "--pixel-gap", "--theme", "--timing", "--headless",
+                             "--script", "--until", "--out", "--update", "--junit", "--help",
+                             "white-on-black", "paper", "oled-blue", "lcd-green", "black-on-white"})
     EXPECT_NE(message.find(option), std::string::npos) << option;
 }
 

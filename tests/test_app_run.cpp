@@ -61,6 +61,7 @@ run_result run_app(app_options options, const char *script, std::function<void()
     options.script = "dir/script.txt";
   }
   options.headless = true;
+  test_folders.clear();
   test_app_setup = setup, test_app_loop = loop;
   run_result result;
   testing::internal::CaptureStdout();

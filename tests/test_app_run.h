@@ -18,7 +18,7 @@ struct run_result {
 
 // Files the face reads and writes: path → bytes. Writes to a path with "unwritable/" in it fail.
 extern std::map<std::string, std::string> test_files;
-// The folders the run made (--out's).
+// The folders the last run made (--out's).
 extern std::set<std::string> test_folders;
 
 // Runs the app with the script (written to "dir/script.txt"; none if script is nullptr).

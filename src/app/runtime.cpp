@@ -398,6 +398,12 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
       stop_ms = std::min<std::int64_t>(stop_ms, events.back().time_ms);
   }
   stop_us = std::uint64_t(stop_ms) * 1000;
+  // --out's folder is there after the run, whatever the run writes into it.
+  std::string why;
+  if (!make_output_folders("", &why)) {
+    *error = "--out: " + why;
+    return false;
+  }
   return true;
 }
 

@@ -35,7 +35,9 @@ struct script_event {
 
 struct script {
   std::vector<script_event> events;
-  std::vector<std::string> paths; // each distinct path once, as the script writes it
+  // Each distinct path once, as the script writes it (and the place for any other text an
+  // event carries, so that no event holds a string of its own).
+  std::vector<std::string> paths;
 };
 
 // The path of a frame or expect event, as the script writes it.

@@ -173,11 +173,13 @@ for name, program, script, options, end in RUNS:
 # run goes on, and nothing is left behind.
 ERRORS = [
     ("--record into no folder", "10 tap up\n900 end\n", ["--record", "nowhere/r.png"],
-     "--record: cannot write 'nowhere/r.png': No such file or directory"),
+     "recording_app: --record: cannot write 'nowhere/r.png': No such file or directory"),
     ("record into no folder", "100 record nowhere/r.png\n900 end\n", [],
-     "record at 100 ms: cannot write '{folder}/nowhere/r.png': No such file or directory"),
+     "recording_app: {folder}/script.txt:1: record at 100 ms: cannot write "
+     "'{folder}/nowhere/r.png': No such file or directory"),
     ("record over a folder", "100 record taken.png\n500 stop\n900 end\n", [],
-     "record at 100 ms: cannot write '{folder}/taken.png': Is a directory"),
+     "recording_app: {folder}/script.txt:1: record at 100 ms: cannot write '{folder}/taken.png': "
+     "Is a directory"),
 ]
 for name, script, options, message in ERRORS:
     folder = os.path.join(work, "errors", name.replace(" ", "-"))

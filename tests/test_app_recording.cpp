@@ -39,17 +39,16 @@ TEST(RecordingOptions, RecordTakesAPngFile) {
 }
 
 TEST(RecordingScript, RecordAndStop) {
-  std::vector<script_event> events;
+  script s;
   std::string error;
-  ASSERT_TRUE(
-      parse_script("100 record a.png\n200 stop\n200 record /tmp/B.PNG\n", "dir/", &events, &error))
+  ASSERT_TRUE(parse_script("100 record a.png\n200 stop\n200 record /tmp/B.PNG\n", &s, &error))
       << error;
-  ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0].action, action_record);
-  EXPECT_EQ(events[0].path, "dir/a.png");
-  EXPECT_EQ(events[1].action, action_stop);
-  EXPECT_EQ(events[1].time_ms, 200);
-  EXPECT_EQ(events[2].path, "/tmp/B.PNG");
+  ASSERT_EQ(s.events.size(), 3u);
+  EXPECT_EQ(s.events[0].action, action_record);
+  EXPECT_EQ(event_path(s, s.events[0]), "a.png");
+  EXPECT_EQ(s.events[1].action, action_stop);
+  EXPECT_EQ(s.events[1].time_ms, 200u);
+  EXPECT_EQ(event_path(s, s.events[2]), "/tmp/B.PNG");
 }
 
 TEST(RecordingScript, ErrorsNameTheirLine) {
@@ -69,9 +68,9 @@ TEST(RecordingScript, ErrorsNameTheirLine) {
        "line 3: stop without a recording (record FILE.png starts one)"},
   };
   for (const Case &c : cases) {
-    std::vector<script_event> events;
+    script s;
     std::string error;
-    EXPECT_FALSE(parse_script(c.text, "", &events, &error)) << c.text;
+    EXPECT_FALSE(parse_script(c.text, &s, &error)) << c.text;
     EXPECT_EQ(error, c.error);
   }
 }
@@ -170,7 +169,8 @@ TEST(RecordingRun, PartsOfARunAndTheirErrors) {
                                "2000 end\n",
                                squares, [] { board_delay(50); });
   EXPECT_EQ(r.status, 1) << "a recording that cannot be written fails the run";
-  EXPECT_EQ(r.err, "record at 500 ms: cannot write 'dir/unwritable/b.png': Permission denied\n");
+  EXPECT_EQ(r.err, "app: dir/script.txt:3: record at 500 ms: cannot write 'dir/unwritable/b.png': "
+                   "Permission denied\n");
   // A recording begun and stopped at once: the picture then, held a second. One stopped by the
   // run's end: the square until the partial refresh at 1000, then its change (with its gaps).
   const std::uint32_t W = V_WIDTH * 3 - 1, H = V_HEIGHT * 3 - 1;
@@ -178,6 +178,30 @@ TEST(RecordingRun, PartsOfARunAndTheirErrors) {
   EXPECT_EQ(frames_of(test_files["dir/c.png"]),
             (std::vector<frame_control>{{0, 0, W, H, 50}, {72, 24, 11, 11, 1000}}));
   EXPECT_EQ(test_files.count("dir/unwritable/b.png"), 0u);
+}
+
+TEST(RecordingRun, OutFolderAndJunitReport) {
+  test_files.clear();
+  app_options options;
+  options.out = "out";
+  options.junit = "report.xml";
+  const run_result r = run_app(
+      options,
+      "100 record parts/a.png\n"
+      "200 stop\n"
+      "300 record unwritable/b.png\n"
+      "400 end\n",
+      [] {}, [] { board_delay(50); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(test_files.count("out/parts/a.png"), 1u) << "a script's recording goes into --out";
+  EXPECT_EQ(test_files.count("dir/parts/a.png"), 0u);
+  // One that cannot be written is an error of the report, named after its record line.
+  const std::string &xml = test_files["report.xml"];
+  EXPECT_NE(xml.find("<testcase name=\"record unwritable/b.png\" classname=\"app\" time=\"0.300\">"
+                     "\n    <error message=\"app: dir/script.txt:3: record at 300 ms: cannot write "
+                     "&apos;out/unwritable/b.png&apos;: Permission denied\" type=\"file\">"),
+            std::string::npos)
+      << xml;
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // A recording keeps the pictures it compares at one RGBA pixel a panel pixel (V_WIDTH ×
 // V_HEIGHT), and turns only each frame's changed rectangle into palette indices at the picture's
-// scale and gaps when it writes it. A stretch of the same picture becomes a frame only once the next change
-// comes at a later millisecond: a picture shown for less than a millisecond is no frame (the next
-// one takes its place), and when the picture comes back to the one before within that millisecond,
-// the earlier frame just goes on.
+// scale and gaps when it writes it. A stretch of the same picture becomes a frame only once the
+// next change comes at a later millisecond: a picture shown for less than a millisecond is no frame
+// (the next one takes its place), and when the picture comes back to the one before within that
+// millisecond, the earlier frame just goes on.
 #include "app/recording.h"
 
 #include "app/png.h"

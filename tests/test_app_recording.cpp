@@ -24,7 +24,7 @@ TEST(RecordingOptions, RecordTakesAPngFile) {
     EXPECT_EQ(o.record, file);
     EXPECT_FALSE(o.headless) << "a window records too";
   }
-  for (const char *file : {"r.gif", "r.pbm", ".png", "out/.png", "r.png.txt", ""}) {
+  for (const char *file : {"r.gif", "r.pbm", "r.png.txt", "r.png/x", "r", ""}) {
     app_options o;
     std::string message;
     EXPECT_EQ(parse({"--headless", "--record", file}, &o, &message), options_bad) << file;

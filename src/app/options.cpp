@@ -1,6 +1,7 @@
 // The runners' options: one parser for the window, the headless run and the page's address.
 #include "app/runtime.h"
 
+#include "snapshot/frame.h"
 #include "snapshot/quote.h"
 
 #include <cstring>
@@ -111,9 +112,8 @@ bool set_option(const char *name, const char *value, app_options *options, std::
       return bad_value(name, value, "a time in ms from 0 to 4294967295", error);
     options->until_ms = n;
   } else if (std::strcmp(name, "record") == 0) {
-    const std::size_t n = std::strlen(value);
-    if (n < 5 || value[n - 5] == '/' || (value[n - 4] != '.') || (value[n - 3] | 0x20) != 'p' ||
-        (value[n - 2] | 0x20) != 'n' || (value[n - 1] | 0x20) != 'g')
+    // The same rule as a frame's name: .png in any case.
+    if (frame_kind_of(value) != frame_png)
       return bad_value(name, value, "a file ending in .png (an animated PNG)", error);
     options->record = value;
   } else if (std::strcmp(name, "script") == 0) {

@@ -32,6 +32,10 @@ struct app_options {
   int pixel_gap = 0;          // --pixel-gap G, 0 … 4
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
+  int panel_turns = 0;             // --panel-turns T: the glass holds the display turned T × 90°
+  std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
+  bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
 };
 
 enum options_result { options_run, options_help, options_bad };

@@ -178,6 +178,25 @@ void controller_trace_at(std::uint64_t us, const std::string &text) {
   write_line(us, text);
 }
 
+std::string controller_hex(const std::uint8_t *bytes, std::size_t n, std::size_t total) {
+  std::string text;
+  char hex[4];
+  for (std::size_t k = 0; k < n && k < 16; ++k) {
+    std::snprintf(hex, sizeof hex, k ? " %02X" : "%02X", bytes[k]);
+    text += hex;
+  }
+  if (total > 16) text += " \xE2\x80\xA6 " + std::to_string(total) + " bytes";
+  return text;
+}
+
+void controller_pattern(std::uint8_t *ram, std::size_t n, std::uint32_t seed) {
+  std::uint32_t x = seed ? seed : 1; // xorshift32
+  for (std::size_t k = 0; k < n; ++k) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    ram[k] = std::uint8_t(x >> 24);
+  }
+}
+
 int glass_turns() {
   return turns;
 }

@@ -96,6 +96,12 @@ void controller_trace_amend(const std::string &text);
 // A line stamped with an earlier time than now (a BUSY edge noticed late); the open line first.
 void controller_trace_at(std::uint64_t us, const std::string &text);
 
+// The bytes as the trace shows a command's parameters: "00 31", the first 16 of a longer run
+// and its count ("… 153 bytes").
+std::string controller_hex(const std::uint8_t *bytes, std::size_t n, std::size_t total);
+// A RAM's fixed pseudo-random power-up content, the same in every run for a seed.
+void controller_pattern(std::uint8_t *ram, std::size_t n, std::uint32_t seed);
+
 // The glass's native geometry: the build's display turned by --panel-turns, sources × gates.
 int glass_sources();
 int glass_gates();

@@ -265,10 +265,10 @@ const char *command_name(std::uint8_t b) {
     return "vertical scroll area";
   case 0xA4:
   case 0xA5:
-    return "entire display on";
+    return "entire display lit";
   case 0xA6:
   case 0xA7:
-    return "normal / inverse";
+    return "inverse";
   case 0xA8:
     return "multiplex ratio";
   case 0xAD:
@@ -305,6 +305,17 @@ void trace_command(std::uint8_t b, const std::uint8_t *p, int n, const char *com
   if (!controller_tracing()) return;
   std::string line = "cmd 0x" + hex(b) + " " + command_name(b);
   for (int i = 0; i < n; ++i) line += " " + hex(p[i]);
+  // What a command without parameters set, read back from the registers it changed.
+  if (b <= 0x1F || b == 0xEE)
+    line += ": column " + std::to_string(s.column);
+  else if (b >= 0x40 && b <= 0x7F)
+    line += " " + std::to_string(s.start_line);
+  else if (b >= 0xB0 && b <= 0xB7)
+    line += " " + std::to_string(s.page);
+  else if (b == 0xA0 || b == 0xA1 || b == 0xA4 || b == 0xA5 || b == 0xA6 || b == 0xA7)
+    line += b & 1 ? " on" : " off";
+  else if (b == 0xC0 || b == 0xC8)
+    line += b == 0xC8 ? ": from the last line" : ": from line 0";
   if (comment) line += std::string(": ") + comment;
   controller_trace(line);
 }

@@ -2,6 +2,8 @@
 // their windows, address counters and data-entry modes, the display update controls, the
 // waveform loaded and the temperature it was loaded at, sleep, BUSY, and the display step that
 // refreshes the glass through the panel model. Our driver (panels/ssd16xx.h) is the runner's.
+#include "app/ssd16xx_controller.h"
+
 #include "app/controller.h"
 
 #include "app/runtime.h"
@@ -534,3 +536,8 @@ extern const controller_model SSD1683_CONTROLLER = {
     spi_byte,      on_data,
     nullptr,       busy_level,
     driver_refresh};
+
+const std::uint8_t *ssd16xx_model_ram(bool is_red, int *bytes) {
+  *bytes = row_bytes;
+  return is_red ? red : bw;
+}

@@ -7,6 +7,9 @@
 #include "app/panel.h"
 #include "test_app_run.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -32,14 +35,19 @@ inline bool glass_fits(const char *name, int turns) {
 }
 
 // The body runs as the app's setup; then the run ends (at its --until).
+// A failure inside the body is printed while the run's output is captured: it is shown after.
 inline run_result run_bus(const app_options &options, std::function<void()> body) {
-  return run_app(
+  const bool failed_before = testing::Test::HasFailure();
+  run_result r = run_app(
       options, nullptr,
       [body] {
         body();
         for (;;) board_delay(3600000);
       },
       [] {});
+  if (!failed_before && testing::Test::HasFailure())
+    std::printf("the run's output:\n%s%s", r.out.c_str(), r.err.c_str());
+  return r;
 }
 
 // A command and its data.

@@ -1,5 +1,6 @@
 #include "tour.h"
 
+#include "app/bus.h"
 #include "display/bit_buffer.h"
 #include "display/transfer.h"
 #include "draw/bitmap.h"
@@ -14,6 +15,8 @@
 #include "draw/triangle.h"
 #include "fonts/fixed_6x13.h"
 #include "fonts/spleen_8x16.h"
+#include "panels/ssd16xx.h"
+#include "panels/uc81xx.h"
 #include "scene.h"
 
 #include <climits>
@@ -109,6 +112,41 @@ void show_transfer(panel_format f) {
     }
   }
   show_digest(hash, total);
+}
+
+// The bus our drivers talk over, here a digest of what they send: each command, data run and
+// reset hashed with a byte that tells them apart. BUSY reads idle at once (low for the SSD16xx,
+// high for the UC81xx's BUSY_N); the board's time moves only by board_delay.
+std::uint32_t bus_hash;
+std::size_t bus_bytes;
+bool bus_idle_level;
+std::uint32_t bus_ms;
+
+void bus_hash_byte(std::uint8_t byte) {
+  bus_hash = (bus_hash ^ byte) * 16777619u;
+}
+
+// A driver's whole use: begun, the scene in full, a region in part, fast, asleep; the plane then
+// shows the digest of the bytes sent.
+void show_driver(bool uc, int turns) {
+  draw_scene();
+  bus_hash = 2166136261u, bus_bytes = 0, bus_idle_level = uc, bus_ms = 0;
+  if (uc) {
+    uc81xx_panel p;
+    uc81xx_begin(&p, turns);
+    uc81xx_refresh(&p, refresh_full);
+    uc81xx_refresh_region(&p, refresh_partial, 10, 20, 100, 40);
+    uc81xx_refresh(&p, refresh_fast);
+    uc81xx_sleep(&p);
+  } else {
+    ssd16xx_panel p;
+    ssd16xx_begin(&p, turns);
+    ssd16xx_refresh(&p, refresh_full);
+    ssd16xx_refresh_region(&p, refresh_partial, 10, 20, 100, 40);
+    ssd16xx_refresh(&p, refresh_fast);
+    ssd16xx_sleep(&p);
+  }
+  show_digest(bus_hash, bus_bytes);
 }
 
 // A five-pointed star in one stroke (its middle winds twice), a chart line, a polygon with
@@ -394,6 +432,13 @@ const step steps[] = {
      [] {
        show_region({rows_msb_first, 0, false}, 0, 0, 8, 100, 99);
      }},
+    // Our panel drivers' byte streams (the plane then shows their digest).
+    {"driver_ssd16xx_0", DARK, [] { show_driver(false, 0); }},
+    {"driver_ssd16xx_1", DARK, [] { show_driver(false, 1); }},
+    {"driver_ssd16xx_2", DARK, [] { show_driver(false, 2); }},
+    {"driver_ssd16xx_3", DARK, [] { show_driver(false, 3); }},
+    {"driver_uc81xx_0", DARK, [] { show_driver(true, 0); }},
+    {"driver_uc81xx_3", DARK, [] { show_driver(true, 3); }},
 };
 
 void prepare(background under) {
@@ -464,4 +509,32 @@ void run_tour() {
   char *out = append_text(line, "end ");
   *append_decimal(out, int(sizeof steps / sizeof steps[0])) = '\0';
   tour_output(line);
+}
+
+// ---- The bus and the board's time, as the drivers see them
+// ---------------------------------------
+
+void bus_command(std::uint8_t code) {
+  bus_hash_byte(1), bus_hash_byte(code);
+  ++bus_bytes;
+}
+void bus_data(const std::uint8_t *bytes, std::size_t n) {
+  bus_hash_byte(2);
+  for (std::size_t k = 0; k < n; ++k) bus_hash_byte(bytes[k]);
+  bus_bytes += n;
+}
+void bus_reset() {
+  bus_hash_byte(3);
+}
+bool bus_busy() {
+  return bus_idle_level;
+}
+bool bus_i2c_write(std::uint8_t, const std::uint8_t *, std::size_t) {
+  return false;
+}
+std::uint32_t board_millis() {
+  return bus_ms;
+}
+void board_delay(std::uint32_t ms) {
+  bus_ms += ms;
 }

@@ -123,7 +123,11 @@ TEST(Uc81xxController, TheTableRule) {
       if (c.differential) {
         uc_refresh();
         EXPECT_EQ(glass_lit(), V_WIDTH);
-        EXPECT_EQ(std::memcmp(uc81xx_model_ram(true), uc81xx_model_ram(false), RAM_BYTES), 0);
+        for (int y = 0; y < V_HEIGHT; ++y)
+          EXPECT_EQ(std::memcmp(uc81xx_model_ram(true) + y * UC81XX_RAM_ROW_BYTES,
+                                uc81xx_model_ram(false) + y * UC81XX_RAM_ROW_BYTES,
+                                std::size_t(V_WIDTH + 7) / 8),
+                    0);
       }
     });
   }

@@ -88,6 +88,28 @@ TEST(Ssd16xxController, DataEntryModesWithinTheWindowsWrapping) {
     }
 }
 
+TEST(Ssd16xxController, WholeRamWritesWrapToTheStart) {
+  NEEDS_GLASS(CHIP, 0);
+  run_bus(controller_options(CHIP, 0), [] {
+    ssd_reset();
+    int rb;
+    const std::uint8_t *ram = ssd16xx_model_ram(false, &rb);
+    // Whole gates from gate 2, through the last, and round to gate 0 and 3 bytes into gate 1.
+    std::vector<std::uint8_t> bytes(std::size_t(rb) * 299 + 3);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = std::uint8_t(k * 7 + k / 50);
+    send(0x4F, {2, 0});
+    bus_command(0x24);
+    bus_data(bytes.data(), bytes.size());
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      const std::size_t at = (k + 2 * std::size_t(rb)) % (std::size_t(rb) * 300);
+      ASSERT_EQ(ram[at], bytes[k]) << "byte " << k;
+    }
+    // A new 0x24 goes on from the counters: the fourth byte of gate 1.
+    send(0x24, {0xEE});
+    EXPECT_EQ(ram[rb + 3], 0xEE);
+  });
+}
+
 TEST(Ssd16xxController, ResetKeepsTheRamsAndRestoresTheRegisters) {
   NEEDS_GLASS(CHIP, 0);
   run_bus(controller_options(CHIP, 0), [] {

@@ -209,6 +209,18 @@ void write_ram(std::uint8_t *ram, const std::uint8_t *bytes, std::size_t n) {
       if (wrapped) step_x(&wrapped);
       continue;
     }
+    // X first, both increasing, the window whole RAM rows wide: whole gates are one run.
+    if ((entry & 3) == 3 && lo == 0 && hi == row_bytes - 1 && x_count == 0 &&
+        n - i >= std::size_t(row_bytes)) {
+      const int y_hi = std::max(y_start, y_end);
+      const std::size_t rows = std::min<std::size_t>(std::size_t(std::max(y_hi - y_count + 1, 1)),
+                                                     (n - i) / std::size_t(row_bytes));
+      std::memcpy(row, bytes + i, rows * std::size_t(row_bytes));
+      i += rows * std::size_t(row_bytes);
+      y_count += int(rows) - 1;
+      step_y(&wrapped);
+      continue;
+    }
     // X first: a run along the gate to the window's edge, then the next gate.
     if (entry & 1) {
       const std::size_t m =

@@ -26,8 +26,8 @@ const char *const HELP_TEXT = R"(Options:
   --timing FULL,FAST,PARTIAL
                             the refreshes' times in ms, each 0 to 60000 (default 2000,1000,300)
   --controller NAME         the panel's controller, emulated byte by byte: ssd1680, ssd1681,
-                            ssd1683, uc8176 (and the OLED controllers); the refreshes go
-                            through our driver for it (default: none, the plane is shown)
+                            ssd1683, uc8176; the refreshes go through our driver for it
+                            (default: none, the plane is shown)
   --panel-turns T           with --controller: the glass is the display turned T quarter
                             turns clockwise, 0 to 3 (default 0)
   --bus-trace FILE          with --controller: every bus operation, one a line, into FILE

@@ -759,6 +759,9 @@ TEST(OledDriverFaults, TheDriverRejectsAGlassItDoesNotFit) {
   oled_setup setup;
   setup.rows = ROWS, setup.quarter_turns = TURN + 1;
   EXPECT_FALSE(ssd1306_begin(setup));
+  EXPECT_FALSE(ssd1306_write_plane()); // nor writes for it
+  EXPECT_FALSE(sh1106_begin(setup));
+  EXPECT_FALSE(sh1106_write_region(0, 0, 8, 8));
   setup.quarter_turns = TURN, setup.rows = ROWS == 64 ? 32 : 64;
   EXPECT_FALSE(ssd1306_begin(setup));
   EXPECT_TRUE(trace.empty());

@@ -24,6 +24,8 @@ const theme *find_theme(const char *name); // nullptr when there is none of that
 // ---- Options, the same for every runner
 // ----------------------------------------------------------
 
+struct controller_model;
+
 struct app_options {
   std::string program = "app"; // the program's name as its messages begin with it (printable)
   bool headless = false;
@@ -36,6 +38,14 @@ struct app_options {
   int pixel_gap = 0;   // --pixel-gap G, 0 … 4
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
+  const controller_model *controller = nullptr;   // --controller NAME; nullptr: none
+  int panel_turns = 0;                            // --panel-turns T, 0 … 3
+  std::string bus_trace;                          // --bus-trace FILE; empty: none
+  std::string name = "app";                       // the program's name, before its fault lines
+  std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
+  bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
+  bool theme_given = false;        // --theme was set: a controller does not choose the looks
 };
 
 enum options_result { options_run, options_help, options_bad };
@@ -103,6 +113,12 @@ void input_turn(int steps); // clockwise positive
 
 // The current time of the run, in microseconds (emulated, or the face's clock).
 std::uint64_t runtime_now_us();
+// A runner call's share of the face: its events taken, what it shows brought up to date.
+void runtime_service();
+// us pass: the emulated clock moves (taking the script's events due), a real one is waited on.
+void runtime_pass_us(std::uint64_t us);
+// Whether the run is on the emulated clock.
+bool runtime_emulated();
 
 // ---- What the panel shows
 // ------------------------------------------------------------------------

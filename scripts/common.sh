@@ -12,6 +12,39 @@ WEB_PACKAGES=(emscripten chromium nodejs)
 # The Cortex-M4 tests' cross tools, which scripts/test installs.
 TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
 
+# The programs scripts/run and scripts/watch build besides the one they open: the emulator, the
+# snapshot tool, the font converter and the example apps, so that each is in build/ after a run.
+PROGRAMS=(quorvane quorvane-snapshot quorvane-font quorvane-menu quorvane-clock)
+
+# parse_program_args [TARGET] [-- ARGS...]: sets TARGET (quorvane by default) and ARGS, the
+# options the program is started with; a bad command line prints USAGE and returns 2.
+parse_program_args() {
+  TARGET=quorvane ARGS=()
+  if [ $# -gt 0 ] && [ "$1" != -- ]; then
+    TARGET=$1
+    shift
+  fi
+  if [ $# -gt 0 ]; then
+    if [ "$1" != -- ] || [[ $TARGET == -* ]]; then
+      echo "usage: $USAGE" >&2
+      return 2
+    fi
+    shift
+    ARGS=("$@")
+  fi
+  if [[ $TARGET == -* ]]; then
+    echo "usage: $USAGE" >&2
+    return 2
+  fi
+}
+
+# program_file BUILD_DIR TARGET: the path of the program TARGET built in BUILD_DIR (the nearest to
+# its top, since a test's copy of the sources may be built inside it too).
+program_file() {
+  find "$1" -name CMakeFiles -prune -o -type f -name "$2" -perm -u+x -print 2>/dev/null |
+    awk '{ print length($0) " " $0 }' | sort -n | head -1 | cut -d' ' -f2-
+}
+
 # ensure_packages PACKAGE...: installs those of the named Debian packages that are missing.
 ensure_packages() {
   local missing=() package sudo=""

@@ -49,10 +49,22 @@ bool parse_number(const char *text, std::int64_t low, std::int64_t high, std::in
   return true;
 }
 
-bool bad_value(const char *name, const char *value, const char *wanted, std::string *error) {
-  *error = std::string("--") + name + " '" + value + "' is not " + wanted;
+// What was wrong with an option's value: what it should be and, where there are a few, the
+// choices. An option with neither is not an option at all. The command line and the page's
+// address word it each in their own way (set_option, set_page_option).
+struct option_error {
+  const char *wanted = nullptr;
+  const char *choices = nullptr;
+};
+
+bool bad_value(const char *, const char *, const char *wanted, option_error *error,
+               const char *choices = nullptr) {
+  error->wanted = wanted;
+  error->choices = choices;
   return false;
 }
+
+const char THEME_NAMES[] = "white-on-black, paper, oled-blue, lcd-green, black-on-white";
 
 // "FULL,FAST,PARTIAL": three whole numbers from 0 to 60 000.
 bool parse_timing(const char *text, std::uint32_t timing[3]) {
@@ -71,9 +83,9 @@ bool parse_timing(const char *text, std::uint32_t timing[3]) {
   return true;
 }
 
-} // namespace
-
-bool set_option(const char *name, const char *value, app_options *options, std::string *error) {
+// Sets one option by its name without dashes; false with error set when the value is bad or
+// there is no such option.
+bool apply_option(const char *name, const char *value, app_options *options, option_error *error) {
   std::int64_t n;
   if (std::strcmp(name, "scale") == 0) {
     if (!parse_number(value, 1, 16, &n))
@@ -85,10 +97,7 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     options->pixel_gap = int(n);
   } else if (std::strcmp(name, "theme") == 0) {
     const theme *look = find_theme(value);
-    if (!look)
-      return bad_value(name, value,
-                       "a theme (white-on-black, paper, oled-blue, lcd-green, black-on-white)",
-                       error);
+    if (!look) return bad_value(name, value, "a theme", error, THEME_NAMES);
     options->look = look;
   } else if (std::strcmp(name, "timing") == 0) {
     if (!parse_timing(value, options->timing_ms))
@@ -102,10 +111,37 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     if (!*value) return bad_value(name, value, "a file", error);
     options->script = value;
   } else {
-    *error = std::string("unknown option '--") + name + "'";
-    return false;
+    return false; // no such option
   }
   return true;
+}
+
+} // namespace
+
+bool set_option(const char *name, const char *value, app_options *options, std::string *error) {
+  option_error bad;
+  if (apply_option(name, value, options, &bad)) return true;
+  if (!bad.wanted) {
+    *error = std::string("unknown option '--") + name + "'";
+  } else {
+    *error = std::string("--") + name + " '" + value + "' is not " + bad.wanted;
+    if (bad.choices) *error += std::string(" (") + bad.choices + ")";
+  }
+  return false;
+}
+
+bool set_page_option(const char *name, const char *value, app_options *options,
+                     std::string *error) {
+  option_error bad;
+  if (apply_option(name, value, options, &bad)) return true;
+  *error = std::string(name) + "=" + value + ": not ";
+  if (!bad.wanted) {
+    *error += "an option";
+  } else {
+    *error += bad.wanted;
+    if (bad.choices) *error += std::string("; one of ") + bad.choices;
+  }
+  return false;
 }
 
 options_result parse_options(int argc, const char *const *argv, app_options *options,

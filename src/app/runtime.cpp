@@ -237,6 +237,9 @@ std::uint64_t runtime_now_us() {
 void render_shown(std::uint8_t *rgba) {
   panel_render(rgba, options, current_us());
 }
+void render_shown_with(const app_options &looks, std::uint8_t *rgba) {
+  panel_render(rgba, looks, current_us());
+}
 std::uint64_t shown_key() {
   return panel_key(current_us());
 }

@@ -14,7 +14,7 @@ TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-ar
 
 # The programs scripts/run and scripts/watch build besides the one they open: the emulator, the
 # snapshot tool, the font converter and the example apps, so that each is in build/ after a run.
-PROGRAMS=(quorvane quorvane-snapshot quorvane-font quorvane-menu quorvane-clock)
+PROGRAMS=(quorvane quorvane-snapshot quorvane-font quorvane-menu quorvane-clock quorvane-counter)
 
 # parse_program_args [TARGET] [-- ARGS...]: sets TARGET (quorvane by default) and ARGS, the
 # options the program is started with; a bad command line prints USAGE and returns 2.

@@ -42,6 +42,9 @@ cmake --build "$work/example" -j 4 >"$work/build.log" 2>&1 ||
 [ -f "$work/example/quorvane_fonts_panel_drawing/fonts/panel_digits.cpp" ] ||
   fail "quorvane_add_font() did not convert the example's digits.bdf"
 echo "examples/own_project built against the installed package, its own font converted"
+# Its page needs emcmake, and the native configure says so in the project's own words.
+grep -q '^-- Not an emscripten build: no web pages (configure with emcmake cmake for them)$' \
+  "$work/configure.log" || fail "no word on the page in the native configure: $(cat "$work/configure.log")"
 
 # The package's size reaches the project: its snapshot is WIDTH x HEIGHT.
 grep -q "QUORVANE_WIDTH=$width;QUORVANE_HEIGHT=$height" "$prefix/lib/cmake/Quorvane/QuorvaneTargets.cmake" ||

@@ -111,10 +111,10 @@ void page_service() {
   }
   const double now = emscripten_get_now();
   const bool yield = now - last_yield_ms >= YIELD_AFTER_MS;
-  // On the page's clock every change is drawn at once; a scripted run, which goes as fast as the
-  // app draws, shows what the panel shows whenever it lets the browser paint.
   // The page's width changed the scale that fits: drawn again at once.
   if (drawn && shown_looks().scale != drawn_scale) drawn = false;
+  // On the page's clock every change is drawn at once; a scripted run, which goes as fast as the
+  // app draws, shows what the panel shows whenever it lets the browser paint.
   if ((!drawn || shown_key() != drawn_key) && (!scripted || yield)) draw();
   if (yield) {
     emscripten_sleep(0);

@@ -60,12 +60,16 @@ ensure_packages() {
       "${missing[@]}" >/dev/null
 }
 
+# The build's parallel jobs: CMake's own CMAKE_BUILD_PARALLEL_LEVEL where it is set (a test that
+# runs these scripts beside other tests keeps to a few), else one a core.
+JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
 # build [TARGET...]: configures build/ (with CONFIGURE_ARGS, if set) and builds the given
 # targets (all by default).
 build() {
   cmake -S . -B build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
     ${CONFIGURE_ARGS[@]+"${CONFIGURE_ARGS[@]}"} >/dev/null &&
-    cmake --build build -j "$(nproc)" ${1:+--target "$@"}
+    cmake --build build -j "$JOBS" ${1:+--target "$@"}
 }
 
 # web_build FOLDER: configures FOLDER with emscripten (emcmake) and builds the web pages.
@@ -74,5 +78,5 @@ build() {
 web_build() {
   export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
   emcmake cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release >/dev/null &&
-    cmake --build "$1" -j "$(($(nproc) < 6 ? $(nproc) : 6))"
+    cmake --build "$1" -j "$((JOBS < 6 ? JOBS : 6))"
 }

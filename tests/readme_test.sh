@@ -134,6 +134,9 @@ find "$copy" -mindepth 1 -maxdepth 1 ! -name 'build*' ! -name home -exec rm -rf 
 rm -rf "$copy/home"
 mkdir -p "$copy/home"
 export HOME=$copy/home
+# A few build jobs, not one a core: the other tests run beside this one (CMake's own setting,
+# which the scripts and cmake --build follow).
+export CMAKE_BUILD_PARALLEL_LEVEL=3
 
 started_x=""
 need_x() {

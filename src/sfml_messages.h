@@ -39,8 +39,9 @@ struct line_filter : std::streambuf {
 
 } // namespace sfml_messages
 
-// Sends SFML's messages through the filter, for the rest of the program.
+// Sends SFML's messages through the filter, for the rest of the program. The filter is never
+// destroyed: SFML may still write to its error stream while its own globals go at exit.
 inline void drop_sfml_vsync_message() {
-  static sfml_messages::line_filter filter;
-  sf::err().rdbuf(&filter);
+  static sfml_messages::line_filter *const filter = new sfml_messages::line_filter;
+  sf::err().rdbuf(filter);
 }

@@ -145,7 +145,8 @@ need_x() {
   started_x=yes
 }
 windows() { [ -n "$(wmctrl -l 2>/dev/null)" ]; }
-alive() { kill -0 "$group" 2>/dev/null; }
+# alive: the command has not ended (an ended one that is not yet waited for is a zombie).
+alive() { [ -r "/proc/$group/stat" ] && [ "$(awk '{ print $3 }' "/proc/$group/stat")" != Z ]; }
 window_or_end() { windows || ! alive; }
 
 # run_command KIND COMMAND: runs one command of the README in the copy as KIND says.

@@ -74,10 +74,22 @@ bool parse_number(const char *text, std::int64_t low, std::int64_t high, std::in
   return true;
 }
 
-bool bad_value(const char *name, const char *value, const char *wanted, std::string *error) {
-  *error = "--" + printable(name) + " '" + printable(value) + "' is not " + wanted;
+// What was wrong with an option's value: what it should be and, where there are a few, the
+// choices. An option with neither is not an option at all. The command line and the page's
+// address word it each in their own way (set_option, set_page_option).
+struct option_error {
+  const char *wanted = nullptr;
+  const char *choices = nullptr;
+};
+
+bool bad_value(const char *, const char *, const char *wanted, option_error *error,
+               const char *choices = nullptr) {
+  error->wanted = wanted;
+  error->choices = choices;
   return false;
 }
+
+const char THEME_NAMES[] = "white-on-black, paper, oled-blue, lcd-green, black-on-white";
 
 // "FULL,FAST,PARTIAL": three whole numbers from 0 to 60 000.
 bool parse_timing(const char *text, std::uint32_t timing[3]) {
@@ -96,9 +108,9 @@ bool parse_timing(const char *text, std::uint32_t timing[3]) {
   return true;
 }
 
-} // namespace
-
-bool set_option(const char *name, const char *value, app_options *options, std::string *error) {
+// Sets one option by its name without dashes; false with error set when the value is bad or
+// there is no such option.
+bool apply_option(const char *name, const char *value, app_options *options, option_error *error) {
   std::int64_t n;
   if (std::strcmp(name, "scale") == 0) {
     if (!parse_number(value, 1, 16, &n))
@@ -110,10 +122,7 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     options->pixel_gap = int(n);
   } else if (std::strcmp(name, "theme") == 0) {
     const theme *look = find_theme(value);
-    if (!look)
-      return bad_value(name, value,
-                       "a theme (white-on-black, paper, oled-blue, lcd-green, black-on-white)",
-                       error);
+    if (!look) return bad_value(name, value, "a theme", error, THEME_NAMES);
     options->look = look;
     options->theme_given = true;
   } else if (std::strcmp(name, "timing") == 0) {
@@ -123,10 +132,14 @@ bool set_option(const char *name, const char *value, app_options *options, std::
   } else if (std::strcmp(name, "controller") == 0) {
     const controller_model *c = find_controller(value);
     if (!c) {
-      std::string names;
-      for (int k = 0; k < CONTROLLER_COUNT; ++k)
-        names += std::string(k ? ", " : "") + CONTROLLERS[k]->name;
-      return bad_value(name, value, ("a controller (" + names + ")").c_str(), error);
+      // The choices' text must outlive the error, which keeps only its pointer.
+      static const std::string names = [] {
+        std::string list;
+        for (int k = 0; k < CONTROLLER_COUNT; ++k)
+          list += std::string(k ? ", " : "") + CONTROLLERS[k]->name;
+        return list;
+      }();
+      return bad_value(name, value, "a controller", error, names.c_str());
     }
     options->controller = c;
     // An OLED module looks like one unless a theme was asked for.
@@ -168,10 +181,43 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     if (!*value) return bad_value(name, value, "a file", error);
     options->junit = value;
   } else {
-    *error = "unknown option '--" + printable(name) + "'";
-    return false;
+    return false; // no such option
   }
   return true;
+}
+
+} // namespace
+
+bool set_option(const char *name, const char *value, app_options *options, std::string *error) {
+  option_error bad;
+  if (apply_option(name, value, options, &bad)) return true;
+  if (!bad.wanted) {
+    *error = "unknown option '--" + printable(name) + "'";
+  } else {
+    *error = "--" + printable(name) + " '" + printable(value) + "' is not " + bad.wanted;
+    if (bad.choices) *error += std::string(" (") + bad.choices + ")";
+  }
+  return false;
+}
+
+bool set_page_option(const char *name, const char *value, app_options *options,
+                     std::string *error) {
+  // The page's own parameters: the looks and the refreshes' times (and a scripted run's end);
+  // the files a desktop run writes are none of the page's.
+  static const char *const PAGE_PARAMETERS[] = {"scale",  "gap",   "pixel-gap", "theme",
+                                                "timing", "until", "script"};
+  bool known = false;
+  for (const char *parameter : PAGE_PARAMETERS) known = known || std::strcmp(name, parameter) == 0;
+  option_error bad;
+  if (known && apply_option(name, value, options, &bad)) return true;
+  *error = printable(name) + "=" + printable(value) + ": not ";
+  if (!bad.wanted) {
+    *error += "an option";
+  } else {
+    *error += bad.wanted;
+    if (bad.choices) *error += std::string("; one of ") + bad.choices;
+  }
+  return false;
 }
 
 options_result parse_options(int argc, const char *const *argv, app_options *options,

@@ -464,6 +464,9 @@ bool runtime_emulated() {
 void render_shown(std::uint8_t *rgba) {
   panel_render(rgba, options, current_us());
 }
+void render_shown_with(const app_options &looks, std::uint8_t *rgba) {
+  panel_render(rgba, looks, current_us());
+}
 std::uint64_t shown_key() {
   // A fault changes what the page and the window show beside the panel.
   return panel_key(current_us()) ^ (std::uint64_t(controller_fault_count()) << 48);

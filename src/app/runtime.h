@@ -56,6 +56,9 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
 // One option by name without its dashes ("scale", "pixel-gap" or "gap", "theme", "timing"), as
 // the page's address gives them; false with error set when the value is bad.
 bool set_option(const char *name, const char *value, app_options *options, std::string *error);
+// The same for a parameter of the page's address, worded as the address gives it:
+// "theme=sepia: not a theme; one of …", "zoom=3: not an option".
+bool set_page_option(const char *name, const char *value, app_options *options, std::string *error);
 // argv[0] without its folder, made printable for messages.
 std::string program_name(const char *argv0);
 
@@ -129,6 +132,9 @@ int picture_height(const app_options &options);
 // Writes what the panel shows at the current time (refresh phases and residue included) as
 // picture_width × picture_height RGBA pixels (alpha 255).
 void render_shown(std::uint8_t *rgba);
+// The same with another scale, gap and theme than the run's own (the page fits its panel to its
+// screen; the run's frames keep the run's options): picture_width(looks) × picture_height(looks).
+void render_shown_with(const app_options &looks, std::uint8_t *rgba);
 // Changes whenever what the panel shows may have changed (a refresh's start, each of its phases,
 // its end); a face redraws only when it differs from the key it last drew.
 std::uint64_t shown_key();

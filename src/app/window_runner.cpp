@@ -6,6 +6,7 @@
 #include "app/window_runner.h"
 
 #include "app/png.h"
+#include "sfml_messages.h"
 #include "snapshot/input_file.h"
 #include "snapshot/output_file.h"
 
@@ -313,6 +314,7 @@ int run_window(const app_options &options, const char *program) {
       std::fprintf(stderr, "%s: cannot open the display (DISPLAY is not set)\n", name.c_str());
     return 1;
   }
+  drop_sfml_vsync_message();
   width = picture_width(options), height = picture_height(options);
   const unsigned largest = sf::Texture::getMaximumSize();
   if (unsigned(width) > largest || unsigned(height) > largest) {

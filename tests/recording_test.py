@@ -158,10 +158,17 @@ RUNS = [
     ("app-instant", app, APP_INPUTS + "4500 end\n",
      ["--theme", "oled-blue", "--scale", "1", "--timing", "0,0,0"], 4500),
     ("app-long", app, "1000 tap up\n70000 tap down\n71000 end\n", ["--scale", "1"], 71000),
+    # Through emulated controllers: an e-paper's refreshes by our driver over the bus, an OLED's
+    # glass shown at once (each at the display sizes its glass fits).
+    ("menu-ssd1683", menu, MENU_INPUTS + "8000 end\n", ["--controller", "ssd1683"], 8000),
+    ("menu-ssd1306", menu, MENU_INPUTS + "8000 end\n", ["--controller", "ssd1306"], 8000),
 ]
 for name, program, script, options, end in RUNS:
     folder = os.path.join(work, name)
     result = run(program, folder, script, options + ["--record", "whole.png"])
+    if "--controller" in options and result.returncode == 2 and "drives a" in result.stderr:
+        print(f"{name}: not at this display's size: {result.stderr.strip()}")
+        continue
     if result.returncode != 0 or result.stderr:
         fail(f"{name}: status {result.returncode}: {result.stderr}")
         continue

@@ -23,6 +23,7 @@ std::string path;
 const runner_face *face = nullptr;
 int scale = 1, gap = 0;
 int width = 0, height = 0; // the picture's
+app_options plain;         // the run's looks at scale 1 with no gaps: a pixel a panel pixel
 
 // The file: written through the face, or held here for a face that writes files only whole.
 bool streamed = false;
@@ -173,6 +174,8 @@ bool recording_start(const std::string &file, const app_options &options, const 
   if (streamed && !f.begin_file(file, error)) return false;
   path = file;
   scale = options.scale, gap = options.pixel_gap;
+  plain = options;
+  plain.scale = 1, plain.pixel_gap = 0;
   width = picture_width(options), height = picture_height(options);
   held.clear(), size = 0, failed = false, failure.clear();
   colours.clear();
@@ -182,7 +185,7 @@ bool recording_start(const std::string &file, const app_options &options, const 
   frames = 0, sequence = 0, have_previous = false;
   append(apng_head(width, height, 0, nullptr, 0)); // written again at the end
   last_key = shown_key();
-  render_shown_pixels(now.data());
+  render_shown_with(plain, now.data());
   current = now;
   current_ms = ms_of(runtime_now_us());
   on = true;
@@ -198,7 +201,7 @@ void recording_look() {
   const std::uint64_t key = shown_key();
   if (key == last_key) return;
   last_key = key;
-  render_shown_pixels(now.data());
+  render_shown_with(plain, now.data());
   if (now == current) return;
   const std::int64_t ms = ms_of(runtime_now_us());
   if (ms > current_ms) {

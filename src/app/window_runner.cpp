@@ -8,6 +8,7 @@
 
 #include "app/png.h"
 #include "app/recording.h"
+#include "sfml_messages.h"
 #include "snapshot/input_file.h"
 #include "snapshot/output_file.h"
 
@@ -54,8 +55,8 @@ std::uint64_t last_poll_us, last_look_us, last_present_us, last_keyboard_us;
 bool drawn; // whether the texture holds a picture yet
 std::uint64_t drawn_key;
 bool must_present;
-refresh_counts titled_counts;
-bool titled, titled_recording;
+std::string titled_text;
+bool titled;
 // The options, and where the recording on goes: a name of F11's own until it ends (then it gets
 // its NAME-K.png), or --record's file.
 const app_options *run_options;
@@ -269,15 +270,11 @@ void take_events() {
 }
 
 void update_title() {
-  const refresh_counts &counts = panel_counts();
-  if (titled && counts.full == titled_counts.full && counts.fast == titled_counts.fast &&
-      counts.partial == titled_counts.partial &&
-      counts.partial_since_full == titled_counts.partial_since_full &&
-      recording_on() == titled_recording)
-    return;
-  titled_counts = counts, titled = true, titled_recording = recording_on();
+  // The counts, a controller's faults after them, and whether it records.
   const std::string title =
-      name + " \u2014 " + counts_text() + (titled_recording ? " \u25CF rec" : "");
+      name + " \u2014 " + counts_text() + (recording_on() ? " \u25CF rec" : "");
+  if (titled && title == titled_text) return;
+  titled_text = title, titled = true;
   window->setTitle(sf::String::fromUtf8(title.begin(), title.end()));
 }
 
@@ -369,6 +366,7 @@ int run_window(const app_options &options, const char *program) {
       std::fprintf(stderr, "%s: cannot open the display (DISPLAY is not set)\n", name.c_str());
     return 1;
   }
+  drop_sfml_vsync_message();
   width = picture_width(options), height = picture_height(options);
   const unsigned largest = sf::Texture::getMaximumSize();
   if (unsigned(width) > largest || unsigned(height) > largest) {

@@ -154,7 +154,7 @@ else:
 RUNS = [
     ("menu-until", menu, MENU_INPUTS + "10000 end\n", ["--until", "6000"], 6000),
     ("app-looks", app, APP_INPUTS + "4500 end\n",
-     ["--theme", "paper", "--scale", "3", "--pixel-gap", "1", "--timing", "400,200,100"], 4500),
+     ["--theme", "paper", "--scale", "2", "--pixel-gap", "1", "--timing", "400,200,100"], 4500),
     ("app-instant", app, APP_INPUTS + "4500 end\n",
      ["--theme", "oled-blue", "--scale", "1", "--timing", "0,0,0"], 4500),
     ("app-long", app, "1000 tap up\n70000 tap down\n71000 end\n", ["--scale", "1"], 71000),
@@ -166,7 +166,9 @@ RUNS = [
 for name, program, script, options, end in RUNS:
     folder = os.path.join(work, name)
     result = run(program, folder, script, options + ["--record", "whole.png"])
-    if "--controller" in options and result.returncode == 2 and "drives a" in result.stderr:
+    # A controller whose glass or RAM the display does not fit refuses the option itself.
+    refused = f"{os.path.basename(program)}: --controller {options[-1]}"
+    if "--controller" in options and result.returncode == 2 and result.stderr.startswith(refused):
         print(f"{name}: not at this display's size: {result.stderr.strip()}")
         continue
     if result.returncode != 0 or result.stderr:

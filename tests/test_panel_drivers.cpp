@@ -96,8 +96,9 @@ TEST(PanelDrivers, BusyWaitGivesUpAfterTenSeconds) {
   for (const char *name : {"ssd1683", "uc8176"}) {
     if (!glass_fits(name, 0)) continue;
     const bool uc = name[0] == 'u';
+    SCOPED_TRACE(name);
     // A full refresh of 60 s: BUSY stays busy past the limit.
-    run_bus(controller_options(name, 0, 60000), [uc] {
+    const run_result r = run_bus(controller_options(name, 0, 60000), [uc] {
       ssd16xx_panel s;
       uc81xx_panel u;
       uc ? uc81xx_begin(&u, 0) : ssd16xx_begin(&s, 0);
@@ -105,8 +106,12 @@ TEST(PanelDrivers, BusyWaitGivesUpAfterTenSeconds) {
       EXPECT_FALSE(uc ? uc81xx_refresh(&u, refresh_full) : ssd16xx_refresh(&s, refresh_full));
       const std::uint64_t waited = runtime_now_us() - t0;
       EXPECT_GE(waited, 10000000u);
-      EXPECT_LT(waited, uc ? 30200000u : 10200000u); // UC: the refresh and the power off wait
+      EXPECT_LT(waited, 10200000u);
+      // Nothing more is sent to a controller that is still busy (no power off it would ignore),
+      // and the next refresh begins the panel again with a reset.
+      EXPECT_FALSE(uc ? u.awake : s.awake);
     });
+    EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out << r.err;
   }
 }
 

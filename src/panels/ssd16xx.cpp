@@ -28,12 +28,13 @@ constexpr std::uint8_t POWER_OFF_SEQUENCE = 0x83;
 constexpr std::uint8_t FAST_TEMPERATURE = 0x6E;
 
 // A controller still busy after the limit takes no command: the refresh ends there, and the
-// next one begins the panel again with a reset.
+// next one begins the panel again with a reset and, not knowing what the glass shows or the RED
+// RAM holds, is a full one.
 bool activate(ssd16xx_panel *panel, std::uint8_t sequence) {
   send(0x22, {sequence});
   bus_command(0x20);
   if (ssd16xx_wait()) return true;
-  panel->awake = false;
+  panel->awake = false, panel->full_done = false;
   return false;
 }
 

@@ -31,7 +31,7 @@ bool ssd16xx_refresh(ssd16xx_panel *panel, refresh_mode mode);
 // bytes): written into the BW RAM and refreshed, then into the RED RAM, so that the next partial
 // refresh compares against what the glass shows. Powers the analog supply off afterwards. A
 // panel asleep is begun again first. An empty region sends nothing. false when BUSY stayed high
-// past the limit: nothing more is sent, and the next refresh begins the panel again.
+// past the limit: nothing more is sent, and the next refresh begins the panel again, in full.
 bool ssd16xx_refresh_region(ssd16xx_panel *panel, refresh_mode mode, int x, int y, int w, int h);
 // Deep sleep mode 1 (the RAM kept): the next refresh begins the panel again.
 void ssd16xx_sleep(ssd16xx_panel *panel);

@@ -33,9 +33,10 @@ constexpr std::uint8_t LUT_BW[42] = {0x80, 0x0E, 0x00, 0x00, 0x00, 0x01};
 constexpr std::uint8_t LUT_WB[42] = {0x40, 0x0E, 0x00, 0x00, 0x00, 0x01};
 constexpr std::uint8_t LUT_BB[42] = {0x00, 0x0E, 0x00, 0x00, 0x00, 0x01};
 
-// A BUSY wait past the limit: false, and the panel to be begun again.
+// A BUSY wait past the limit: false; the next refresh begins the panel again and, not knowing
+// what the glass shows, is a full one.
 bool gave_up(uc81xx_panel *panel) {
-  panel->awake = false;
+  panel->awake = false, panel->full_done = false;
   return false;
 }
 

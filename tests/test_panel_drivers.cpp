@@ -96,8 +96,9 @@ TEST(PanelDrivers, BusyWaitGivesUpAfterTenSeconds) {
   for (const char *name : {"ssd1683", "uc8176"}) {
     if (!glass_fits(name, 0)) continue;
     const bool uc = name[0] == 'u';
+    SCOPED_TRACE(name);
     // A full refresh of 60 s: BUSY stays busy past the limit.
-    run_bus(controller_options(name, 0, 60000), [uc] {
+    const run_result r = run_bus(controller_options(name, 0, 60000), [uc] {
       ssd16xx_panel s;
       uc81xx_panel u;
       uc ? uc81xx_begin(&u, 0) : ssd16xx_begin(&s, 0);
@@ -105,8 +106,45 @@ TEST(PanelDrivers, BusyWaitGivesUpAfterTenSeconds) {
       EXPECT_FALSE(uc ? uc81xx_refresh(&u, refresh_full) : ssd16xx_refresh(&s, refresh_full));
       const std::uint64_t waited = runtime_now_us() - t0;
       EXPECT_GE(waited, 10000000u);
-      EXPECT_LT(waited, uc ? 30200000u : 10200000u); // UC: the refresh and the power off wait
+      EXPECT_LT(waited, 10200000u);
+      // Nothing more is sent to a controller that is still busy (no power off it would ignore),
+      // and the next refresh begins the panel again with a reset.
+      EXPECT_FALSE(uc ? u.awake : s.awake);
     });
+    EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out << r.err;
+  }
+}
+
+// A partial refresh that outlasts the BUSY limit: the driver gives up on it, though the glass
+// goes on to show it. Not knowing what the glass shows, the next refresh is a full one, which
+// leaves no stale pixels where a partial one against the RAM's old picture would.
+TEST(PanelDrivers, TheRefreshAfterABusyTimeoutIsAFullOne) {
+  for (const char *name : {"ssd1683", "uc8176"}) {
+    if (!glass_fits(name, 0)) continue;
+    const bool uc = name[0] == 'u';
+    SCOPED_TRACE(name);
+    const run_result r = run_bus(controller_options(name, 0, 40, 20, 60000), [uc] {
+      std::mt19937 random(13);
+      fill_plane_randomly(random);
+      ssd16xx_panel s;
+      uc81xx_panel u;
+      const auto refresh = [&](refresh_mode mode, int w, int h) {
+        return uc ? uc81xx_refresh_region(&u, mode, 0, 0, w, h)
+                  : ssd16xx_refresh_region(&s, mode, 0, 0, w, h);
+      };
+      EXPECT_TRUE(refresh(refresh_full, V_WIDTH, V_HEIGHT));
+      const std::vector<std::uint8_t> before(bit_buffer, bit_buffer + BIT_BUFFER_SIZE);
+      const int w = std::min(V_WIDTH, 16), h = std::min(V_HEIGHT, 8);
+      scribble(random, 0, 0, w, h);
+      EXPECT_FALSE(refresh(refresh_partial, w, h)); // 60 s: given up after 10
+      runtime_pass_us(60000000);                    // the glass has shown it since
+      std::copy(before.begin(), before.end(), bit_buffer);
+      const int full = panel_counts().full;
+      EXPECT_TRUE(refresh(refresh_partial, w, h));
+      EXPECT_EQ(panel_counts().full, full + 1);
+      EXPECT_EQ(glass_differs_from_plane(), 0);
+    });
+    EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out << r.err;
   }
 }
 

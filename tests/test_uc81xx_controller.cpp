@@ -329,4 +329,27 @@ TEST(Uc81xxController, TraceLines) {
   EXPECT_EQ(text.str(), expected);
 }
 
+// A resolution of no width or no height is a window that holds nothing: the DTM bytes go
+// nowhere (the RAM as it was), the run goes on, and the resolution is the fault.
+TEST(Uc81xxController, AnEmptyResolutionHoldsNoBytes) {
+  NEEDS_GLASS();
+  const std::uint8_t sizes[][4] = {{0, 0, 0, 0}, {0, 0, 0x01, 0x2C}, {0x01, 0x90, 0, 0}};
+  for (const auto &size : sizes) {
+    SCOPED_TRACE(std::to_string(size[1]) + " x " + std::to_string(size[3]));
+    const run_result r = run_bus(controller_options("uc8176", 0), [&] {
+      uc_reset();
+      const std::vector<std::uint8_t> before(uc81xx_model_ram(false),
+                                             uc81xx_model_ram(false) + RAM_BYTES);
+      send(0x61, {size[0], size[1], size[2], size[3]});
+      send(0x13, {1, 2, 3});
+      EXPECT_EQ(
+          std::vector<std::uint8_t>(uc81xx_model_ram(false), uc81xx_model_ram(false) + RAM_BYTES),
+          before);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(", faults 1\n"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.err.find("resolution "), std::string::npos) << r.err;
+  }
+}
+
 } // namespace

@@ -151,6 +151,8 @@ void area(int *x0, int *x1, int *y0, int *y1) {
 }
 
 void write_dtm(std::uint8_t *ram, const std::uint8_t *bytes, std::size_t n) {
+  // A resolution of no width or no height holds nothing: its bytes go nowhere.
+  if (win_x1 < win_x0 || win_y1 < win_y0) return;
   std::size_t i = 0;
   while (i < n) {
     const std::size_t m = std::min<std::size_t>(std::size_t(win_x1 - dtm_x + 1), n - i);

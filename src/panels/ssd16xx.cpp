@@ -27,10 +27,15 @@ constexpr std::uint8_t POWER_OFF_SEQUENCE = 0x83;
 // The temperature that selects the controller's fast (high-temperature) waveform: 110 °C.
 constexpr std::uint8_t FAST_TEMPERATURE = 0x6E;
 
-bool activate(std::uint8_t sequence) {
+// A controller still busy after the limit takes no command: the refresh ends there, and the
+// next one begins the panel again with a reset and, not knowing what the glass shows or the RED
+// RAM holds, is a full one.
+bool activate(ssd16xx_panel *panel, std::uint8_t sequence) {
   send(0x22, {sequence});
   bus_command(0x20);
-  return ssd16xx_wait();
+  if (ssd16xx_wait()) return true;
+  panel->awake = false, panel->full_done = false;
+  return false;
 }
 
 } // namespace
@@ -109,10 +114,10 @@ bool ssd16xx_refresh_region(ssd16xx_panel *panel, refresh_mode mode, int x, int 
     if (panel->red_bypassed) send(0x21, {0x00, 0x00});
     panel->red_bypassed = false;
     ssd16xx_write_region(panel, 0x24, x, y, w, h);
-    if (!activate(PARTIAL_SEQUENCE)) return false;
+    if (!activate(panel, PARTIAL_SEQUENCE)) return false;
     // The old picture for the next partial refresh: what the glass shows now.
     ssd16xx_write_region(panel, 0x26, x, y, w, h);
-    return activate(POWER_OFF_SEQUENCE);
+    return activate(panel, POWER_OFF_SEQUENCE);
   }
   // Mode 1 drives every pixel from the BW RAM; the RED RAM is written too, for the next partial.
   ssd16xx_write_region(panel, 0x24, x, y, w, h);
@@ -122,11 +127,11 @@ bool ssd16xx_refresh_region(ssd16xx_panel *panel, refresh_mode mode, int x, int 
     send(0x21, {0x40, 0x00}); // RED RAM bypassed
     panel->red_bypassed = true;
     send(0x1A, {FAST_TEMPERATURE});
-    done = activate(FAST_SEQUENCE);
+    done = activate(panel, FAST_SEQUENCE);
   } else {
     if (panel->red_bypassed) send(0x21, {0x00, 0x00});
     panel->red_bypassed = false;
-    done = activate(FULL_SEQUENCE);
+    done = activate(panel, FULL_SEQUENCE);
   }
   if (done) panel->full_done = true;
   return done;

@@ -30,7 +30,8 @@ bool ssd16xx_refresh(ssd16xx_panel *panel, refresh_mode mode);
 // The plane's region x … x + w − 1, y … y + h − 1 (clipped to the display, widened to whole RAM
 // bytes): written into the BW RAM and refreshed, then into the RED RAM, so that the next partial
 // refresh compares against what the glass shows. Powers the analog supply off afterwards. A
-// panel asleep is begun again first. An empty region sends nothing.
+// panel asleep is begun again first. An empty region sends nothing. false when BUSY stayed high
+// past the limit: nothing more is sent, and the next refresh begins the panel again, in full.
 bool ssd16xx_refresh_region(ssd16xx_panel *panel, refresh_mode mode, int x, int y, int w, int h);
 // Deep sleep mode 1 (the RAM kept): the next refresh begins the panel again.
 void ssd16xx_sleep(ssd16xx_panel *panel);

@@ -33,6 +33,13 @@ constexpr std::uint8_t LUT_BW[42] = {0x80, 0x0E, 0x00, 0x00, 0x00, 0x01};
 constexpr std::uint8_t LUT_WB[42] = {0x40, 0x0E, 0x00, 0x00, 0x00, 0x01};
 constexpr std::uint8_t LUT_BB[42] = {0x00, 0x0E, 0x00, 0x00, 0x00, 0x01};
 
+// A BUSY wait past the limit: false; the next refresh begins the panel again and, not knowing
+// what the glass shows, is a full one.
+bool gave_up(uc81xx_panel *panel) {
+  panel->awake = false, panel->full_done = false;
+  return false;
+}
+
 // The region's bytes (a glass box) into the NEW RAM, row after row, in bands.
 void write_new(const uc81xx_panel *panel, const glass_box &box) {
   bus_command(0x13);
@@ -106,17 +113,17 @@ bool uc81xx_refresh_region(uc81xx_panel *panel, refresh_mode mode, int x, int y,
                 std::uint8_t(bottom >> 8), std::uint8_t(bottom), 0x01});
   }
   write_new(panel, box);
+  // A controller still busy after the limit takes no command: the refresh ends there, and the
+  // next one begins the panel again with a reset (out of the partial mode, the power off).
   bus_command(0x04); // power on
-  bool done = uc81xx_wait();
-  if (done) {
-    bus_command(0x12); // the refresh; OLD then holds NEW over it
-    done = uc81xx_wait();
-  }
+  if (!uc81xx_wait()) return gave_up(panel);
+  bus_command(0x12); // the refresh; OLD then holds NEW over it
+  if (!uc81xx_wait()) return gave_up(panel);
   bus_command(0x02); // power off
-  done = uc81xx_wait() && done;
+  if (!uc81xx_wait()) return gave_up(panel);
   if (window) bus_command(0x92);
-  if (done && !partial) panel->full_done = true;
-  return done;
+  if (!partial) panel->full_done = true;
+  return true;
 }
 
 void uc81xx_sleep(uc81xx_panel *panel) {

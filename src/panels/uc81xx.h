@@ -30,7 +30,9 @@ bool uc81xx_refresh(uc81xx_panel *panel, refresh_mode mode);
 // The plane's region (clipped to the display, widened to whole RAM bytes), through the partial
 // window unless it is the whole glass: written into the NEW RAM, the power on, the refresh, the
 // power off. The controller itself then holds the region in its OLD RAM for the next partial
-// refresh. A panel asleep is begun again first. An empty region sends nothing.
+// refresh. A panel asleep is begun again first. An empty region sends nothing. false when BUSY_N
+// stayed low past the limit: nothing more is sent, and the next refresh begins the panel again,
+// in full.
 bool uc81xx_refresh_region(uc81xx_panel *panel, refresh_mode mode, int x, int y, int w, int h);
 // Deep sleep: the next refresh begins the panel again.
 void uc81xx_sleep(uc81xx_panel *panel);

@@ -1,6 +1,8 @@
 # quorvane_add_web_app(TARGET SOURCES...)
+# quorvane_add_web_app(TARGET sketch.ino [more ...] [LIBRARIES dir ...])
 #
-# Builds the app in SOURCES (which define app_setup and app_loop) as one self-contained web page,
+# Builds the app in SOURCES (which define app_setup and app_loop), or an Arduino sketch as
+# quorvane_add_sketch takes it, as one self-contained web page,
 # TARGET.html, in the current binary folder: the page, its script and the WebAssembly in one file
 # that opens from the disk, with no server and no other request. It shows the panel on a canvas at
 # the address's ?theme=, ?scale= and ?gap= (the window runner's options), takes the window
@@ -53,8 +55,14 @@ function(quorvane_add_web_app target)
   else()
     set(web Quorvane::web)
   endif()
-  add_executable(${target} ${ARGN})
+  # A sketch (.ino files, LIBRARIES) is made and linked as quorvane_add_sketch does.
+  quorvane_sketch_sources(${target} sources libraries is_sketch ${ARGN})
+  add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${web})
+  if(is_sketch)
+    list(GET ARGN 0 main_source)
+    quorvane_sketch_link(${target} "${main_source}" ${libraries})
+  endif()
   # The WebAssembly inside the script (a page opened from the disk cannot fetch a .wasm beside
   # it); asyncify lets board_delay and panel_refresh sleep without blocking the page; each
   # instance its own memory, so that a scripted run starts the app anew.

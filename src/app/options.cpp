@@ -23,6 +23,9 @@ const char *const HELP_TEXT = R"(Options:
   --theme NAME              white-on-black (default), paper, oled-blue, lcd-green, black-on-white
   --timing FULL,FAST,PARTIAL
                             the refreshes' times in ms, each 0 to 60000 (default 2000,1000,300)
+  --pins NAME=PIN,...       the Arduino core's wiring: cs (5), dc (17), rst (16), busy (4),
+                            up (32), down (33), left (25), right (26), select (27), back (14),
+                            enc-a (34), enc-b (35); pins 0 to 255, each wired once
   --headless                no window: an emulated clock, driven by the script
   --script FILE             with --headless: the script of inputs, frames and checks
   --until MS                with --headless: end the run at MS (default: the script's end,
@@ -71,7 +74,46 @@ bool parse_timing(const char *text, std::uint32_t timing[3]) {
   return true;
 }
 
+// "NAME=PIN,…" over the default wiring: each name one of WIRE_NAMES, given once, each pin
+// 0 … MAX_PIN, and no pin wired twice in the result.
+bool parse_pins(const char *text, int pins[WIRE_COUNT], std::string *why) {
+  const app_options defaults;
+  int wired[WIRE_COUNT];
+  bool given[WIRE_COUNT] = {};
+  for (int w = 0; w < WIRE_COUNT; ++w) wired[w] = defaults.pins[w];
+  const std::string all = text;
+  if (all.empty()) return *why = "empty", false;
+  for (std::size_t start = 0; start <= all.size();) {
+    std::size_t comma = all.find(',', start);
+    if (comma == std::string::npos) comma = all.size();
+    const std::string item = all.substr(start, comma - start);
+    start = comma + 1;
+    const std::size_t equals = item.find('=');
+    if (equals == std::string::npos) return *why = "'" + item + "' is not NAME=PIN", false;
+    const std::string name = item.substr(0, equals);
+    int w = 0;
+    while (w < WIRE_COUNT && name != WIRE_NAMES[w]) ++w;
+    if (w == WIRE_COUNT) return *why = "'" + name + "' is not a wire", false;
+    if (given[w]) return *why = name + " is given twice", false;
+    std::int64_t pin;
+    if (!parse_number(item.c_str() + equals + 1, 0, MAX_PIN, &pin))
+      return *why = "'" + item.substr(equals + 1) + "' is not a pin from 0 to 255", false;
+    given[w] = true, wired[w] = int(pin);
+  }
+  for (int a = 0; a < WIRE_COUNT; ++a)
+    for (int b = a + 1; b < WIRE_COUNT; ++b)
+      if (wired[a] == wired[b])
+        return *why = std::string("pin ") + std::to_string(wired[a]) + " is wired to both " +
+                      WIRE_NAMES[a] + " and " + WIRE_NAMES[b],
+               false;
+  for (int w = 0; w < WIRE_COUNT; ++w) pins[w] = wired[w];
+  return true;
+}
+
 } // namespace
+
+const char *const WIRE_NAMES[WIRE_COUNT] = {"cs",   "dc",    "rst",    "busy", "up",    "down",
+                                            "left", "right", "select", "back", "enc-a", "enc-b"};
 
 bool set_option(const char *name, const char *value, app_options *options, std::string *error) {
   std::int64_t n;
@@ -98,6 +140,13 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     if (!parse_number(value, 0, UINT32_MAX, &n))
       return bad_value(name, value, "a time in ms from 0 to 4294967295", error);
     options->until_ms = n;
+  } else if (std::strcmp(name, "pins") == 0) {
+    std::string why;
+    if (!parse_pins(value, options->pins, &why)) {
+      *error = std::string("--pins '") + value + "': " + why +
+               " (wires: cs, dc, rst, busy, up, down, left, right, select, back, enc-a, enc-b)";
+      return false;
+    }
   } else if (std::strcmp(name, "script") == 0) {
     if (!*value) return bad_value(name, value, "a file", error);
     options->script = value;
@@ -130,7 +179,7 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     std::string value;
     const bool known = name == "scale" || name == "pixel-gap" || name == "theme" ||
-                       name == "timing" || name == "until" || name == "script";
+                       name == "timing" || name == "until" || name == "script" || name == "pins";
     if (!known) {
       *message = "unknown option '" + arg + "' (see --help)";
       return options_bad;

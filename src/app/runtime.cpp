@@ -27,6 +27,8 @@ std::uint64_t stop_us = 0;                   // the run ends when the time moves
 int status = 0;
 std::uint64_t loops = 0;
 
+input_hook hook = nullptr;
+
 bool held[BUTTON_COUNT];
 int presses[BUTTON_COUNT];
 int steps = 0;
@@ -34,7 +36,17 @@ int steps = 0;
 constexpr std::int64_t NO_SCRIPT_UNTIL_MS = 60000;
 
 bool is_input(const script_event &e) {
-  return e.action <= action_turn;
+  return e.action <= action_turn || e.action == action_serial;
+}
+
+void tell(input_kind kind, int value, const std::string &text, std::uint64_t time_us) {
+  if (hook) hook(kind, value, text, time_us);
+}
+
+void take_turn(int n) {
+  // Saturating, so that an app that never reads the encoder cannot overflow it.
+  const std::int64_t sum = std::int64_t(steps) + n;
+  steps = int(std::max<std::int64_t>(-1000000000, std::min<std::int64_t>(1000000000, sum)));
 }
 
 void service() {
@@ -130,18 +142,26 @@ void advance_to(std::uint64_t target) {
     if (!is_input(e)) continue;
     if (std::uint64_t(e.time_ms) * 1000 > target || std::uint64_t(e.time_ms) * 1000 > stop_us)
       break;
+    const std::uint64_t at = std::uint64_t(e.time_ms) * 1000;
     switch (e.action) {
     case action_press:
-      if (!held[e.which]) held[e.which] = true, ++presses[e.which];
+      if (!held[e.which])
+        held[e.which] = true, ++presses[e.which], tell(input_pressed, e.which, "", at);
       break;
     case action_release:
+      if (held[e.which]) tell(input_released, e.which, "", at);
       held[e.which] = false;
       break;
     case action_tap:
       held[e.which] = false, ++presses[e.which];
+      tell(input_tapped, e.which, "", at);
+      break;
+    case action_serial:
+      tell(input_serial, 0, e.path, at);
       break;
     default:
-      input_turn(e.steps);
+      take_turn(e.steps);
+      tell(input_turned, e.steps, "", at);
       break;
     }
   }
@@ -219,19 +239,36 @@ void runtime_run() {
 }
 
 void input_press(button b) {
-  if (valid(b) && !held[b]) held[b] = true, ++presses[b];
+  if (valid(b) && !held[b]) held[b] = true, ++presses[b], tell(input_pressed, b, "", current_us());
 }
 void input_release(button b) {
+  if (valid(b) && held[b]) tell(input_released, b, "", current_us());
   if (valid(b)) held[b] = false;
 }
 void input_turn(int n) {
-  // Saturating, so that an app that never reads the encoder cannot overflow it.
-  const std::int64_t sum = std::int64_t(steps) + n;
-  steps = int(std::max<std::int64_t>(-1000000000, std::min<std::int64_t>(1000000000, sum)));
+  take_turn(n);
+  if (n != 0) tell(input_turned, n, "", current_us());
+}
+
+void input_serial_text(const std::string &bytes) {
+  if (!bytes.empty()) tell(input_serial, 0, bytes, current_us());
 }
 
 std::uint64_t runtime_now_us() {
   return current_us();
+}
+
+const app_options &runtime_options() {
+  return options;
+}
+
+void runtime_wait_us(std::uint64_t us) {
+  service();
+  pass(us);
+}
+
+void runtime_set_input_hook(input_hook h) {
+  hook = h;
 }
 
 void render_shown(std::uint8_t *rgba) {

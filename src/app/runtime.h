@@ -32,7 +32,28 @@ struct app_options {
   int pixel_gap = 0;          // --pixel-gap G, 0 … 4
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
+  int pins[12] = {5, 17, 16, 4, 32, 33, 25, 26, 27, 14, 34, 35}; // --pins NAME=PIN,… (by wire)
 };
+
+// The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's
+// lines, the six buttons (in the order of enum button) and the encoder's two.
+enum wire {
+  wire_cs,
+  wire_dc,
+  wire_rst,
+  wire_busy,
+  wire_up,
+  wire_down,
+  wire_left,
+  wire_right,
+  wire_select,
+  wire_back,
+  wire_enc_a,
+  wire_enc_b
+};
+constexpr int WIRE_COUNT = 12;
+constexpr int MAX_PIN = 255;
+extern const char *const WIRE_NAMES[WIRE_COUNT]; // "cs", "dc", …, "enc-a", "enc-b"
 
 enum options_result { options_run, options_help, options_bad };
 // Reads argv[1 …]. options_help: message is the --help text; options_bad: message is one line
@@ -80,10 +101,28 @@ void runtime_run();
 // The input, from a real window or page (the script drives it itself).
 void input_press(button b);
 void input_release(button b);
-void input_turn(int steps); // clockwise positive
+void input_turn(int steps);                       // clockwise positive
+void input_serial_text(const std::string &bytes); // the page's serial input box
 
 // The current time of the run, in microseconds (emulated, or the face's clock).
 std::uint64_t runtime_now_us();
+// The options the run was started with.
+const app_options &runtime_options();
+// Lets us microseconds pass, as board_delay does milliseconds (the script's events due are taken
+// on the way; a face with a clock of its own waits, servicing).
+void runtime_wait_us(std::uint64_t us);
+
+// ---- A layer over the runner functions (the Arduino core)
+// -----------------------------------------
+
+// Each input as it takes effect, with the run's time of it in µs: a script's event at its own
+// time (the clock has not always reached it yet), a window's or page's at once. value is the
+// button, or the steps of a turn; text is a serial line's bytes.
+enum input_kind { input_pressed, input_released, input_tapped, input_turned, input_serial };
+using input_hook = void (*)(input_kind kind, int value, const std::string &text,
+                            std::uint64_t time_us);
+// One hook at most; set before the run starts (the Arduino core sets it when it is linked in).
+void runtime_set_input_hook(input_hook hook);
 
 // ---- What the panel shows
 // ------------------------------------------------------------------------

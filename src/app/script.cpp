@@ -52,6 +52,41 @@ std::string lower_extension(const std::string &path) {
   return ext;
 }
 
+// A serial line's text: what follows the verb and its spaces, to the end of the line (trailing
+// spaces dropped), its escapes decoded. False for an escape not understood.
+bool serial_text(const std::string &line, std::string *text) {
+  std::size_t i = line.find("serial");
+  i += 6;
+  while (i < line.size() && is_space(line[i])) ++i;
+  std::size_t end = line.size();
+  while (end > i && is_space(line[end - 1])) --end;
+  text->clear();
+  for (; i < end; ++i) {
+    if (line[i] != '\\') {
+      *text += line[i];
+      continue;
+    }
+    if (++i == end) return false;
+    switch (line[i]) {
+    case 'n':
+      *text += '\n';
+      break;
+    case 'r':
+      *text += '\r';
+      break;
+    case 't':
+      *text += '\t';
+      break;
+    case '\\':
+      *text += '\\';
+      break;
+    default:
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 std::string folder_of(const std::string &path) {
@@ -117,6 +152,11 @@ bool parse_script(const std::string &text, const std::string &folder,
       if (verb == "expect" && ext != ".pbm")
         return fail("expect '" + words[2] + "' does not end in .pbm");
       event.path = words[2][0] == '/' ? words[2] : folder + words[2];
+    } else if (verb == "serial") {
+      event.action = action_serial;
+      if (!serial_text(line, &event.path))
+        return fail("serial takes text whose escapes are \\n, \\r, \\t or \\\\");
+      if (event.path.empty()) return fail("serial takes the text to send");
     } else if (verb == "end") {
       event.action = action_end;
       if (arguments != 0) return fail("end takes nothing after it");

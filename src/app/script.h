@@ -1,6 +1,8 @@
 // The headless run's script: one event a line, in ascending time, "#" starting a comment.
 //   500 press down | 650 release down | 700 tap select | 900 turn -2
 //   1000 frame menu.png | 1000 expect golden/menu.pbm | 5000 end
+//   1200 serial hello\n   (bytes for the Arduino core's Serial: the rest of the line, with the
+//                          escapes \n, \r, \t and \\)
 #pragma once
 
 #include "app/app.h"
@@ -16,7 +18,8 @@ enum script_action {
   action_turn,
   action_frame,
   action_expect,
-  action_end
+  action_end,
+  action_serial
 };
 
 struct script_event {
@@ -24,7 +27,8 @@ struct script_event {
   script_action action = action_end;
   button which = button_up; // press, release, tap
   int steps = 0;            // turn: clockwise positive
-  std::string path;         // frame, expect: relative paths already joined to the folder
+  std::string path;         // frame, expect: relative paths already joined to the folder;
+                            // serial: the bytes, escapes decoded
   int line = 0;             // where it was written, from 1
 };
 

@@ -1,6 +1,8 @@
 // The runners' options: one parser for the window, the headless run and the page's address.
 #include "app/runtime.h"
 
+#include "app/controller.h"
+
 #include <cstring>
 
 const theme THEMES[THEME_COUNT] = {
@@ -23,6 +25,12 @@ const char *const HELP_TEXT = R"(Options:
   --theme NAME              white-on-black (default), paper, oled-blue, lcd-green, black-on-white
   --timing FULL,FAST,PARTIAL
                             the refreshes' times in ms, each 0 to 60000 (default 2000,1000,300)
+  --controller NAME         the panel's controller, emulated byte by byte: ssd1680, ssd1681,
+                            ssd1683, uc8176 (and the OLED controllers); the refreshes go
+                            through our driver for it (default: none, the plane is shown)
+  --panel-turns T           with --controller: the glass is the display turned T quarter
+                            turns clockwise, 0 to 3 (default 0)
+  --bus-trace FILE          with --controller: every bus operation, one a line, into FILE
   --pins NAME=PIN,...       the Arduino core's wiring: cs (5), dc (17), rst (16), busy (4),
                             up (32), down (33), left (25), right (26), select (27), back (14),
                             enc-a (34), enc-b (35); pins 0 to 255, each wired once
@@ -35,7 +43,7 @@ const char *const HELP_TEXT = R"(Options:
 Keys in the window: arrows up/down/left/right, Enter or Space select, Escape or Backspace
 back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png.
 Exit status: 0 done; 1 a frame differed from its golden file, a file could not be written or
-read, or no display; 2 a bad option or script line.
+read, a controller's fault (headless), or no display; 2 a bad option or script line.
 )";
 
 // A whole number from low to high, digits only.
@@ -136,6 +144,22 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     if (!parse_timing(value, options->timing_ms))
       return bad_value(name, value, "three times in ms from 0 to 60000, as FULL,FAST,PARTIAL",
                        error);
+  } else if (std::strcmp(name, "controller") == 0) {
+    const controller_model *c = find_controller(value);
+    if (!c) {
+      std::string names;
+      for (int k = 0; k < CONTROLLER_COUNT; ++k)
+        names += std::string(k ? ", " : "") + CONTROLLERS[k]->name;
+      return bad_value(name, value, ("a controller (" + names + ")").c_str(), error);
+    }
+    options->controller = c;
+  } else if (std::strcmp(name, "panel-turns") == 0) {
+    if (!parse_number(value, 0, 3, &n))
+      return bad_value(name, value, "a whole number from 0 to 3", error);
+    options->panel_turns = int(n);
+  } else if (std::strcmp(name, "bus-trace") == 0) {
+    if (!*value) return bad_value(name, value, "a file", error);
+    options->bus_trace = value;
   } else if (std::strcmp(name, "until") == 0) {
     if (!parse_number(value, 0, UINT32_MAX, &n))
       return bad_value(name, value, "a time in ms from 0 to 4294967295", error);
@@ -179,7 +203,8 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     std::string value;
     const bool known = name == "scale" || name == "pixel-gap" || name == "theme" ||
-                       name == "timing" || name == "until" || name == "script" || name == "pins";
+                       name == "timing" || name == "until" || name == "script" ||
+                       name == "controller" || name == "panel-turns" || name == "bus-trace" || name == "pins";
     if (!known) {
       *message = "unknown option '" + arg + "' (see --help)";
       return options_bad;
@@ -202,6 +227,11 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
   if (!options->headless && (!options->script.empty() || options->until_ms >= 0)) {
     *message = std::string(options->script.empty() ? "--until" : "--script") +
                " needs --headless (see --help)";
+    return options_bad;
+  }
+  if (!options->controller && (options->panel_turns != 0 || !options->bus_trace.empty())) {
+    *message = std::string(options->bus_trace.empty() ? "--panel-turns" : "--bus-trace") +
+               " needs --controller (see --help)";
     return options_bad;
   }
   return options_run;

@@ -39,3 +39,6 @@ std::uint64_t panel_key(std::uint64_t now_us);
 // The colour of an unlit pixel carrying residue r in a theme, per channel: U + (L − U)·r/8,
 // rounded toward zero.
 std::uint8_t residue_channel(std::uint8_t lit, std::uint8_t unlit, int r);
+// The colour of a lit OLED pixel at brightness 0 … 255, per channel: a quarter of the way from U
+// to L at 0, all of it at 255, U + (L − U)·(255 + 3·level)/1020 rounded toward zero.
+std::uint8_t brightness_channel(std::uint8_t lit, std::uint8_t unlit, int level);

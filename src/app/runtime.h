@@ -24,6 +24,8 @@ const theme *find_theme(const char *name); // nullptr when there is none of that
 // ---- Options, the same for every runner
 // ----------------------------------------------------------
 
+struct controller_model;
+
 struct app_options {
   bool headless = false;
   std::string script;         // --script FILE; empty: none
@@ -33,6 +35,10 @@ struct app_options {
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
   int pins[12] = {5, 17, 16, 4, 32, 33, 25, 26, 27, 14, 34, 35}; // --pins NAME=PIN,… (by wire)
+  const controller_model *controller = nullptr;   // --controller NAME; nullptr: none
+  int panel_turns = 0;                            // --panel-turns T, 0 … 3
+  std::string bus_trace;                          // --bus-trace FILE; empty: none
+  std::string name = "app";                       // the program's name, before its fault lines
 };
 
 // The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's
@@ -106,11 +112,14 @@ void input_serial_text(const std::string &bytes); // the page's serial input box
 
 // The current time of the run, in microseconds (emulated, or the face's clock).
 std::uint64_t runtime_now_us();
+// A runner call's share of the face: its events taken, what it shows brought up to date.
+void runtime_service();
+// us pass: the emulated clock moves (taking the script's events due), a real one is waited on.
+void runtime_pass_us(std::uint64_t us);
+// Whether the run is on the emulated clock.
+bool runtime_emulated();
 // The options the run was started with.
 const app_options &runtime_options();
-// Lets us microseconds pass, as board_delay does milliseconds (the script's events due are taken
-// on the way; a face with a clock of its own waits, servicing).
-void runtime_wait_us(std::uint64_t us);
 
 // ---- A layer over the runner functions (the Arduino core)
 // -----------------------------------------

@@ -6,24 +6,16 @@ SPIClass SPI;
 
 namespace {
 
-std::uint64_t owed_ns = 0; // the bus's time not yet let pass, below a microsecond
-
 std::uint8_t reversed(std::uint8_t b) {
   b = std::uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
   b = std::uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
   return std::uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
-// One byte on the wire: the controller takes it while its chip select is low.
+// One byte on the wire: the controller takes it while its chip select is low (and the bus
+// passes its time); a byte with the chip deselected reaches nobody.
 void send(const SPISettings &settings, std::uint8_t byte) {
-  const std::uint32_t clock = settings.clock ? settings.clock : 1;
-  owed_ns += 8000000000ull / clock;
-  if (owed_ns >= 1000) {
-    arduino_wait_us(owed_ns / 1000);
-    owed_ns %= 1000;
-  } else {
-    arduino_tick();
-  }
+  arduino_tick();
   if (arduino_line_high(wire_cs)) return;
   arduino_bus_spi(arduino_line_high(wire_dc),
                   settings.bit_order == LSBFIRST ? reversed(byte) : byte);

@@ -2,8 +2,8 @@
 // controller only while the panel's chip-select pin (--pins cs) is LOW, with the level its
 // data/command pin (dc) has at that moment (LOW: a command or its parameters, HIGH: data); with
 // LSBFIRST each byte's bits are reversed on the wire, as the controller then receives them.
-// The panels' MISO is not wired: every byte read back is 0xFF. Each byte takes the bus's time at
-// the settings' clock (8 bits a byte).
+// The panels' MISO is not wired: every byte read back is 0xFF. Each byte takes the emulated
+// bus's time (1 µs, whatever the settings' clock).
 #pragma once
 
 #include "Arduino.h"

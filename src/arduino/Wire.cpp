@@ -28,9 +28,7 @@ uint8_t TwoWire::endTransmission(bool stop) {
   (void)stop;
   if (!transmitting) return 4;
   transmitting = false;
-  // START, the address and each byte: nine clocks each (eight bits and the acknowledge).
-  const std::uint64_t bits = 9ull * (length + 1) + 2;
-  arduino_wait_us((bits * 1000000 + clock - 1) / clock);
+  arduino_tick();
   return arduino_bus_i2c(address, buffer, length) ? 0 : 2;
 }
 

@@ -131,7 +131,8 @@ void arduino_take_edges() {
 }
 
 void arduino_tick() {
-  board_millis(); // services the window; 1 µs on the emulated clock
+  runtime_service();
+  if (runtime_emulated()) runtime_pass_us(1);
   arduino_take_edges();
 }
 
@@ -146,7 +147,8 @@ void arduino_wait_us(std::uint64_t us) {
     std::uint64_t step_end = std::min(target, (now / 1000 + 1) * 1000);
     if (!edges.empty() && edges.front().time_us > now)
       step_end = std::min(step_end, edges.front().time_us);
-    runtime_wait_us(step_end - now);
+    runtime_service();
+    runtime_pass_us(step_end - now);
   }
 }
 

@@ -39,6 +39,9 @@ struct app_options {
   int panel_turns = 0;                            // --panel-turns T, 0 … 3
   std::string bus_trace;                          // --bus-trace FILE; empty: none
   std::string name = "app";                       // the program's name, before its fault lines
+  std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
+  bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
 };
 
 // The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's

@@ -25,6 +25,11 @@ public:
   size_t write(uint8_t byte) override;
   size_t write(const uint8_t *buffer, size_t size) override;
   using Print::write;
+  // An integer literal is a byte (0x00 is no null pointer here).
+  size_t write(int n) { return write(uint8_t(n)); }
+  size_t write(unsigned int n) { return write(uint8_t(n)); }
+  size_t write(long n) { return write(uint8_t(n)); }
+  size_t write(unsigned long n) { return write(uint8_t(n)); }
   // A serial port always connected, as a USB one with its monitor open.
   explicit operator bool() const { return true; }
 };

@@ -29,6 +29,11 @@ public:
   size_t write(uint8_t byte) override;
   size_t write(const uint8_t *bytes, size_t n) override;
   using Print::write;
+  // An integer literal is a byte (0x00 is no null pointer here).
+  size_t write(int n) { return write(uint8_t(n)); }
+  size_t write(unsigned int n) { return write(uint8_t(n)); }
+  size_t write(long n) { return write(uint8_t(n)); }
+  size_t write(unsigned long n) { return write(uint8_t(n)); }
   int available() override { return 0; }
   int read() override { return -1; }
   int peek() override { return -1; }

@@ -304,8 +304,29 @@ def items_of(tokens):
 
 
 def default_spans(tokens, item):
-    """The (start, end) offsets of each "= value" in the definition's parameter list."""
-    spans, depth, k = [], 0, item.open + 1
+    """The (start, end) offsets of each "= value" in the definition's parameter list, and of each
+    default of its template parameters."""
+    spans = []
+    if tokens[item.first].text == "template" and tokens[item.first + 1].text == "<":
+        angle, k = 0, item.first + 1
+        while k < item.name:
+            t = tokens[k].text
+            angle += {"<": 1, ">": -1, ">>": -2, "(": 1, ")": -1}.get(t, 0)
+            if angle <= 0:
+                break
+            if t == "=" and angle == 1:
+                j, d = k + 1, 0
+                while j < item.name:
+                    u = tokens[j].text
+                    d += {"<": 1, ">": -1, ">>": -2, "(": 1, ")": -1}.get(u, 0)
+                    if d < 0 or (u == "," and d == 0):
+                        break
+                    j += 1
+                spans.append((tokens[k].start, tokens[j - 1].end))
+                k = j
+                continue
+            k += 1
+    depth, k = 0, item.open + 1
     while k < item.close:
         t = tokens[k].text
         if t in ("(", "[", "{"):

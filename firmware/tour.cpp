@@ -14,7 +14,10 @@
 #include "draw/triangle.h"
 #include "fonts/fixed_6x13.h"
 #include "fonts/spleen_8x16.h"
+#include "panels/sh1106.h"
+#include "panels/ssd1306.h"
 #include "scene.h"
+#include "tour_bus.h"
 
 #include <climits>
 #include <cstddef>
@@ -109,6 +112,49 @@ void show_transfer(panel_format f) {
     }
   }
   show_digest(hash, total);
+}
+
+// One of our OLED drivers' functions, each over the tour's hashing bus.
+struct oled_driver {
+  bool (*begin)(const oled_setup &);
+  bool (*write_plane)();
+  bool (*write_region)(int, int, int, int);
+  bool (*contrast)(std::uint8_t);
+  bool (*invert)(bool);
+  bool (*flip)(bool);
+  bool (*sleep)();
+  bool (*wake)();
+};
+constexpr oled_driver SSD1306_DRIVER = {ssd1306_begin,    ssd1306_write_plane, ssd1306_write_region,
+                                        ssd1306_contrast, ssd1306_invert,      ssd1306_flip,
+                                        ssd1306_sleep,    ssd1306_wake};
+constexpr oled_driver SH1106_DRIVER = {sh1106_begin,    sh1106_write_plane, sh1106_write_region,
+                                       sh1106_contrast, sh1106_invert,      sh1106_flip,
+                                       sh1106_sleep,    sh1106_wake};
+
+// The scene through an OLED driver: begin, the whole plane, regions (one at the corner, one
+// across the display, one empty), contrast, invert, flip, sleep and wake; the plane then shows
+// the digest of every byte sent. The glass is the display upright or on its side (a turn more
+// for half_turn); on a display that is no OLED's glass begin refuses and sends nothing.
+void show_oled(const oled_driver &d, oled_wires wires, bool half_turn) {
+  draw_scene();
+  oled_setup setup;
+  setup.wires = wires;
+  setup.rows = V_WIDTH == 128 ? V_HEIGHT : V_WIDTH;
+  setup.quarter_turns = (V_WIDTH == 128 ? 0 : 1) + (half_turn ? 2 : 0);
+  tour_bus_start();
+  if (d.begin(setup)) {
+    d.write_plane();
+    d.write_region(V_WIDTH - 5, V_HEIGHT - 9, 20, 20);
+    d.write_region(-7, 13, INT_MAX, 17);
+    d.write_region(3, 3, 0, 5);
+    d.contrast(0x42);
+    d.invert(true);
+    d.flip(true);
+    d.sleep();
+    d.wake();
+  }
+  show_digest(tour_bus_hash(), tour_bus_bytes());
 }
 
 // A five-pointed star in one stroke (its middle winds twice), a chart line, a polygon with
@@ -394,6 +440,11 @@ const step steps[] = {
      [] {
        show_region({rows_msb_first, 0, false}, 0, 0, 8, 100, 99);
      }},
+    // Our OLED drivers' byte streams, over I2C and SPI, upright and turned half way.
+    {"oled_ssd1306_i2c", DARK, [] { show_oled(SSD1306_DRIVER, oled_i2c, false); }},
+    {"oled_ssd1306_spi_turned", DARK, [] { show_oled(SSD1306_DRIVER, oled_spi, true); }},
+    {"oled_sh1106_i2c_turned", DARK, [] { show_oled(SH1106_DRIVER, oled_i2c, true); }},
+    {"oled_sh1106_spi", DARK, [] { show_oled(SH1106_DRIVER, oled_spi, false); }},
 };
 
 void prepare(background under) {

@@ -2,7 +2,7 @@
 // the models. Built once for each glass and mounting (128 × 64, 128 × 32 and both turned a
 // quarter), with the core's services to the models stood in for here: the faults and the trace
 // collected, the glass kept, the bus functions routed to the model under test.
-#include "app/ssd1306.h"
+#include "app/ssd1306_controller.h"
 #include "display/bit_buffer.h"
 #include "display/transfer.h"
 #include "panels/sh1106.h"
@@ -41,6 +41,10 @@ void controller_trace(const std::string &text) {
 }
 bool controller_tracing() {
   return true;
+}
+void controller_pattern(std::uint8_t *ram, std::size_t n, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  for (std::size_t k = 0; k < n; ++k) ram[k] = std::uint8_t(random() >> 24);
 }
 void glass_show(const std::uint8_t *picture, int brightness, bool off) {
   std::memcpy(glass, picture, sizeof glass);
@@ -201,7 +205,7 @@ TEST(OledModel, ResetRestoresTheRegistersAndKeepsTheRam) {
   spi({0x8D, 0x14});
   if (ROWS == 32) spi({0xA8, 0x1F, 0xDA, 0x02}); // the reset's are a 64-row module's
   EXPECT_FALSE(glass_off);
-  EXPECT_EQ(glass_brightness, (255 + 3 * 0x7F + 2) / 4); // contrast 0x7F
+  EXPECT_EQ(glass_brightness, 0x7F); // the contrast after a reset
   // A0 and C0 after the reset, not inverted, start line and offset 0: the RAM written upright
   // shows upside down, its columns where they were (the SSD1306 remaps as the RAM is written).
   EXPECT_EQ(glass_picture(0, ROWS - 8, 3, 8), "\n"
@@ -228,14 +232,14 @@ TEST(OledModel, ContrastAllLitInverseAndOff) {
     bool off;
     int lit;
   } cases[] = {
-      {{0x81, 0x00}, 64, false, 3}, // a quarter of the way at contrast 0
-      {{0x81, 0xFF}, 255, false, 3},
-      {{0x81, 0x7F}, 159, false, 3},
-      {{0xA7}, 159, false, 128 * ROWS - 3},
-      {{0xA5}, 159, false, 128 * ROWS}, // every pixel, inverse or not
-      {{0xA4, 0xA6}, 159, false, 3},
-      {{0xAE}, 159, true, 0},
-      {{0xAF}, 159, false, 3}, // the RAM kept
+      {{0x81, 0x00}, 0x00, false, 3}, // the contrast is the glass's brightness
+      {{0x81, 0xFF}, 0xFF, false, 3},
+      {{0x81, 0x7F}, 0x7F, false, 3},
+      {{0xA7}, 0x7F, false, 128 * ROWS - 3},
+      {{0xA5}, 0x7F, false, 128 * ROWS}, // every pixel, inverse or not
+      {{0xA4, 0xA6}, 0x7F, false, 3},
+      {{0xAE}, 0x7F, true, 0},
+      {{0xAF}, 0x7F, false, 3}, // the RAM kept
   };
   for (const auto &c : cases) {
     for (std::uint8_t b : c.commands) model->spi_byte(false, b);
@@ -450,7 +454,7 @@ TEST(OledModel, I2cControlBytesAndParametersAcrossTransfers) {
   EXPECT_TRUE(i2c({0x00, 0xA7 - 1, 0x20}));   // Co clear, commands: A6, then 20 waits
   EXPECT_TRUE(i2c({0x00, 0x02}));             // page mode again
   EXPECT_TRUE(i2c({}));                       // an address probe
-  EXPECT_EQ(glass_brightness, (255 + 3 * 0x20 + 2) / 4);
+  EXPECT_EQ(glass_brightness, 0x20);
   EXPECT_EQ(glass_picture(0, 24, 6, 8), "\n"
                                         ".#....\n"
                                         ".#....\n"
@@ -486,8 +490,8 @@ TEST(OledModel, I2cAddressIsTheOptions) {
 TEST(OledModel, Sh1106ColumnOffsetAndItsIgnoredCommands) {
   if (ROWS != 64) GTEST_SKIP() << "the SH1106 drives 64 rows";
   power_on(SH1106_CONTROLLER);
-  EXPECT_EQ(glass_brightness, (255 + 3 * 0x80 + 2) / 4); // contrast 0x80 after a reset
-  spi({0xA1, 0xC8, 0xAF}); // the DC-DC converter is on after a reset: no fault
+  EXPECT_EQ(glass_brightness, 0x80); // the contrast after a reset
+  spi({0xA1, 0xC8, 0xAF});           // the DC-DC converter is on after a reset: no fault
   EXPECT_TRUE(faults.empty());
   for (int p = 0; p < 8; ++p) {
     spi({std::uint8_t(0xB0 | p), 0x00, 0x10});
@@ -692,8 +696,8 @@ TEST_P(OledDriver, ShowsThePlaneWholeAndInRegions) {
   EXPECT_EQ(glass_copy(), plane_copy());
 
   // Contrast, invert, flip, sleep and wake.
-  ASSERT_TRUE(d.contrast(0));
-  EXPECT_EQ(glass_brightness, 64);
+  ASSERT_TRUE(d.contrast(0x11));
+  EXPECT_EQ(glass_brightness, 0x11);
   ASSERT_TRUE(d.invert(true));
   EXPECT_EQ(glass_lit(), 128 * ROWS - lit_count());
   ASSERT_TRUE(d.invert(false));

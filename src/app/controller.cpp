@@ -12,10 +12,11 @@
 #include <vector>
 
 extern const controller_model SSD1680_CONTROLLER, SSD1681_CONTROLLER, SSD1683_CONTROLLER,
-    UC8176_CONTROLLER;
+    UC8176_CONTROLLER, SSD1306_CONTROLLER, SH1106_CONTROLLER;
 
 const controller_model *const CONTROLLERS[] = {&SSD1680_CONTROLLER, &SSD1681_CONTROLLER,
-                                               &SSD1683_CONTROLLER, &UC8176_CONTROLLER};
+                                               &SSD1683_CONTROLLER, &UC8176_CONTROLLER,
+                                               &SSD1306_CONTROLLER, &SH1106_CONTROLLER};
 const int CONTROLLER_COUNT = int(sizeof CONTROLLERS / sizeof CONTROLLERS[0]);
 
 const controller_model *find_controller(const char *name) {

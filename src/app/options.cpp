@@ -2,6 +2,7 @@
 #include "app/runtime.h"
 
 #include "app/controller.h"
+#include "app/ssd1306_controller.h"
 
 #include <cstring>
 
@@ -26,11 +27,18 @@ const char *const HELP_TEXT = R"(Options:
   --timing FULL,FAST,PARTIAL
                             the refreshes' times in ms, each 0 to 60000 (default 2000,1000,300)
   --controller NAME         the panel's controller, emulated byte by byte: ssd1680, ssd1681,
-                            ssd1683, uc8176 (and the OLED controllers); the refreshes go
-                            through our driver for it (default: none, the plane is shown)
+                            ssd1683, uc8176, ssd1306, sh1106 (OLED: the theme oled-blue unless
+                            --theme says); the refreshes go through our driver for it
+                            (default: none, the plane is shown)
   --panel-turns T           with --controller: the glass is the display turned T quarter
                             turns clockwise, 0 to 3 (default 0)
   --bus-trace FILE          with --controller: every bus operation, one a line, into FILE
+  --i2c-address A           with an OLED --controller (ssd1306, sh1106): the module's I2C
+                            address, 0x3C (default) or 0x3D
+  --oled-vcc SUPPLY         with an OLED --controller: pump (default: the module's charge pump
+                            or DC-DC converter makes the panel's supply) or external
+  --panel MODEL             without --controller: epaper (default: flashes and ghosts) or
+                            instant (every refresh at once, no flash, no ghosts)
   --pins NAME=PIN,...       the Arduino core's wiring: cs (5), dc (17), rst (16), busy (4),
                             up (32), down (33), left (25), right (26), select (27), back (14),
                             enc-a (34), enc-b (35); pins 0 to 255, each wired once
@@ -140,6 +148,7 @@ bool set_option(const char *name, const char *value, app_options *options, std::
                        "a theme (white-on-black, paper, oled-blue, lcd-green, black-on-white)",
                        error);
     options->look = look;
+    options->theme_given = true;
   } else if (std::strcmp(name, "timing") == 0) {
     if (!parse_timing(value, options->timing_ms))
       return bad_value(name, value, "three times in ms from 0 to 60000, as FULL,FAST,PARTIAL",
@@ -153,6 +162,8 @@ bool set_option(const char *name, const char *value, app_options *options, std::
       return bad_value(name, value, ("a controller (" + names + ")").c_str(), error);
     }
     options->controller = c;
+    // An OLED module looks like one unless a theme was asked for.
+    if (oled_controller(c) && !options->theme_given) options->look = find_theme("oled-blue");
   } else if (std::strcmp(name, "panel-turns") == 0) {
     if (!parse_number(value, 0, 3, &n))
       return bad_value(name, value, "a whole number from 0 to 3", error);
@@ -160,6 +171,21 @@ bool set_option(const char *name, const char *value, app_options *options, std::
   } else if (std::strcmp(name, "bus-trace") == 0) {
     if (!*value) return bad_value(name, value, "a file", error);
     options->bus_trace = value;
+  } else if (std::strcmp(name, "i2c-address") == 0) {
+    if (std::strcmp(value, "0x3C") == 0 || std::strcmp(value, "0x3c") == 0)
+      options->i2c_address = 0x3C;
+    else if (std::strcmp(value, "0x3D") == 0 || std::strcmp(value, "0x3d") == 0)
+      options->i2c_address = 0x3D;
+    else
+      return bad_value(name, value, "an OLED module's address, 0x3C or 0x3D", error);
+  } else if (std::strcmp(name, "oled-vcc") == 0) {
+    if (std::strcmp(value, "external") != 0 && std::strcmp(value, "pump") != 0)
+      return bad_value(name, value, "pump or external", error);
+    options->oled_vcc_external = std::strcmp(value, "external") == 0;
+  } else if (std::strcmp(name, "panel") == 0) {
+    if (std::strcmp(value, "instant") != 0 && std::strcmp(value, "epaper") != 0)
+      return bad_value(name, value, "epaper or instant", error);
+    options->panel_instant = std::strcmp(value, "instant") == 0;
   } else if (std::strcmp(name, "until") == 0) {
     if (!parse_number(value, 0, UINT32_MAX, &n))
       return bad_value(name, value, "a time in ms from 0 to 4294967295", error);
@@ -204,7 +230,9 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
     std::string value;
     const bool known = name == "scale" || name == "pixel-gap" || name == "theme" ||
                        name == "timing" || name == "until" || name == "script" ||
-                       name == "controller" || name == "panel-turns" || name == "bus-trace" || name == "pins";
+                       name == "controller" || name == "panel-turns" || name == "bus-trace" ||
+                       name == "i2c-address" || name == "oled-vcc" || name == "panel" ||
+                       name == "pins";
     if (!known) {
       *message = "unknown option '" + arg + "' (see --help)";
       return options_bad;
@@ -232,6 +260,17 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
   if (!options->controller && (options->panel_turns != 0 || !options->bus_trace.empty())) {
     *message = std::string(options->bus_trace.empty() ? "--panel-turns" : "--bus-trace") +
                " needs --controller (see --help)";
+    return options_bad;
+  }
+  if (!oled_controller(options->controller) &&
+      (options->i2c_address != 0x3C || options->oled_vcc_external)) {
+    *message = std::string(options->oled_vcc_external ? "--oled-vcc" : "--i2c-address") +
+               " needs an OLED --controller, ssd1306 or sh1106 (see --help)";
+    return options_bad;
+  }
+  if (options->controller && options->panel_instant) {
+    *message = "--panel instant is for a run without --controller: the controller's glass is "
+               "the panel (see --help)";
     return options_bad;
   }
   return options_run;

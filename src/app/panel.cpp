@@ -18,6 +18,7 @@ bool masked = false;
 // An OLED glass (glass_show): lit pixels at this brightness, 0 … 255; -1 for e-paper.
 int brightness = -1;
 std::uint32_t timing[3]; // the refreshes' times in ms, by refresh_mode: set by panel_reset
+bool instant = false;    // --panel instant: every refresh at once, no flash, no ghosts
 refresh_counts counts;
 std::uint64_t generation = 0; // refreshes begun
 
@@ -114,6 +115,10 @@ void panel_reset(const std::uint32_t timing_ms[3]) {
   brightness = -1;
 }
 
+void panel_set_instant(bool on) {
+  instant = on;
+}
+
 namespace {
 
 // A refresh of mode over a to picture, driving the pixels of mask (nullptr: all of a).
@@ -122,7 +127,7 @@ std::uint64_t start_refresh(refresh_mode m, const panel_area &a, std::uint64_t t
   settle(t0_us);
   active = true;
   mode = m, area = a, start_us = t0_us;
-  length_us = std::uint64_t(timing[m]) * 1000;
+  length_us = instant ? 0 : std::uint64_t(timing[m]) * 1000;
   phases = m == refresh_full ? 4 : m == refresh_fast ? 2 : 1;
   phase_ms = timing[m] / std::uint32_t(phases);
   std::memcpy(shown_before, shown, sizeof shown);
@@ -144,7 +149,7 @@ std::uint64_t start_refresh(refresh_mode m, const panel_area &a, std::uint64_t t
         if (masked && !bit_at(driven, x, y)) continue;
         const bool was = bit_at(shown, x, y), now = bit_at(drawn, x, y);
         std::uint8_t &r = residue[std::size_t(y) * V_WIDTH + x];
-        if (was && !now && r < 3) ++r;
+        if (was && !now && r < 3 && !instant) ++r;
         set_bit(shown, x, y, now);
       }
   }

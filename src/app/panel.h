@@ -18,6 +18,10 @@ bool panel_clip(int x, int y, int w, int h, panel_area *out);
 // All unlit, no residue, no refresh so far; refreshes take timing_ms (by refresh_mode).
 void panel_reset(const std::uint32_t timing_ms[3]);
 
+// With on, every refresh from now takes no time, shows no phases and leaves no residue
+// (--panel instant: an LCD or OLED without a controller); panel_reset does not change it.
+void panel_set_instant(bool on);
+
 // Starts a refresh of mode over area at t0 with the plane as it is now; returns the time it
 // takes (µs), which the caller lets pass before the app goes on. A refresh still in progress
 // is finished first: its time must be over.

@@ -208,6 +208,7 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   events.clear();
   for (int b = 0; b < BUTTON_COUNT; ++b) held[b] = false, presses[b] = 0;
   panel_reset(o.timing_ms);
+  panel_set_instant(o.panel_instant);
   clear_bit_buffer();
   if (!controller_start(o, error)) return false;
 

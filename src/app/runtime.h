@@ -42,6 +42,7 @@ struct app_options {
   std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
   bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
   bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
+  bool theme_given = false;        // --theme was set: a controller does not choose the looks
 };
 
 // The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's

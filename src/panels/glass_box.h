@@ -19,10 +19,10 @@ inline int glass_box_gates(int quarter_turns) {
   return quarter_turns & 1 ? V_WIDTH : V_HEIGHT;
 }
 
-// The plane's region x … x + w − 1, y … y + h − 1, clipped to the display, as the glass box that
-// holds it (transfer.h's turns), widened to whole bytes along the sources; false when empty.
-// Safe for every int.
-inline bool plane_to_glass_box(int quarter_turns, int x, int y, int w, int h, glass_box *box) {
+// The plane's region x … x + w − 1, y … y + h − 1, clipped to the display, as the glass's
+// sources u0 … u1 − 1 and gates v0 … v1 − 1 that hold it (transfer.h's turns), not widened;
+// false when empty. Safe for every int.
+inline bool plane_to_glass(int quarter_turns, int x, int y, int w, int h, glass_box *box) {
   if (w <= 0 || h <= 0) return false;
   std::int64_t x0 = x, y0 = y, x1 = std::int64_t(x) + w, y1 = std::int64_t(y) + h;
   if (x0 < 0) x0 = 0;
@@ -45,10 +45,16 @@ inline bool plane_to_glass_box(int quarter_turns, int x, int y, int w, int h, gl
     u0 = y0, u1 = y1, v0 = V_WIDTH - x1, v1 = V_WIDTH - x0;
     break;
   }
-  const std::int64_t sources = glass_box_sources(quarter_turns);
-  u0 = u0 / 8 * 8;
-  u1 = (u1 + 7) / 8 * 8;
-  if (u1 > sources) u1 = sources;
   box->u0 = int(u0), box->u1 = int(u1), box->v0 = int(v0), box->v1 = int(v1);
+  return true;
+}
+
+// The same box widened to whole bytes along the sources (the rows of an e-paper RAM).
+inline bool plane_to_glass_box(int quarter_turns, int x, int y, int w, int h, glass_box *box) {
+  if (!plane_to_glass(quarter_turns, x, y, w, h, box)) return false;
+  const int sources = glass_box_sources(quarter_turns);
+  box->u0 = box->u0 / 8 * 8;
+  box->u1 = (box->u1 + 7) / 8 * 8;
+  if (box->u1 > sources) box->u1 = sources;
   return true;
 }

@@ -3,6 +3,7 @@
 #include "app/bus.h"
 #include "display/bit_buffer.h"
 #include "display/transfer.h"
+#include "panels/glass_box.h"
 
 #include <cstring>
 
@@ -42,31 +43,8 @@ bool oled_fits(const oled_setup &setup) {
 }
 
 bool oled_region(const oled_setup &setup, int x, int y, int w, int h, oled_span *out) {
-  if (w <= 0 || h <= 0) return false;
-  std::int64_t x0 = x, y0 = y, x1 = std::int64_t(x) + w - 1, y1 = std::int64_t(y) + h - 1;
-  if (x0 < 0) x0 = 0;
-  if (y0 < 0) y0 = 0;
-  if (x1 > V_WIDTH - 1) x1 = V_WIDTH - 1;
-  if (y1 > V_HEIGHT - 1) y1 = V_HEIGHT - 1;
-  if (x0 > x1 || y0 > y1) return false;
-  // The glass's pixel (u, v) holds plane pixel (u, v) at 0 turns, (v, H − 1 − u) at 1,
-  // (W − 1 − u, H − 1 − v) at 2 and (W − 1 − v, u) at 3 (transfer.h).
-  int u0, u1, v0, v1;
-  switch (setup.quarter_turns & 3) {
-  case 0:
-    u0 = int(x0), u1 = int(x1), v0 = int(y0), v1 = int(y1);
-    break;
-  case 1:
-    u0 = V_HEIGHT - 1 - int(y1), u1 = V_HEIGHT - 1 - int(y0), v0 = int(x0), v1 = int(x1);
-    break;
-  case 2:
-    u0 = V_WIDTH - 1 - int(x1), u1 = V_WIDTH - 1 - int(x0);
-    v0 = V_HEIGHT - 1 - int(y1), v1 = V_HEIGHT - 1 - int(y0);
-    break;
-  default:
-    u0 = int(y0), u1 = int(y1), v0 = V_WIDTH - 1 - int(x1), v1 = V_WIDTH - 1 - int(x0);
-    break;
-  }
-  out->u0 = u0, out->u1 = u1, out->p0 = v0 / 8, out->p1 = v1 / 8;
+  glass_box box;
+  if (!plane_to_glass(setup.quarter_turns, x, y, w, h, &box)) return false;
+  out->u0 = box.u0, out->u1 = box.u1 - 1, out->p0 = box.v0 / 8, out->p1 = (box.v1 - 1) / 8;
   return true;
 }

@@ -2,7 +2,7 @@
 // parameters may come in later transfers), I2C's control bytes, the addressing modes, the RAM's
 // pages, the segment remap and the rows' mapping through COM pins, multiplex, offset and start
 // line, shown on the glass at once.
-#include "app/ssd1306.h"
+#include "app/ssd1306_controller.h"
 
 #include "app/runtime.h"
 #include "display/bit_buffer.h"
@@ -112,24 +112,6 @@ bool powered() {
   return s.pump || s.external_vcc;
 }
 
-// Plane pixel of glass pixel (u, v), as transfer.h turns the plane into the panel's memory.
-void plane_pixel(int u, int v, int *x, int *y) {
-  switch (s.turns & 3) {
-  case 0:
-    *x = u, *y = v;
-    break;
-  case 1:
-    *x = v, *y = V_HEIGHT - 1 - u;
-    break;
-  case 2:
-    *x = V_WIDTH - 1 - u, *y = V_HEIGHT - 1 - v;
-    break;
-  default:
-    *x = V_WIDTH - 1 - v, *y = u;
-    break;
-  }
-}
-
 void show() {
   s.changed = false;
   const bool dark = !s.on || !powered() || s.in_reset;
@@ -148,14 +130,14 @@ void show() {
           lit = !lit;
         if (!lit) continue;
         int x, y;
-        plane_pixel(u, v, &x, &y);
-        picture[std::size_t(y) * ROW_BYTES + unsigned(x) / 8] |= std::uint8_t(0x80u >> (x % 8));
+        glass_to_display(s.turns, u, v, &x, &y);
+        glass_put(picture, x, y, true);
       }
     }
   }
-  // Contrast 0 lights a pixel a quarter of the way from the unlit colour to the lit one, 255
-  // all the way.
-  glass_show(picture, (255 + 3 * s.contrast + 2) / 4, dark);
+  // The contrast is the glass's brightness: at 0 a lit pixel is a quarter of the way from the
+  // unlit colour to the lit one, at 255 all the way.
+  glass_show(picture, s.contrast, dark);
 }
 
 // ---- Reset and power -------------------------------------------------------------------------
@@ -176,14 +158,10 @@ void reset_registers() {
   s.changed = true;
 }
 
-// The RAM's fixed power-up pattern: xorshift from a fixed seed, the same on every run.
+// The RAM's fixed power-up pattern, a seed for each chip.
 void fill_noise() {
-  std::uint32_t x = s.kind == chip_ssd1306 ? 0x1306A5C3u : 0x1106C35Au;
-  for (int p = 0; p < PAGES; ++p)
-    for (int c = 0; c < MAX_COLUMNS; ++c) {
-      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-      s.ram[p][c] = std::uint8_t(x >> 11);
-    }
+  controller_pattern(&s.ram[0][0], sizeof s.ram,
+                     s.kind == chip_ssd1306 ? 0x1306A5C3u : 0x1106C35Au);
 }
 
 // The display on without its supply: the module stays dark.
@@ -287,10 +265,10 @@ const char *command_name(std::uint8_t b) {
     return "vertical scroll area";
   case 0xA4:
   case 0xA5:
-    return "entire display on";
+    return "entire display lit";
   case 0xA6:
   case 0xA7:
-    return "normal / inverse";
+    return "inverse";
   case 0xA8:
     return "multiplex ratio";
   case 0xAD:
@@ -327,6 +305,17 @@ void trace_command(std::uint8_t b, const std::uint8_t *p, int n, const char *com
   if (!controller_tracing()) return;
   std::string line = "cmd 0x" + hex(b) + " " + command_name(b);
   for (int i = 0; i < n; ++i) line += " " + hex(p[i]);
+  // What a command without parameters set, read back from the registers it changed.
+  if (b <= 0x1F || b == 0xEE)
+    line += ": column " + std::to_string(s.column);
+  else if (b >= 0x40 && b <= 0x7F)
+    line += " " + std::to_string(s.start_line);
+  else if (b >= 0xB0 && b <= 0xB7)
+    line += " " + std::to_string(s.page);
+  else if (b == 0xA0 || b == 0xA1 || b == 0xA4 || b == 0xA5 || b == 0xA6 || b == 0xA7)
+    line += b & 1 ? " on" : " off";
+  else if (b == 0xC0 || b == 0xC8)
+    line += b == 0xC8 ? ": from the last line" : ": from line 0";
   if (comment) line += std::string(": ") + comment;
   controller_trace(line);
 }
@@ -645,6 +634,10 @@ void driver_refresh(chip kind, const panel_area &area) {
 }
 
 } // namespace
+
+bool oled_controller(const controller_model *c) {
+  return c == &SSD1306_CONTROLLER || c == &SH1106_CONTROLLER;
+}
 
 int oled_glass_rows(const controller_model &model, int turns) {
   return glass_rows(&model == &SH1106_CONTROLLER ? chip_sh1106 : chip_ssd1306, turns);

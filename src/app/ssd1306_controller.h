@@ -12,3 +12,6 @@ extern const controller_model SH1106_CONTROLLER;  // "sh1106"
 // The glass's rows of a controller that the build's display, turned by turns, fits: 64 or 32
 // (SSD1306), 64 (SH1106); 0 when it fits none.
 int oled_glass_rows(const controller_model &model, int turns);
+
+// Whether c is one of these (nullptr is not).
+bool oled_controller(const controller_model *c);

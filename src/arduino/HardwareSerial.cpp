@@ -1,6 +1,7 @@
 #include "board.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "HardwareSerial.h"
 
@@ -35,13 +36,17 @@ void HardwareSerial::flush() {
   std::fflush(stdout);
 }
 
+// Each line reaches the output when it ends, as a serial monitor shows it, also into a pipe.
 size_t HardwareSerial::write(uint8_t byte) {
   arduino_tick();
   std::fputc(byte, stdout);
+  if (byte == '\n') std::fflush(stdout);
   return 1;
 }
 
 size_t HardwareSerial::write(const uint8_t *buffer, size_t size) {
   arduino_tick();
-  return std::fwrite(buffer, 1, size, stdout);
+  const size_t n = std::fwrite(buffer, 1, size, stdout);
+  if (std::memchr(buffer, '\n', size)) std::fflush(stdout);
+  return n;
 }

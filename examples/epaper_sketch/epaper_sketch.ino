@@ -77,6 +77,7 @@ void loop() {
     Serial.print(millis() - start);
     Serial.println(F(" ms"));
   }
+  delay(10); // nothing more to do now: the interrupts still count while it waits
 }
 
 void pollButton(int pin, bool &was_down, int step) {

@@ -142,9 +142,12 @@ void arduino_wait_us(std::uint64_t us) {
     arduino_take_edges();
     const std::uint64_t now = runtime_now_us();
     if (now >= target) break;
-    // In steps that end at each millisecond (where the script's input takes effect) and at each
-    // edge, so that every edge is taken at its own time.
-    std::uint64_t step_end = std::min(target, (now / 1000 + 1) * 1000);
+    // On the emulated clock in steps that end at each millisecond (where the script's input
+    // takes effect) and at each edge, so that every edge is taken at its own time. On a real
+    // clock the input comes as it comes, taken after the wait (a page tells a wait of more
+    // than a millisecond for the app at rest); edges already known still end a step.
+    std::uint64_t step_end =
+        runtime_emulated() ? std::min(target, (now / 1000 + 1) * 1000) : target;
     if (!edges.empty() && edges.front().time_us > now)
       step_end = std::min(step_end, edges.front().time_us);
     runtime_service();

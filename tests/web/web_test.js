@@ -1,7 +1,7 @@
 // The app's web page in headless Chromium against the same app's headless runner.
 //
 //   node web_test.js CHECK --page APP.html --app NATIVE_APP [--keys PLAN] [--script FILE]
-//                          [--chromium PATH]
+//                          [--options NAME=VALUE,...] [--chromium PATH]
 //
 // CHECK is one of:
 //   input    keys and wheel sent to the page change the canvas exactly as the same presses in a
@@ -32,7 +32,15 @@ function parseArguments(argv) {
 }
 const args = parseArguments(process.argv.slice(2));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-web-'));
-const pageUrl = (query) => `file://${path.resolve(args.page)}${query ? '?' + query : ''}`;
+// --options NAME=VALUE,…: options both runs take (the page in its address), as a sketch's
+// --controller.
+const EXTRA = args.options ? args.options.split(',').map((pair) => pair.split('=')) : [];
+const EXTRA_ARGS = EXTRA.flatMap(([name, value]) => [`--${name}`, value]);
+const EXTRA_QUERY = EXTRA.map(([name, value]) => `${name}=${encodeURIComponent(value)}`).join('&');
+const pageUrl = (query) => {
+  const all = [query, EXTRA_QUERY].filter((q) => q).join('&');
+  return `file://${path.resolve(args.page)}${all ? '?' + all : ''}`;
+};
 
 // The headless runner: runs the native app with this script text and these options; returns the
 // files it wrote (name → Buffer) and its output.
@@ -40,7 +48,7 @@ function headless(scriptText, options = []) {
   const folder = fs.mkdtempSync(path.join(work, 'run-'));
   const script = path.join(folder, 'run.script');
   fs.writeFileSync(script, scriptText);
-  const run = spawnSync(args.app, ['--headless', '--script', script, ...options], { encoding: 'utf8' });
+  const run = spawnSync(args.app, ['--headless', '--script', script, ...options, ...EXTRA_ARGS], { encoding: 'utf8' });
   if (run.status !== 0)
     throw new Error(`${args.app} --headless ${options.join(' ')}: status ${run.status}\n${run.stdout}${run.stderr}`);
   const files = {};

@@ -51,6 +51,14 @@ EM_JS(int, page_next_input, (int *value, double now_ms), {
   return event[0];
 });
 
+// The next text the page has for an Arduino sketch's Serial, into buffer (at most size bytes
+// with its 0); its length in bytes, or -1 when there is none.
+EM_JS(int, page_next_serial, (char *buffer, int size), {
+  const text = Module.pageNextSerial(size - 1);
+  if (text == = null || text == = undefined) return -1;
+  return stringToUTF8(text, buffer, size);
+});
+
 EM_JS(int, page_stopped, (), { return Module.pageStopped() ? 1 : 0; });
 
 // The app begins to sleep at now_ms (ms of the run): what the canvas shows is the panel as it
@@ -93,6 +101,9 @@ void page_service() {
       if (kind == 2 && value >= 0 && value < BUTTON_COUNT) input_release(button(value));
       if (kind == 3) input_turn(value);
     }
+    char text[1024];
+    for (int n; (n = page_next_serial(text, int(sizeof text))) >= 0;)
+      input_serial_text(std::string(text, std::size_t(n)));
   }
   const double now = emscripten_get_now();
   const bool yield = now - last_yield_ms >= YIELD_AFTER_MS;

@@ -10,6 +10,8 @@
 //   address  a bad option in the address shows its one line of error, and the defaults
 //   script   frames() of a scripted page (?script= and quorvane.script()) are byte for byte the
 //            headless runner's files for the same script
+//   serial   an Arduino sketch's Serial: the page's serial box and window.quorvane.serial in,
+//            its output shown on the page
 //   offline  the page alone in a folder opens with the network off and asks for nothing but itself
 //
 // Waiting is on the page's own signals (its first frame; quorvane.settled(): the app has taken
@@ -305,7 +307,30 @@ async function checkOffline(browser) {
   console.log(`page ${fs.statSync(copy).size} bytes; first frame ${firstFrameMs.toFixed(0)} ms after the page began loading`);
 }
 
-const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, script: checkScript, offline: checkOffline };
+// An Arduino sketch's Serial on the page: a line typed into the serial box and Enter, and one
+// given to window.quorvane.serial, reach the sketch; what it prints is shown below the box (the
+// serial echo sketch answers "> TEXT (LENGTH)" in upper case); Enter in the box is no select.
+async function checkSerial(browser) {
+  await openPage(browser, 'timing=0,0,0');
+  const shown = () => browser.evaluate(`document.getElementById('serial-out').textContent`);
+  const await_ = async (text, what) => {
+    for (let i = 0; i < 500 && !(await shown()).includes(text); ++i) await new Promise((r) => setTimeout(r, 20));
+    assert.ok((await shown()).includes(text), `${what}: the page shows ${JSON.stringify(await shown())}`);
+  };
+  await await_('ready', 'the sketch has started');
+  await browser.evaluate(`(() => { const box = document.getElementById('serial'); box.focus(); box.value = 'typed here'; })()`);
+  await key(browser, 'keyDown', KEYS.select);
+  await key(browser, 'keyUp', KEYS.select);
+  await await_('> TYPED HERE (10)', 'a line typed into the box');
+  assert.strictEqual(await browser.evaluate(`document.getElementById('serial').value`), '', 'the box is emptied');
+  assert.ok(!(await shown()).includes('select 1'), 'Enter in the box is not the select button');
+  await browser.evaluate(`window.quorvane.serial('two\\nlines\\n')`);
+  await await_('> LINES (5)', 'window.quorvane.serial');
+  assert.ok((await shown()).includes('> TWO (3)'), 'both lines');
+}
+
+const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, script: checkScript, offline: checkOffline,
+                 serial: checkSerial };
 
 (async () => {
   const check = CHECKS[args.check];

@@ -279,6 +279,9 @@ const app_options &runtime_options() {
 void runtime_set_input_hook(input_hook h) {
   hook = h;
 }
+bool runtime_input_hooked() {
+  return hook != nullptr;
+}
 
 void render_shown(std::uint8_t *rgba) {
   panel_render(rgba, options, current_us());

@@ -136,6 +136,7 @@ using input_hook = void (*)(input_kind kind, int value, const std::string &text,
                             std::uint64_t time_us);
 // One hook at most; set before the run starts (the Arduino core sets it when it is linked in).
 void runtime_set_input_hook(input_hook hook);
+bool runtime_input_hooked(); // whether one is set (the page then shows its serial box)
 
 // ---- What the panel shows
 // ------------------------------------------------------------------------

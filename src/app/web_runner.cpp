@@ -55,9 +55,12 @@ EM_JS(int, page_next_input, (int *value, double now_ms), {
 // with its 0); its length in bytes, or -1 when there is none.
 EM_JS(int, page_next_serial, (char *buffer, int size), {
   const text = Module.pageNextSerial(size - 1);
-  if (text == = null || text == = undefined) return -1;
+  if (text == null) return -1;
   return stringToUTF8(text, buffer, size);
 });
+
+// The program reads serial input (an Arduino sketch): the page shows its serial box.
+EM_JS(void, page_show_serial, (), { Module.pageShowSerial(); });
 
 EM_JS(int, page_stopped, (), { return Module.pageStopped() ? 1 : 0; });
 
@@ -183,6 +186,7 @@ int main(int argc, char **argv) {
     options.script = SCRIPT_NAME;
   }
   std::string error;
+  if (runtime_input_hooked()) page_show_serial();
   if (!runtime_start(options, face, &error)) {
     page_show_error(error.c_str());
     page_finished(2);

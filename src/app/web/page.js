@@ -89,6 +89,7 @@
         if (piece.length < text.length) state.serial.unshift(text.slice(piece.length));
         return piece;
       },
+      pageShowSerial: () => { serialBox.hidden = false; serialOut.hidden = false; },
       pageStopped: () => state.stopped,
       pageWaitBegun: (nowMs) => { ++state.waits; state.waitBegunMs = nowMs; checkSettled(); },
       pageKeepFile: (name, bytes) => { state.frames[name.replace(/^\.\//, '')] = toBase64(bytes); },

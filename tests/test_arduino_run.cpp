@@ -9,6 +9,7 @@
 
 #include "app/controller.h"
 #include "app/runtime.h"
+#include "app/script.h"
 
 #include "Arduino.h"
 #include "SPI.h"
@@ -211,6 +212,44 @@ TEST(ArduinoRun, SerialReadsTheScriptsLines) {
                                              "3", "3 x\\y", "250"};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(r.out.substr(0, 16), "7.250 ok\r\n600 ms");
+}
+
+TEST(ArduinoRun, AppFunctionsBesideThePins) {
+  int presses = -1, steps = 0;
+  const run_result r = run_sketch(
+      app_options(), "100 tap select\n150 tap select\n200 turn 3\n900 end\n", [] {},
+      [&] {
+        if (millis() == 800) presses = button_presses(button_select), steps = encoder_steps();
+      });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(steps, 3);
+}
+
+TEST(ArduinoRun, SerialScriptLines) {
+  std::vector<script_event> events;
+  std::string error;
+  ASSERT_TRUE(parse_script("10 serial  two  words \n20 serial a\\nb\\\\c\\r\\t\n"
+                           "30 serial hash # a comment\n",
+                           "", &events, &error))
+      << error;
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].action, action_serial);
+  EXPECT_EQ(events[0].path, "two  words"); // inner spaces kept, the ends' dropped
+  EXPECT_EQ(events[1].path, "a\nb\\c\r\t");
+  EXPECT_EQ(events[2].path, "hash");
+  struct Case {
+    const char *text, *error;
+  };
+  const Case cases[] = {
+      {"10 serial\n", "line 1: serial takes the text to send"},
+      {"10 serial a\\x\n", "line 1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
+      {"10 serial ends\\\n", "line 1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_FALSE(parse_script(c.text, "", &events, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST(ArduinoRun, ThePinsOption) {

@@ -44,6 +44,7 @@ TEST(OledOptions, GoodValues) {
        false},
       {{"--controller", "ssd1306", "--oled-vcc", "pump"}, "oled-blue", 0x3C, false, false},
       {{"--controller", "ssd1680"}, "white-on-black", 0x3C, false, false},
+      {{"--controller", "sh1106", "--controller", "uc8176"}, "white-on-black", 0x3C, false, false},
       {{"--panel", "instant"}, "white-on-black", 0x3C, false, true},
       {{"--panel=epaper"}, "white-on-black", 0x3C, false, false},
   };

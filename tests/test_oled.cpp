@@ -564,12 +564,16 @@ TEST(OledModel, EachFault) {
       {&SSD1306_CONTROLLER, false, {0xA8, 0x0E}, {}, "multiplex ratio 0x0E is below 16"},
       {&SSD1306_CONTROLLER, false, {0x20, 0x03}, {}, "addressing mode 0x03 is not one"},
       {&SSD1306_CONTROLLER, false, {0x26, 0, 0, 0, 0, 0, 0xFF, 0x2F, 0x2E}, {}, nullptr},
+      {&SSD1306_CONTROLLER, false, {0xD5, 0xF0, 0xD9, 0xF1, 0xDB, 0x40, 0xE3}, {}, nullptr},
+      {&SH1106_CONTROLLER, false, {0xD5, 0x50, 0xD9, 0x22, 0xDB, 0x35, 0x33, 0xE3}, {}, nullptr},
   };
+  std::vector<std::string> traces; // every case's
   for (const fault_case &c : cases) {
     if (c.model == &SH1106_CONTROLLER && ROWS != 64) continue;
     power_on(*c.model, TURN, c.external);
     for (std::uint8_t b : c.commands) model->spi_byte(false, b);
     if (!c.data.empty()) spi_data(c.data);
+    traces.insert(traces.end(), trace.begin(), trace.end());
     const std::string what = std::string(c.model->name) + " " + std::to_string(c.commands[0]);
     if (!c.fault) {
       EXPECT_TRUE(faults.empty()) << what << ": " << (faults.empty() ? "" : faults[0]);
@@ -579,8 +583,15 @@ TEST(OledModel, EachFault) {
     EXPECT_NE(faults[0].find(c.fault), std::string::npos) << what << ": " << faults[0];
     EXPECT_TRUE(has(trace, std::string("fault: ") + c.fault)) << what;
   }
-  // Scrolling is accepted and named in the trace as not emulated.
-  EXPECT_TRUE(has(trace, "cmd 0x2F scroll on: accepted; scrolling is not emulated"));
+  // Scrolling is accepted and named in the trace as not emulated; clock, pre-charge and VCOMH
+  // recorded.
+  EXPECT_TRUE(has(traces, "cmd 0x2F scroll on: accepted; scrolling is not emulated"));
+  EXPECT_TRUE(has(traces, "cmd 0xD9 pre-charge F1"));
+  if (ROWS == 64) {
+    EXPECT_TRUE(has(traces, "cmd 0xD5 clock 50"));
+    EXPECT_TRUE(has(traces, "cmd 0xDB VCOMH 35"));
+    EXPECT_TRUE(has(traces, "cmd 0x33 pump voltage"));
+  }
 }
 
 TEST(OledModel, ControllerChecksTheGlass) {
@@ -748,6 +759,9 @@ TEST(OledDriverFaults, TheDriverRejectsAGlassItDoesNotFit) {
   oled_setup setup;
   setup.rows = ROWS, setup.quarter_turns = TURN + 1;
   EXPECT_FALSE(ssd1306_begin(setup));
+  EXPECT_FALSE(ssd1306_write_plane()); // nor writes for it
+  EXPECT_FALSE(sh1106_begin(setup));
+  EXPECT_FALSE(sh1106_write_region(0, 0, 8, 8));
   setup.quarter_turns = TURN, setup.rows = ROWS == 64 ? 32 : 64;
   EXPECT_FALSE(ssd1306_begin(setup));
   EXPECT_TRUE(trace.empty());

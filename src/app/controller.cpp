@@ -110,6 +110,8 @@ bool controller_start(const app_options &options, std::string *error) {
                "': " + std::strerror(errno ? errno : EIO);
       return false;
     }
+    // A line at a time, so that a run stopped from outside (a window killed) keeps its trace.
+    std::setvbuf(trace, nullptr, _IOLBF, 1 << 16);
     static bool registered = false;
     if (!registered) registered = std::atexit(at_exit) == 0;
   }

@@ -163,7 +163,8 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     }
     options->controller = c;
     // An OLED module looks like one unless a theme was asked for.
-    if (oled_controller(c) && !options->theme_given) options->look = find_theme("oled-blue");
+    if (!options->theme_given)
+      options->look = oled_controller(c) ? find_theme("oled-blue") : THEMES;
   } else if (std::strcmp(name, "panel-turns") == 0) {
     if (!parse_number(value, 0, 3, &n))
       return bad_value(name, value, "a whole number from 0 to 3", error);

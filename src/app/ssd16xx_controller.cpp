@@ -2,6 +2,8 @@
 // their windows, address counters and data-entry modes, the display update controls, the
 // waveform loaded and the temperature it was loaded at, sleep, BUSY, and the display step that
 // refreshes the glass through the panel model. Our driver (panels/ssd16xx.h) is the runner's.
+#include "app/ssd16xx_controller.h"
+
 #include "app/controller.h"
 
 #include "app/runtime.h"
@@ -205,6 +207,18 @@ void write_ram(std::uint8_t *ram, const std::uint8_t *bytes, std::size_t n) {
       row[x_count] = bytes[i++];
       step_y(&wrapped);
       if (wrapped) step_x(&wrapped);
+      continue;
+    }
+    // X first, both increasing, the window whole RAM rows wide: whole gates are one run.
+    if ((entry & 3) == 3 && lo == 0 && hi == row_bytes - 1 && x_count == 0 &&
+        n - i >= std::size_t(row_bytes)) {
+      const int y_hi = std::max(y_start, y_end);
+      const std::size_t rows = std::min<std::size_t>(std::size_t(std::max(y_hi - y_count + 1, 1)),
+                                                     (n - i) / std::size_t(row_bytes));
+      std::memcpy(row, bytes + i, rows * std::size_t(row_bytes));
+      i += rows * std::size_t(row_bytes);
+      y_count += int(rows) - 1;
+      step_y(&wrapped);
       continue;
     }
     // X first: a run along the gate to the window's edge, then the next gate.
@@ -534,3 +548,8 @@ extern const controller_model SSD1683_CONTROLLER = {
     spi_byte,      on_data,
     nullptr,       busy_level,
     driver_refresh};
+
+const std::uint8_t *ssd16xx_model_ram(bool is_red, int *bytes) {
+  *bytes = row_bytes;
+  return is_red ? red : bw;
+}

@@ -2,6 +2,8 @@
 // the panel settings, the data polarity, the resolution, the partial window, the waveform tables
 // as written, the power, sleep, BUSY_N, and the refresh that shows NEW on the glass through the
 // panel model. Our driver (panels/uc81xx.h) is the runner's.
+#include "app/uc81xx_controller.h"
+
 #include "app/controller.h"
 
 #include "app/runtime.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr int RAM_SOURCES = 400, RAM_GATES = 300, ROW_BYTES_RAM = RAM_SOURCES / 8;
+constexpr int RAM_SOURCES = 400, RAM_GATES = 300, ROW_BYTES_RAM = UC81XX_RAM_ROW_BYTES;
 constexpr std::uint64_t RESET_BUSY_US = 1000, POWER_ON_BUSY_US = 20000, POWER_OFF_BUSY_US = 2000;
 
 constexpr int NO_COMMAND = -1; // none since the reset
@@ -433,3 +435,7 @@ void driver_refresh(refresh_mode mode, const panel_area &a) {
 
 extern const controller_model UC8176_CONTROLLER = {
     "uc8176", check, power_on, reset_line, spi_byte, on_data, nullptr, busy_level, driver_refresh};
+
+const std::uint8_t *uc81xx_model_ram(bool old) {
+  return old ? old_ram : new_ram;
+}

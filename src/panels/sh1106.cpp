@@ -48,6 +48,7 @@ bool sh1106_begin(const oled_setup &setup) {
 }
 
 bool sh1106_write_region(int x, int y, int w, int h) {
+  if (!oled_fits(module)) return false; // not begun for this display
   oled_span span;
   if (!oled_region(module, x, y, w, h, &span)) return true;
   const panel_format f{pages_lsb_top, module.quarter_turns, false};

@@ -46,6 +46,7 @@ bool ssd1306_begin(const oled_setup &setup) {
 }
 
 bool ssd1306_write_region(int x, int y, int w, int h) {
+  if (!oled_fits(module)) return false; // not begun for this display
   oled_span span;
   if (!oled_region(module, x, y, w, h, &span)) return true;
   const panel_format f{pages_lsb_top, module.quarter_turns, false};

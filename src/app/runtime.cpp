@@ -207,6 +207,7 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   next_input = next_output = 0;
   events.clear();
   for (int b = 0; b < BUTTON_COUNT; ++b) held[b] = false, presses[b] = 0;
+  tell(input_started, 0, "", 0);
   panel_reset(o.timing_ms);
   panel_set_instant(o.panel_instant);
   clear_bit_buffer();

@@ -35,10 +35,10 @@ struct app_options {
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
   int pins[12] = {5, 17, 16, 4, 32, 33, 25, 26, 27, 14, 34, 35}; // --pins NAME=PIN,… (by wire)
-  const controller_model *controller = nullptr;   // --controller NAME; nullptr: none
-  int panel_turns = 0;                            // --panel-turns T, 0 … 3
-  std::string bus_trace;                          // --bus-trace FILE; empty: none
-  std::string name = "app";                       // the program's name, before its fault lines
+  const controller_model *controller = nullptr;                  // --controller NAME; nullptr: none
+  int panel_turns = 0;                                           // --panel-turns T, 0 … 3
+  std::string bus_trace;                                         // --bus-trace FILE; empty: none
+  std::string name = "app";        // the program's name, before its fault lines
   std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
   bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
   bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
@@ -131,7 +131,15 @@ const app_options &runtime_options();
 // Each input as it takes effect, with the run's time of it in µs: a script's event at its own
 // time (the clock has not always reached it yet), a window's or page's at once. value is the
 // button, or the steps of a turn; text is a serial line's bytes.
-enum input_kind { input_pressed, input_released, input_tapped, input_turned, input_serial };
+// input_started comes first, as runtime_start readies a run: nothing of an earlier run is left.
+enum input_kind {
+  input_started,
+  input_pressed,
+  input_released,
+  input_tapped,
+  input_turned,
+  input_serial
+};
 using input_hook = void (*)(input_kind kind, int value, const std::string &text,
                             std::uint64_t time_us);
 // One hook at most; set before the run starts (the Arduino core sets it when it is linked in).

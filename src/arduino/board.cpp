@@ -42,7 +42,8 @@ bool interrupts_on = true;
 bool in_isr = false;
 std::vector<void (*)()> pending; // interrupts raised while they were off
 std::string serial_input;
-std::uint64_t random_state = 0x853c49e6748fea9bull;
+constexpr std::uint64_t RANDOM_START = 0x853c49e6748fea9bull;
+std::uint64_t random_state = RANDOM_START;
 
 bool is_input_wire(int w) {
   return w >= wire_up && w <= wire_enc_b;
@@ -162,6 +163,13 @@ bool arduino_line_high(wire w) {
 
 void arduino_input(input_kind kind, int value, const std::string &text, std::uint64_t t) {
   switch (kind) {
+  case input_started:
+    edges.clear();
+    serial_input.clear();
+    encoder_free_us = 0;
+    for (std::uint64_t &t : button_free_us) t = 0;
+    random_state = RANDOM_START; // every run the same sequence
+    break;
   case input_pressed:
   case input_released:
     if (value >= 0 && value < BUTTON_COUNT) add_edge(t, wire_up + value, kind == input_released);

@@ -71,7 +71,7 @@ typedef uint16_t word;
 #define interrupts() arduino_interrupts(true)
 #define noInterrupts() arduino_interrupts(false)
 
-#define digitalPinToInterrupt(p) ((p) >= 0 && (p) <= 255 ? (p) : NOT_AN_INTERRUPT)
+#define digitalPinToInterrupt(p) ((p) <= 255 ? (p) : NOT_AN_INTERRUPT)
 
 #define clockCyclesPerMicrosecond() 240L
 #define clockCyclesToMicroseconds(a) ((a) / clockCyclesPerMicrosecond())

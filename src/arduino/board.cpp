@@ -32,7 +32,9 @@ struct edge {
 
 pin_state pins[PIN_COUNT];
 int wire_pin[WIRE_COUNT];
-int pin_wire[PIN_COUNT];     // -1: no wire
+// A pin's wire, plus one: 0 (as before the run starts, for a library's constructor that sets a
+// pin up) is no wire.
+int pin_wire_plus_one[PIN_COUNT];
 bool input_high[WIRE_COUNT]; // the buttons' and the encoder's lines
 bool rst_high = true;        // the reset line as the controller last saw it
 std::deque<edge> edges;      // in time order, edges at one time in the order they came
@@ -44,6 +46,10 @@ std::vector<void (*)()> pending; // interrupts raised while they were off
 std::string serial_input;
 constexpr std::uint64_t RANDOM_START = 0x853c49e6748fea9bull;
 std::uint64_t random_state = RANDOM_START;
+
+int pin_wire(int pin) {
+  return pin_wire_plus_one[pin] - 1;
+}
 
 bool is_input_wire(int w) {
   return w >= wire_up && w <= wire_enc_b;
@@ -110,9 +116,17 @@ bool valid_pin(int pin) {
 
 void arduino_start() {
   const app_options &o = runtime_options();
-  for (int p = 0; p < PIN_COUNT; ++p) pins[p] = pin_state(), pin_wire[p] = -1;
-  for (int w = 0; w < WIRE_COUNT; ++w) wire_pin[w] = o.pins[w], pin_wire[o.pins[w]] = w;
-  rst_high = true;
+  // What the program's constructors set up before its first run stays (a library may set its
+  // pins up there); a later run in the same process starts from pins at rest.
+  static bool started_before = false;
+  for (int p = 0; p < PIN_COUNT; ++p) {
+    if (started_before) pins[p] = pin_state();
+    pin_wire_plus_one[p] = 0;
+  }
+  started_before = true;
+  for (int w = 0; w < WIRE_COUNT; ++w)
+    wire_pin[w] = o.pins[w], pin_wire_plus_one[o.pins[w]] = w + 1;
+  rst_high = true; // as the controller powers up: the line at rest
   interrupts_on = true, in_isr = false;
   pending.clear();
   // The buttons' and the encoder's lines rest HIGH; the input taken before setup (a press at 0)
@@ -164,6 +178,7 @@ bool arduino_line_high(wire w) {
 void arduino_input(input_kind kind, int value, const std::string &text, std::uint64_t t) {
   switch (kind) {
   case input_started:
+    arduino_start();
     edges.clear();
     serial_input.clear();
     encoder_free_us = 0;
@@ -212,18 +227,18 @@ std::string &arduino_serial_input() {
 void pinMode(uint8_t pin, uint8_t mode) {
   arduino_tick();
   pins[pin].mode = mode;
-  if (pin_wire[pin] == wire_rst) update_reset_line();
+  if (pin_wire(pin) == wire_rst) update_reset_line();
 }
 
 void digitalWrite(uint8_t pin, uint8_t value) {
   arduino_tick();
   pins[pin].out = value ? HIGH : LOW;
-  if (pin_wire[pin] == wire_rst) update_reset_line();
+  if (pin_wire(pin) == wire_rst) update_reset_line();
 }
 
 int digitalRead(uint8_t pin) {
   arduino_tick();
-  const int w = pin_wire[pin];
+  const int w = pin_wire(pin);
   if (w >= 0 && is_input_wire(w)) return input_high[w] ? HIGH : LOW;
   if (w == wire_busy) return arduino_bus_busy() ? HIGH : LOW;
   if (w >= 0) return arduino_line_high(wire(w)) ? HIGH : LOW;

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-// The run begins (before setup): the wiring from the run's options, every line at rest.
+// The run begins (as the runtime readies it, before setup): the wiring from the run's options,
+// every pin an input at rest, no interrupt attached.
 void arduino_start();
 // A runner call: the window serviced, 1 µs on the emulated clock, the edges due taken.
 void arduino_tick();

@@ -15,8 +15,7 @@ const bool hooked = (runtime_set_input_hook(arduino_input), true);
 } // namespace
 
 void app_setup() {
-  (void)hooked;
-  arduino_start();
+  (void)hooked; // the hook readied the board as the run started (arduino_start)
   setup();
 }
 

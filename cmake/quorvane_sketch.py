@@ -236,8 +236,13 @@ def signature(tokens, first, stop):
             start += 1
             if angle <= 0:
                 break
-    for k in range(start, stop):
+    k = start
+    while k < stop:
         t = tokens[k].text
+        if t in ("__attribute__", "__declspec", "alignas") and k + 1 < stop and \
+                tokens[k + 1].text == "(":
+            k = matching(tokens, k + 1, "(", ")") + 1  # an attribute's parentheses: no declarator
+            continue
         if t == "=" and depth == 0:
             return None
         if t in ("[", "{"):
@@ -259,6 +264,7 @@ def signature(tokens, first, stop):
                 if t2.text == "=":
                     return None
             return name, k, close
+        k += 1
     return None
 
 

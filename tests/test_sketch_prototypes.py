@@ -136,18 +136,20 @@ void onPress() { count++; }
 """,
         "prototypes": ["void onPress ( );"],
     },
-    "overloads, static and pointer results": {
+    "overloads, static, attributes and pointer results": {
         "sketch.ino": """
-void setup() { show(1); show("x"); Serial.println(name_of(0)); Serial.println(square(3)); }
+void setup() { show(1); show("x"); Serial.println(name_of(0)); Serial.println(square(3)); quiet(2); }
 void loop() {}
 void show(int n) { Serial.println(n); }
 void show(const char *s) { Serial.println(s); }
 const char *name_of(int i) { static const char *names[] = {"zero"}; return names[i]; }
 static inline int square(int x) noexcept { return x * x; }
+static void __attribute__((noinline)) quiet(int) {}
 """,
         "prototypes": ["void show ( int n );", "void show ( const char * s );",
                        "const char * name_of ( int i );",
-                       "static inline int square ( int x ) noexcept;"],
+                       "static inline int square ( int x ) noexcept;",
+                       "static void __attribute__ ( ( noinline ) ) quiet ( int );"],
     },
     "members and namespaces are not file scope": {
         "sketch.ino": """

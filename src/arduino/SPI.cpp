@@ -1,4 +1,4 @@
-#include "board.h"
+#include "quorvane_board.h"
 
 #include "SPI.h"
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "board.h"
+#include "quorvane_board.h"
 
 #include "Arduino.h"
 #include "Stream.h"

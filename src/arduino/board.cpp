@@ -1,5 +1,5 @@
 // The emulated board: pins, lines, edges and interrupts, time, and the core's plain functions.
-#include "board.h"
+#include "quorvane_board.h"
 
 #include <algorithm>
 #include <deque>

@@ -3,7 +3,7 @@
 // Quorvane::arduino.
 #include "app/app.h"
 #include "app/runtime.h"
-#include "board.h"
+#include "quorvane_board.h"
 
 #include "Arduino.h"
 

@@ -1,7 +1,8 @@
 // The Arduino core's emulated board, inside the core: time, the pins' lines and their edges,
 // the interrupts they raise, the serial input, and the lines to the emulated panel controller.
 // Every function of the core's API that touches the board is a runner call: it services the
-// window, lets a little time pass on the emulated clock, and runs the interrupts due.
+// window, lets a little time pass on the emulated clock, and runs the interrupts due. (Its name
+// keeps it from hiding a sketch's own board.h on the include path.)
 #pragma once
 
 #include "app/runtime.h"

@@ -214,6 +214,20 @@ TEST(ArduinoRun, SerialReadsTheScriptsLines) {
   EXPECT_EQ(r.out.substr(0, 16), "7.250 ok\r\n600 ms");
 }
 
+TEST(ArduinoRun, SerialFindsText) {
+  seen.clear();
+  const run_result r = run_sketch(app_options(), "10 serial aaXaXYZ 123,45\\n\n3000 end\n", [] {
+    Serial.setTimeout(100);
+    note(std::to_string(Serial.find("aXY"))); // a partial match that starts anew inside itself
+    note(std::to_string(Serial.parseInt()));
+    note(std::to_string(Serial.findUntil("9", ","))); // the terminator comes first
+    note(std::to_string(Serial.parseInt(SKIP_NONE))); // 45 follows at once
+    note(std::to_string(Serial.find("nothing")) + " " + std::to_string(millis()));
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "123", "0", "45", "0 110"}));
+}
+
 TEST(ArduinoRun, AppFunctionsBesideThePins) {
   int presses = -1, steps = 0;
   const run_result r = run_sketch(

@@ -1,7 +1,9 @@
 # quorvane_add_web_app(TARGET SOURCES... [LIBRARIES LIBRARY...])
+# quorvane_add_web_app(TARGET sketch.ino [more ...] [LIBRARIES dir ...])
 #
 # Builds the app in SOURCES (which define app_setup and app_loop), linked with the LIBRARIES
-# (the app's own drawing, say), as one self-contained web page,
+# (the app's own drawing, say), or an Arduino sketch as quorvane_add_sketch takes it (its
+# LIBRARIES then Arduino library folders), as one self-contained web page,
 # TARGET.html, in the current binary folder: the page, its script and the WebAssembly in one file
 # that opens from the disk, with no server and no other request. It shows the panel on a canvas at
 # the address's ?theme=, ?scale= and ?gap= (the window runner's options), takes the window
@@ -57,8 +59,19 @@ function(quorvane_add_web_app target)
   else()
     set(web Quorvane::app)
   endif()
-  add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} ${web})
+  set(inos ${ARG_UNPARSED_ARGUMENTS})
+  list(FILTER inos INCLUDE REGEX "\\.ino$")
+  if(inos)
+    # A sketch: made and linked as quorvane_add_sketch does.
+    quorvane_sketch_sources(${target} sources libraries is_sketch ${ARGN})
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${web})
+    list(GET ARGN 0 main_source)
+    quorvane_sketch_link(${target} "${main_source}" ${libraries})
+  else()
+    add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} ${web})
+  endif()
   set_target_properties(${target} PROPERTIES QUORVANE_WEB_PAGE ON)
   # The WebAssembly inside the script (a page opened from the disk cannot fetch a .wasm beside
   # it); asyncify lets board_delay and panel_refresh sleep without blocking the page; each

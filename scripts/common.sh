@@ -2,7 +2,7 @@
 
 # Unversioned names only, so that the same lists install on Debian 12 and 13.
 BUILD_PACKAGES=(cmake make clang libclang-rt-dev libsfml-dev libx11-dev libgtest-dev libbenchmark-dev
-  libfreetype-dev zlib1g-dev)
+  libfreetype-dev zlib1g-dev python3)
 TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri
   inotify-tools fonts-spleen xfonts-base fonts-dejavu-core python3-pil)
 # The Debian font packages the bundled fonts are made from (scripts/fonts).
@@ -13,8 +13,11 @@ WEB_PACKAGES=(emscripten chromium nodejs)
 TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
 
 # The programs scripts/run and scripts/watch build besides the one they open: the emulator, the
-# snapshot tool, the font converter and the example apps, so that each is in build/ after a run.
-PROGRAMS=(quorvane quorvane-snapshot quorvane-font quorvane-menu quorvane-clock quorvane-counter)
+# snapshot tool, the font converter, the example apps and sketches, so that each is in build/
+# after a run.
+PROGRAMS=(quorvane quorvane-snapshot quorvane-font quorvane-menu quorvane-clock quorvane-counter
+  quorvane-serial-echo quorvane-epaper-ssd1683 quorvane-epaper-uc8176 quorvane-oled-i2c
+  quorvane-oled-spi)
 
 # parse_program_args [TARGET] [-- ARGS...]: sets TARGET (quorvane by default) and ARGS, the
 # options the program is started with; a bad command line prints USAGE and returns 2.

@@ -41,6 +41,9 @@ const char *const HELP_TEXT = R"(Options:
                             or DC-DC converter makes the panel's supply) or external
   --panel MODEL             without --controller: epaper (default: flashes and ghosts) or
                             instant (every refresh at once, no flash, no ghosts)
+  --pins NAME=PIN,...       the Arduino core's wiring: cs (5), dc (17), rst (16), busy (4),
+                            up (32), down (33), left (25), right (26), select (27), back (14),
+                            enc-a (34), enc-b (35); pins 0 to 255, each wired once
   --headless                no window: an emulated clock, driven by the script
   --script FILE             with --headless: the script of inputs, frames and checks, at most
                             64 MiB ('-': standard input); its relative paths are from its folder
@@ -83,6 +86,7 @@ bool parse_number(const char *text, std::int64_t low, std::int64_t high, std::in
 struct option_error {
   const char *wanted = nullptr;
   const char *choices = nullptr;
+  std::string detail; // instead of wanted: what is wrong, in words of its own
 };
 
 bool bad_value(const char *, const char *, const char *wanted, option_error *error,
@@ -108,6 +112,42 @@ bool parse_timing(const char *text, std::uint32_t timing[3]) {
     if (comma) start = comma + 1;
   }
   for (int k = 0; k < 3; ++k) timing[k] = parsed[k];
+  return true;
+}
+
+// "NAME=PIN,…" over the default wiring: each name one of WIRE_NAMES, given once, each pin
+// 0 … MAX_PIN, and no pin wired twice in the result.
+bool parse_pins(const char *text, int pins[WIRE_COUNT], std::string *why) {
+  const app_options defaults;
+  int wired[WIRE_COUNT];
+  bool given[WIRE_COUNT] = {};
+  for (int w = 0; w < WIRE_COUNT; ++w) wired[w] = defaults.pins[w];
+  const std::string all = text;
+  if (all.empty()) return *why = "empty", false;
+  for (std::size_t start = 0; start <= all.size();) {
+    std::size_t comma = all.find(',', start);
+    if (comma == std::string::npos) comma = all.size();
+    const std::string item = all.substr(start, comma - start);
+    start = comma + 1;
+    const std::size_t equals = item.find('=');
+    if (equals == std::string::npos) return *why = "'" + item + "' is not NAME=PIN", false;
+    const std::string name = item.substr(0, equals);
+    int w = 0;
+    while (w < WIRE_COUNT && name != WIRE_NAMES[w]) ++w;
+    if (w == WIRE_COUNT) return *why = "'" + name + "' is not a wire", false;
+    if (given[w]) return *why = name + " is given twice", false;
+    std::int64_t pin;
+    if (!parse_number(item.c_str() + equals + 1, 0, MAX_PIN, &pin))
+      return *why = "'" + item.substr(equals + 1) + "' is not a pin from 0 to 255", false;
+    given[w] = true, wired[w] = int(pin);
+  }
+  for (int a = 0; a < WIRE_COUNT; ++a)
+    for (int b = a + 1; b < WIRE_COUNT; ++b)
+      if (wired[a] == wired[b])
+        return *why = std::string("pin ") + std::to_string(wired[a]) + " is wired to both " +
+                      WIRE_NAMES[a] + " and " + WIRE_NAMES[b],
+               false;
+  for (int w = 0; w < WIRE_COUNT; ++w) pins[w] = wired[w];
   return true;
 }
 
@@ -179,6 +219,12 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
     if (frame_kind_of(value) != frame_png)
       return bad_value(name, value, "a file ending in .png (an animated PNG)", error);
     options->record = value;
+  } else if (std::strcmp(name, "pins") == 0) {
+    if (!parse_pins(value, options->pins, &error->detail)) {
+      error->detail +=
+          " (wires: cs, dc, rst, busy, up, down, left, right, select, back, enc-a, enc-b)";
+      return false;
+    }
   } else if (std::strcmp(name, "script") == 0) {
     if (!*value) return bad_value(name, value, "a file", error);
     options->script = value;
@@ -196,10 +242,15 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
 
 } // namespace
 
+const char *const WIRE_NAMES[WIRE_COUNT] = {"cs",   "dc",    "rst",    "busy", "up",    "down",
+                                            "left", "right", "select", "back", "enc-a", "enc-b"};
+
 bool set_option(const char *name, const char *value, app_options *options, std::string *error) {
   option_error bad;
   if (apply_option(name, value, options, &bad)) return true;
-  if (!bad.wanted) {
+  if (!bad.detail.empty()) {
+    *error = "--" + printable(name) + " '" + printable(value) + "': " + bad.detail;
+  } else if (!bad.wanted) {
     *error = "unknown option '--" + printable(name) + "'";
   } else {
     *error = "--" + printable(name) + " '" + printable(value) + "' is not " + bad.wanted;
@@ -212,17 +263,21 @@ bool set_page_option(const char *name, const char *value, app_options *options,
                      std::string *error) {
   // The page's own parameters: the looks and the refreshes' times (and a scripted run's end);
   // the files a desktop run writes are none of the page's.
-  static const char *const PAGE_PARAMETERS[] = {"scale",  "gap",   "pixel-gap", "theme",
-                                                "timing", "until", "script"};
+  static const char *const PAGE_PARAMETERS[] = {
+      "scale",      "gap",         "pixel-gap",   "theme",    "timing", "until", "script",
+      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins"};
   bool known = false;
   for (const char *parameter : PAGE_PARAMETERS) known = known || std::strcmp(name, parameter) == 0;
   option_error bad;
   if (known && apply_option(name, value, options, &bad)) return true;
-  *error = printable(name) + "=" + printable(value) + ": not ";
-  if (!bad.wanted) {
+  *error = printable(name) + "=" + printable(value) + ": ";
+  if (!bad.detail.empty()) {
+    *error += bad.detail;
+  } else if (!bad.wanted) {
+    *error += "not ";
     *error += "an option";
   } else {
-    *error += bad.wanted;
+    *error += "not " + std::string(bad.wanted);
     if (bad.choices) *error += std::string("; one of ") + bad.choices;
   }
   return false;
@@ -254,7 +309,7 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
                        name == "timing" || name == "until" || name == "script" || name == "out" ||
                        name == "junit" || name == "controller" || name == "panel-turns" ||
                        name == "bus-trace" || name == "i2c-address" || name == "oled-vcc" ||
-                       name == "panel" || name == "record";
+                       name == "panel" || name == "record" || name == "pins";
     if (!known) {
       *message = "unknown option '" + printable(arg) + "' (see --help)";
       return options_bad;

@@ -32,6 +32,8 @@ std::uint64_t stop_us = 0;                   // the run ends when the time moves
 int status = 0;
 std::uint64_t loops = 0;
 
+input_hook hook = nullptr;
+
 bool held[BUTTON_COUNT];
 int presses[BUTTON_COUNT];
 int steps = 0;
@@ -50,7 +52,17 @@ struct junit_case {
 std::vector<junit_case> junit_cases;
 
 bool is_input(const script_event &e) {
-  return e.action <= action_turn;
+  return e.action <= action_turn || e.action == action_serial;
+}
+
+void tell(input_kind kind, int value, const std::string &text, std::uint64_t time_us) {
+  if (hook) hook(kind, value, text, time_us);
+}
+
+void take_turn(int n) {
+  // Saturating, so that an app that never reads the encoder cannot overflow it.
+  const std::int64_t sum = std::int64_t(steps) + n;
+  steps = int(std::max<std::int64_t>(-1000000000, std::min<std::int64_t>(1000000000, sum)));
 }
 
 void service() {
@@ -368,18 +380,26 @@ void advance_to(std::uint64_t target) {
     if (!is_input(e)) continue;
     if (std::uint64_t(e.time_ms) * 1000 > target || std::uint64_t(e.time_ms) * 1000 > stop_us)
       break;
+    const std::uint64_t at = std::uint64_t(e.time_ms) * 1000;
     switch (e.action) {
     case action_press:
-      if (!held[e.which]) held[e.which] = true, ++presses[e.which];
+      if (!held[e.which])
+        held[e.which] = true, ++presses[e.which], tell(input_pressed, e.which, "", at);
       break;
     case action_release:
+      if (held[e.which]) tell(input_released, e.which, "", at);
       held[e.which] = false;
       break;
     case action_tap:
       held[e.which] = false, ++presses[e.which];
+      tell(input_tapped, e.which, "", at);
+      break;
+    case action_serial:
+      tell(input_serial, 0, event_path(run_script, e), at);
       break;
     default:
-      input_turn(e.value);
+      take_turn(e.value);
+      tell(input_turned, e.value, "", at);
       break;
     }
   }
@@ -427,6 +447,7 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   run_script = script();
   script_folder = folder_of(o.script);
   for (int b = 0; b < BUTTON_COUNT; ++b) held[b] = false, presses[b] = 0;
+  tell(input_started, 0, "", 0);
   panel_reset(o.timing_ms);
   panel_set_instant(o.panel_instant);
   clear_bit_buffer();
@@ -505,15 +526,19 @@ void runtime_run() {
 }
 
 void input_press(button b) {
-  if (valid(b) && !held[b]) held[b] = true, ++presses[b];
+  if (valid(b) && !held[b]) held[b] = true, ++presses[b], tell(input_pressed, b, "", current_us());
 }
 void input_release(button b) {
+  if (valid(b) && held[b]) tell(input_released, b, "", current_us());
   if (valid(b)) held[b] = false;
 }
 void input_turn(int n) {
-  // Saturating, so that an app that never reads the encoder cannot overflow it.
-  const std::int64_t sum = std::int64_t(steps) + n;
-  steps = int(std::max<std::int64_t>(-1000000000, std::min<std::int64_t>(1000000000, sum)));
+  take_turn(n);
+  if (n != 0) tell(input_turned, n, "", current_us());
+}
+
+void input_serial_text(const std::string &bytes) {
+  if (!bytes.empty()) tell(input_serial, 0, bytes, current_us());
 }
 
 std::uint64_t runtime_now_us() {
@@ -527,6 +552,17 @@ void runtime_pass_us(std::uint64_t us) {
 }
 bool runtime_emulated() {
   return emulated;
+}
+
+const app_options &runtime_options() {
+  return options;
+}
+
+void runtime_set_input_hook(input_hook h) {
+  hook = h;
+}
+bool runtime_input_hooked() {
+  return hook != nullptr;
 }
 
 void render_shown(std::uint8_t *rgba) {

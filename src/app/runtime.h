@@ -38,16 +38,37 @@ struct app_options {
   int pixel_gap = 0;   // --pixel-gap G, 0 … 4
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
-  const controller_model *controller = nullptr;   // --controller NAME; nullptr: none
-  int panel_turns = 0;                            // --panel-turns T, 0 … 3
-  std::string bus_trace;                          // --bus-trace FILE; empty: none
-  std::string name = "app";                       // the program's name, before its fault lines
+  int pins[12] = {5, 17, 16, 4, 32, 33, 25, 26, 27, 14, 34, 35}; // --pins NAME=PIN,… (by wire)
+  const controller_model *controller = nullptr;                  // --controller NAME; nullptr: none
+  int panel_turns = 0;                                           // --panel-turns T, 0 … 3
+  std::string bus_trace;                                         // --bus-trace FILE; empty: none
+  std::string name = "app";        // the program's name, before its fault lines
   std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
   bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
   bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
   bool theme_given = false;        // --theme was set: a controller does not choose the looks
   std::string record;              // --record FILE.png: a recording of the whole run; empty: none
 };
+
+// The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's
+// lines, the six buttons (in the order of enum button) and the encoder's two.
+enum wire {
+  wire_cs,
+  wire_dc,
+  wire_rst,
+  wire_busy,
+  wire_up,
+  wire_down,
+  wire_left,
+  wire_right,
+  wire_select,
+  wire_back,
+  wire_enc_a,
+  wire_enc_b
+};
+constexpr int WIRE_COUNT = 12;
+constexpr int MAX_PIN = 255;
+extern const char *const WIRE_NAMES[WIRE_COUNT]; // "cs", "dc", …, "enc-a", "enc-b"
 
 enum options_result { options_run, options_help, options_bad };
 // Reads argv[1 …]. options_help: message is the --help text; options_bad: message is one line
@@ -121,7 +142,8 @@ bool make_output_folders(const std::string &as_written, std::string *error);
 // The input, from a real window or page (the script drives it itself).
 void input_press(button b);
 void input_release(button b);
-void input_turn(int steps); // clockwise positive
+void input_turn(int steps);                       // clockwise positive
+void input_serial_text(const std::string &bytes); // the page's serial input box
 
 // The current time of the run, in microseconds (emulated, or the face's clock).
 std::uint64_t runtime_now_us();
@@ -131,6 +153,29 @@ void runtime_service();
 void runtime_pass_us(std::uint64_t us);
 // Whether the run is on the emulated clock.
 bool runtime_emulated();
+// The options the run was started with.
+const app_options &runtime_options();
+
+// ---- A layer over the runner functions (the Arduino core)
+// -----------------------------------------
+
+// Each input as it takes effect, with the run's time of it in µs: a script's event at its own
+// time (the clock has not always reached it yet), a window's or page's at once. value is the
+// button, or the steps of a turn; text is a serial line's bytes.
+// input_started comes first, as runtime_start readies a run: nothing of an earlier run is left.
+enum input_kind {
+  input_started,
+  input_pressed,
+  input_released,
+  input_tapped,
+  input_turned,
+  input_serial
+};
+using input_hook = void (*)(input_kind kind, int value, const std::string &text,
+                            std::uint64_t time_us);
+// One hook at most; set before the run starts (the Arduino core sets it when it is linked in).
+void runtime_set_input_hook(input_hook hook);
+bool runtime_input_hooked(); // whether one is set (the page then shows its serial box)
 
 // ---- What the panel shows
 // ------------------------------------------------------------------------

@@ -73,6 +73,41 @@ const char *comment_start(const char *begin, const char *end) {
   return end;
 }
 
+// A serial line's text: what follows the verb and its spaces, to the end of the line (trailing
+// spaces dropped), its escapes decoded. False for an escape not understood.
+bool serial_text(const std::string &line, std::string *text) {
+  std::size_t i = line.find("serial");
+  i += 6;
+  while (i < line.size() && is_space(line[i])) ++i;
+  std::size_t end = line.size();
+  while (end > i && is_space(line[end - 1])) --end;
+  text->clear();
+  for (; i < end; ++i) {
+    if (line[i] != '\\') {
+      *text += line[i];
+      continue;
+    }
+    if (++i == end) return false;
+    switch (line[i]) {
+    case 'n':
+      *text += '\n';
+      break;
+    case 'r':
+      *text += '\r';
+      break;
+    case 't':
+      *text += '\t';
+      break;
+    case '\\':
+      *text += '\\';
+      break;
+    default:
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 std::string folder_of(const std::string &path) {
@@ -174,6 +209,15 @@ bool parse_script(const std::string &text, script *out, std::string *error) {
       if (arguments != 0) return fail("stop takes nothing after it");
       if (!recording) return fail("stop without a recording (record FILE.png starts one)");
       recording = 0;
+    } else if (verb.is("serial")) {
+      event.action = action_serial;
+      std::string text;
+      if (!serial_text(std::string(line_start, end), &text))
+        return fail("serial takes text whose escapes are \\n, \\r, \\t or \\\\");
+      if (text.empty()) return fail("serial takes the text to send");
+      const auto found = path_index.emplace(text, std::int32_t(out->paths.size()));
+      if (found.second) out->paths.push_back(text);
+      event.value = found.first->second;
     } else if (verb.is("end")) {
       event.action = action_end;
       if (arguments != 0) return fail("end takes nothing after it");

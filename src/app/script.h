@@ -2,6 +2,8 @@
 //   500 press down | 650 release down | 700 tap select | 900 turn -2
 //   1000 frame menu.png | 1000 expect golden/menu.pbm | 5000 end
 //   2000 record moves.png | 4000 stop     (a recording of a part of the run)
+//   1200 serial hello\n   (bytes for the Arduino core's Serial: the rest of the line, with the
+//                          escapes \n, \r, \t and \\)
 #pragma once
 
 #include "app/app.h"
@@ -23,7 +25,8 @@ enum script_action : std::uint8_t {
   action_expect,
   action_record,
   action_stop,
-  action_end
+  action_end,
+  action_serial
 };
 
 // One event, 16 bytes and nothing of its own on the heap, so that a script of millions of lines

@@ -52,6 +52,17 @@ EM_JS(int, page_next_input, (int *value, double now_ms), {
   return event[0];
 });
 
+// The next text the page has for an Arduino sketch's Serial, into buffer (at most size bytes
+// with its 0); its length in bytes, or -1 when there is none.
+EM_JS(int, page_next_serial, (char *buffer, int size), {
+  const text = Module.pageNextSerial(size - 1);
+  if (text == null) return -1;
+  return stringToUTF8(text, buffer, size);
+});
+
+// The program reads serial input (an Arduino sketch): the page shows its serial box.
+EM_JS(void, page_show_serial, (), { Module.pageShowSerial(); });
+
 EM_JS(int, page_stopped, (), { return Module.pageStopped() ? 1 : 0; });
 
 // The width the panel may take on the page, in device pixels.
@@ -108,6 +119,9 @@ void page_service() {
       if (kind == 2 && value >= 0 && value < BUTTON_COUNT) input_release(button(value));
       if (kind == 3) input_turn(value);
     }
+    char text[1024];
+    for (int n; (n = page_next_serial(text, int(sizeof text))) >= 0;)
+      input_serial_text(std::string(text, std::size_t(n)));
   }
   const double now = emscripten_get_now();
   const bool yield = now - last_yield_ms >= YIELD_AFTER_MS;
@@ -192,6 +206,7 @@ int main(int argc, char **argv) {
     options.script = SCRIPT_NAME;
   }
   std::string error;
+  if (runtime_input_hooked()) page_show_serial();
   if (!runtime_start(options, face, &error)) {
     page_show_error(error.c_str());
     page_finished(2);

@@ -1,7 +1,7 @@
 // The app's web page in headless Chromium against the same app's headless runner.
 //
 //   node web_test.js CHECK --page APP.html --app NATIVE_APP [--keys PLAN] [--script FILE]
-//                          [--chromium PATH]
+//                          [--options NAME=VALUE,...] [--chromium PATH]
 //
 // CHECK is one of:
 //   input    keys and wheel sent to the page change the canvas exactly as the same presses in a
@@ -13,6 +13,8 @@
 //            at least 1, below that shrunk), again when the width changes; the buttons under it
 //   script   frames() of a scripted page (?script= and quorvane.script()) are byte for byte the
 //            headless runner's files for the same script
+//   serial   an Arduino sketch's Serial: the page's serial box and window.quorvane.serial in,
+//            its output shown on the page
 //   offline  the page alone in a folder opens with the network off and asks for nothing but itself
 //
 // Waiting is on the page's own signals (its first frame; quorvane.settled(): the app has taken
@@ -35,7 +37,15 @@ function parseArguments(argv) {
 }
 const args = parseArguments(process.argv.slice(2));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-web-'));
-const pageUrl = (query) => `file://${path.resolve(args.page)}${query ? '?' + query : ''}`;
+// --options NAME=VALUE,…: options both runs take (the page in its address), as a sketch's
+// --controller.
+const EXTRA = args.options ? args.options.split(',').map((pair) => pair.split('=')) : [];
+const EXTRA_ARGS = EXTRA.flatMap(([name, value]) => [`--${name}`, value]);
+const EXTRA_QUERY = EXTRA.map(([name, value]) => `${name}=${encodeURIComponent(value)}`).join('&');
+const pageUrl = (query) => {
+  const all = [query, EXTRA_QUERY].filter((q) => q).join('&');
+  return `file://${path.resolve(args.page)}${all ? '?' + all : ''}`;
+};
 
 // The headless runner: runs the native app with this script text and these options; returns the
 // files it wrote (name → Buffer) and its output.
@@ -43,7 +53,7 @@ function headless(scriptText, options = []) {
   const folder = fs.mkdtempSync(path.join(work, 'run-'));
   const script = path.join(folder, 'run.script');
   fs.writeFileSync(script, scriptText);
-  const run = spawnSync(args.app, ['--headless', '--script', script, ...options], { encoding: 'utf8' });
+  const run = spawnSync(args.app, ['--headless', '--script', script, ...options, ...EXTRA_ARGS], { encoding: 'utf8' });
   if (run.status !== 0)
     throw new Error(`${args.app} --headless ${options.join(' ')}: status ${run.status}\n${run.stdout}${run.stderr}`);
   const files = {};
@@ -364,8 +374,30 @@ async function checkOffline(browser) {
   console.log(`page ${fs.statSync(copy).size} bytes; first frame ${firstFrameMs.toFixed(0)} ms after the page began loading`);
 }
 
+// An Arduino sketch's Serial on the page: a line typed into the serial box and Enter, and one
+// given to window.quorvane.serial, reach the sketch; what it prints is shown below the box (the
+// serial echo sketch answers "> TEXT (LENGTH)" in upper case); Enter in the box is no select.
+async function checkSerial(browser) {
+  await openPage(browser, 'timing=0,0,0');
+  const shown = () => browser.evaluate(`document.getElementById('serial-out').textContent`);
+  const await_ = async (text, what) => {
+    for (let i = 0; i < 500 && !(await shown()).includes(text); ++i) await new Promise((r) => setTimeout(r, 20));
+    assert.ok((await shown()).includes(text), `${what}: the page shows ${JSON.stringify(await shown())}`);
+  };
+  await await_('ready', 'the sketch has started');
+  await browser.evaluate(`(() => { const box = document.getElementById('serial'); box.focus(); box.value = 'typed here'; })()`);
+  await key(browser, 'keyDown', KEYS.select);
+  await key(browser, 'keyUp', KEYS.select);
+  await await_('> TYPED HERE (10)', 'a line typed into the box');
+  assert.strictEqual(await browser.evaluate(`document.getElementById('serial').value`), '', 'the box is emptied');
+  assert.ok(!(await shown()).includes('select 1'), 'Enter in the box is not the select button');
+  await browser.evaluate(`window.quorvane.serial('two\\nlines\\n')`);
+  await await_('> LINES (5)', 'window.quorvane.serial');
+  assert.ok((await shown()).includes('> TWO (3)'), 'both lines');
+}
+
 const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, fit: checkFit, script: checkScript,
-                 offline: checkOffline };
+                 offline: checkOffline, serial: checkSerial };
 
 (async () => {
   const check = CHECKS[args.check];

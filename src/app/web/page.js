@@ -7,6 +7,8 @@
   const context = canvas.getContext('2d');
   const errorLine = document.getElementById('error');
   const countsLine = document.getElementById('counts');
+  const serialBox = document.getElementById('serial');
+  const serialOut = document.getElementById('serial-out');
   const BUTTONS = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, Enter: 4, ' ': 4,
                     Escape: 5, Backspace: 5 };
   const TURNS = { PageUp: -1, PageDown: 1 };
@@ -38,13 +40,14 @@
   // it runs on the emulated clock; the promise it gives resolves to the run's status.
   function start(script) {
     if (current) current.stopped = true;
-    const state = { stopped: false, scripted: script !== undefined, queue: [], waits: 0,
+    const state = { stopped: false, scripted: script !== undefined, queue: [], serial: [], waits: 0,
                     waitsAtInput: 0, settledWaiters: [],
                     taken: [], waitBegunMs: 0, frames: {}, output: [], status: null };
     let finished = null;
     state.finished = new Promise((resolve) => { finished = resolve; });
     current = state;
     errorLine.textContent = '';
+    serialOut.textContent = '';
     const args = optionPairs.slice();
     if (state.scripted) args.push('script', script);
     const checkSettled = () => {
@@ -54,7 +57,14 @@
     state.checkSettled = checkSettled;
     quorvane_module({
       arguments: args,
-      print: (line) => { state.output.push(line); console.log(line); },
+      print: (line) => {
+        state.output.push(line);
+        console.log(line);
+        if (!state.stopped) {
+          serialOut.textContent += line + '\n';
+          serialOut.scrollTop = serialOut.scrollHeight;
+        }
+      },
       printErr: (line) => { state.output.push(line); console.warn(line); },
       pageError: (text) => { if (!state.stopped && !errorLine.textContent) errorLine.textContent = text; },
       pageDraw: (rgba, width, height, counts) => {
@@ -77,6 +87,15 @@
         if (event && state.queue.length === 0) state.waitsAtInput = state.waits;
         return event;
       },
+      // The next text for the sketch's Serial, in pieces of at most max UTF-8 bytes' worth.
+      pageNextSerial: (max) => {
+        if (state.serial.length === 0) return null;
+        const text = state.serial.shift();
+        const piece = text.slice(0, max >> 2);
+        if (piece.length < text.length) state.serial.unshift(text.slice(piece.length));
+        return piece;
+      },
+      pageShowSerial: () => { serialBox.hidden = false; serialOut.hidden = false; },
       pageStopped: () => state.stopped,
       pageRoom: () => room,
       pageWaitBegun: (nowMs) => { ++state.waits; state.waitBegunMs = nowMs; checkSettled(); },
@@ -93,6 +112,19 @@
   function queue(event) {
     if (current && !current.scripted && !current.stopped) current.queue.push(event);
   }
+
+  function sendSerial(text) {
+    if (current && !current.scripted && !current.stopped && text) current.serial.push(String(text));
+  }
+  // Enter in the serial box sends its line and the line's end; its keys are no buttons.
+  serialBox.addEventListener('keydown', (event) => {
+    event.stopPropagation();
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    sendSerial(serialBox.value + '\n');
+    serialBox.value = '';
+  });
+  serialBox.addEventListener('keyup', (event) => event.stopPropagation());
 
   document.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.altKey || event.metaKey) return;
@@ -137,6 +169,8 @@
     frames: () => Object.assign({}, current ? current.frames : {}),
     // What the program printed.
     output: () => (current ? current.output.slice() : []),
+    // Bytes for an Arduino sketch's Serial, as the serial box sends them.
+    serial: (text) => sendSerial(text),
     // The page's time (ms since it began loading) at which the first frame was drawn.
     firstFrame: firstFrameDrawn,
     // Resolves once the app has taken every input event given so far and has then begun three

@@ -1,0 +1,4 @@
+// The same as <pgmspace.h>, for libraries that include it by its AVR name.
+#pragma once
+
+#include "../pgmspace.h"

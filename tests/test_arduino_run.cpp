@@ -1,0 +1,473 @@
+// Whole runs of sketches in-process on the emulated clock: the pins of the buttons and the
+// encoder, interrupts, Serial's input from the script, the wiring option, and SPI, the reset and
+// BUSY lines and Wire against a recording controller.
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/controller.h"
+#include "app/runtime.h"
+#include "app/script.h"
+
+#include "Arduino.h"
+#include "SPI.h"
+#include "Wire.h"
+
+namespace {
+
+std::function<void()> sketch_setup, sketch_loop;
+std::map<std::string, std::string> files;
+
+struct run_over {
+  int status;
+};
+
+bool write_file(const std::string &path, const std::string &bytes, std::string *) {
+  files[path] = bytes;
+  return true;
+}
+bool read_file(const std::string &path, std::size_t, std::string *bytes, std::uint64_t *size,
+               std::string *error) {
+  const auto found = files.find(path);
+  if (found == files.end()) return *error = "No such file or directory", false;
+  *bytes = found->second;
+  if (size) *size = bytes->size();
+  return true;
+}
+void finish(int status) {
+  throw run_over{status};
+}
+const runner_face FACE = {nullptr,   nullptr, nullptr, write_file,
+                          read_file, finish,  nullptr, nullptr};
+
+struct run_result {
+  int status = -1;
+  std::string out, err;
+};
+
+run_result run_sketch(
+    app_options options, const char *script, std::function<void()> setup,
+    std::function<void()> loop = [] {}) {
+  files["script.txt"] = script;
+  options.script = "script.txt";
+  options.headless = true;
+  sketch_setup = setup, sketch_loop = loop;
+  run_result result;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  std::string error;
+  if (!runtime_start(options, FACE, &error)) {
+    result.status = 2;
+    result.err = error;
+  } else {
+    try {
+      runtime_run();
+    } catch (const run_over &over) {
+      result.status = over.status;
+    }
+  }
+  result.out = testing::internal::GetCapturedStdout();
+  result.err += testing::internal::GetCapturedStderr();
+  return result;
+}
+
+// What a sketch saw, as text: "time level" lines, and the like.
+std::vector<std::string> seen;
+
+void note(const std::string &text) {
+  seen.push_back(text);
+}
+
+} // namespace
+
+void setup() {
+  if (sketch_setup) sketch_setup();
+}
+void loop() {
+  if (sketch_loop) sketch_loop();
+}
+
+namespace {
+
+TEST(ArduinoRun, ButtonPinsAreLowWhileHeld) {
+  seen.clear();
+  int last_select = -1, last_up = -1;
+  const run_result r = run_sketch(
+      app_options(), "100 press select\n250 release select\n300 tap up\n300 tap up\n900 end\n",
+      [] { pinMode(27, INPUT_PULLUP); },
+      [&] {
+        const int select = digitalRead(27), up = digitalRead(32);
+        if (select != last_select)
+          note(std::to_string(millis()) + " select " + std::to_string(select));
+        if (up != last_up) note(std::to_string(millis()) + " up " + std::to_string(up));
+        last_select = select, last_up = up;
+      });
+  EXPECT_EQ(r.status, 0) << r.err;
+  // A tap holds the pin LOW 100 ms; a second tap follows after as long a gap.
+  const std::vector<std::string> expected = {"0 select 1",   "0 up 1",   "100 select 0",
+                                             "250 select 1", "300 up 0", "400 up 1",
+                                             "500 up 0",     "600 up 1"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(ArduinoRun, APressAtZeroIsLowInSetup) {
+  int level = -1;
+  const run_result r =
+      run_sketch(app_options(), "0 press back\n10 end\n", [&] { level = digitalRead(14); });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(level, LOW);
+}
+
+std::string levels() {
+  return std::to_string(digitalRead(34)) + std::to_string(digitalRead(35));
+}
+
+TEST(ArduinoRun, EncoderEdgesAndInterruptsInOrder) {
+  seen.clear();
+  // The sketch sits in a long delay; the interrupts still run at each edge's time, in order.
+  const run_result r = run_sketch(
+      app_options(), "100 turn 1\n200 turn -1\n300 turn 2\n400 end\n",
+      [] {
+        attachInterrupt(
+            digitalPinToInterrupt(34), [] { note(std::to_string(millis()) + " A " + levels()); },
+            CHANGE);
+        attachInterrupt(
+            digitalPinToInterrupt(35), [] { note(std::to_string(millis()) + " B " + levels()); },
+            CHANGE);
+      },
+      [] { delay(150); });
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Clockwise: A falls, B falls, A rises, B rises, 1 ms apart; counter-clockwise B leads.
+  const std::vector<std::string> expected = {"100 A 01", "101 B 00", "102 A 10", "103 B 11",
+                                             "200 B 10", "201 A 00", "202 B 01", "203 A 11",
+                                             "300 A 01", "301 B 00", "302 A 10", "303 B 11",
+                                             "304 A 01", "305 B 00", "306 A 10", "307 B 11"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(ArduinoRun, InterruptModesAndDeferral) {
+  seen.clear();
+  const run_result r = run_sketch(
+      app_options(),
+      "100 press select\n200 release select\n300 press up\n400 release up\n500 end\n",
+      [] {
+        attachInterrupt(
+            27, [] { note("select falls at " + std::to_string(millis())); }, FALLING);
+        attachInterrupt(
+            32, [] { note("up rises at " + std::to_string(millis())); }, RISING);
+      },
+      [] {
+        if (millis() == 290) {
+          // Interrupts off across the up button's press and release: the rise waits for them.
+          noInterrupts();
+          delay(150);
+          note("on again at " + std::to_string(millis()));
+          interrupts();
+        }
+      });
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {"select falls at 100", "on again at 440",
+                                             "up rises at 440"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(ArduinoRun, DetachedInterruptsAreQuiet) {
+  seen.clear();
+  const run_result r = run_sketch(
+      app_options(), "100 tap select\n500 tap select\n900 end\n",
+      [] {
+        attachInterrupt(
+            27, [] { note(std::to_string(millis())); }, CHANGE);
+      },
+      [] {
+        if (millis() == 300) detachInterrupt(27);
+      });
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> expected = {"100", "200"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(ArduinoRun, SerialReadsTheScriptsLines) {
+  seen.clear();
+  const run_result r =
+      run_sketch(app_options(),
+                 "100 serial 12 apples\\n\n200 serial x\\\\y\n300 serial 7.25\\n\n600 end\n", [] {
+                   Serial.begin(9600);
+                   note(std::to_string(Serial.available()));
+                   Serial.setTimeout(200);
+                   const long n = Serial.parseInt(); // waits for the line at 100
+                   note(std::to_string(millis()) + " " + std::to_string(n));
+                   note(Serial.readStringUntil('\n').c_str());
+                   note(std::to_string(Serial.peek()) + " " + std::to_string(Serial.available()));
+                   delay(150);
+                   note(std::to_string(Serial.available()));
+                   char bytes[4] = {};
+                   note(std::to_string(Serial.readBytes(bytes, 3)) + " " + bytes);
+                   note(std::to_string(millis()));
+                   delay(100);
+                   Serial.print(Serial.parseFloat(), 3);
+                   Serial.println(bool(Serial) ? " ok" : " no");
+                 });
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {"0", "100 12", " apples", "-1 0",
+                                             "3", "3 x\\y", "250"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(r.out.substr(0, 16), "7.250 ok\r\n600 ms");
+}
+
+TEST(ArduinoRun, SerialFindsText) {
+  seen.clear();
+  const run_result r = run_sketch(app_options(), "10 serial aaXaXYZ 123,45\\n\n3000 end\n", [] {
+    Serial.setTimeout(100);
+    note(std::to_string(Serial.find("aXY"))); // a partial match that starts anew inside itself
+    note(std::to_string(Serial.parseInt()));
+    note(std::to_string(Serial.findUntil("9", ","))); // the terminator comes first
+    note(std::to_string(Serial.parseInt(SKIP_NONE))); // 45 follows at once
+    note(std::to_string(Serial.find("nothing")) + " " + std::to_string(millis()));
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "123", "0", "45", "0 110"}));
+}
+
+TEST(ArduinoRun, AppFunctionsBesideThePins) {
+  int presses = -1, steps = 0;
+  const run_result r = run_sketch(
+      app_options(), "100 tap select\n150 tap select\n200 turn 3\n900 end\n", [] {},
+      [&] {
+        if (millis() == 800) presses = button_presses(button_select), steps = encoder_steps();
+      });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(steps, 3);
+}
+
+TEST(ArduinoRun, SerialScriptLines) {
+  script s;
+  std::string error;
+  ASSERT_TRUE(parse_script("10 serial  two  words \n20 serial a\\nb\\\\c\\r\\t\n"
+                           "30 serial hash # a comment\n",
+                           &s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 3u);
+  EXPECT_EQ(s.events[0].action, action_serial);
+  EXPECT_EQ(event_path(s, s.events[0]), "two  words"); // inner spaces kept, the ends' dropped
+  EXPECT_EQ(event_path(s, s.events[1]), "a\nb\\c\r\t");
+  EXPECT_EQ(event_path(s, s.events[2]), "hash");
+  struct Case {
+    const char *text, *error;
+  };
+  const Case cases[] = {
+      {"10 serial\n", "line 1: serial takes the text to send"},
+      {"10 serial a\\x\n", "line 1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
+      {"10 serial ends\\\n", "line 1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_FALSE(parse_script(c.text, &s, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(ArduinoRun, ThePinsOption) {
+  app_options options;
+  std::string error;
+  ASSERT_TRUE(set_option("pins", "select=2,enc-a=12,cs=27", &options, &error)) << error;
+  EXPECT_EQ(options.pins[wire_select], 2);
+  EXPECT_EQ(options.pins[wire_enc_a], 12);
+  EXPECT_EQ(options.pins[wire_cs], 27); // select's default pin is free now
+  EXPECT_EQ(options.pins[wire_dc], 17);
+  int level = -1;
+  run_sketch(
+      options, "50 press select\n60 end\n", [] {},
+      [&] {
+        if (millis() == 55) level = digitalRead(2);
+      });
+  EXPECT_EQ(level, LOW);
+
+  struct Case {
+    const char *value, *error;
+  };
+  const Case cases[] = {
+      {"cs=5,cs=6", "--pins 'cs=5,cs=6': cs is given twice"},
+      {"led=3", "--pins 'led=3': 'led' is not a wire"},
+      {"up=5", "--pins 'up=5': pin 5 is wired to both cs and up"},
+      {"up=3,down=3", "--pins 'up=3,down=3': pin 3 is wired to both up and down"},
+      {"up=256", "--pins 'up=256': '256' is not a pin from 0 to 255"},
+      {"up=-1", "--pins 'up=-1': '-1' is not a pin from 0 to 255"},
+      {"up", "--pins 'up': 'up' is not NAME=PIN"},
+      {"up=1,", "--pins 'up=1,': '' is not NAME=PIN"},
+      {"", "--pins '': empty"},
+  };
+  const std::string wires =
+      " (wires: cs, dc, rst, busy, up, down, left, right, select, back, enc-a, enc-b)";
+  for (const Case &c : cases) {
+    app_options o;
+    std::string why;
+    EXPECT_FALSE(set_option("pins", c.value, &o, &why)) << c.value;
+    EXPECT_EQ(why, c.error + wires);
+    EXPECT_EQ(o.pins[wire_up], 32); // a bad option changes nothing
+  }
+  const char *argv[] = {"sketch", "--pins", "up=5"};
+  app_options o;
+  std::string message;
+  EXPECT_EQ(parse_options(3, argv, &o, &message), options_bad);
+}
+
+// ---- A controller that records what reaches it
+// ---------------------------------------------------
+
+std::vector<std::string> wire_log;
+bool busy_now = false;
+
+std::string hex(std::uint8_t b) {
+  static const char digits[] = "0123456789ABCDEF";
+  return std::string(1, digits[b >> 4]) + digits[b & 15];
+}
+
+const controller_model RECORDER = {
+    "recorder",
+    [](const app_options &, std::string *) { return true; },
+    [](const app_options &) { wire_log.push_back("power on"); },
+    [](bool low) { wire_log.push_back(low ? "reset low" : "reset high"); },
+    [](bool data, std::uint8_t byte) { wire_log.push_back((data ? "D " : "C ") + hex(byte)); },
+    nullptr,
+    [](std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
+      std::string line = "I2C " + hex(address) + ":";
+      for (std::size_t k = 0; k < n; ++k) line += " " + hex(bytes[k]);
+      if (n > 8) line = "I2C " + hex(address) + ": " + std::to_string(n) + " bytes";
+      wire_log.push_back(line);
+      return address == 0x3C;
+    },
+    [] { return busy_now; },
+    nullptr,
+};
+
+TEST(ArduinoRun, SpiReachesTheControllerOnlyWhileSelected) {
+  wire_log.clear();
+  app_options options;
+  options.controller = &RECORDER;
+  seen.clear();
+  const run_result r = run_sketch(options, "10 end\n", [] {
+    SPI.begin();
+    SPI.transfer(0x11); // the chip select is no output yet: its line is high
+    pinMode(5, OUTPUT);
+    pinMode(17, OUTPUT);
+    digitalWrite(5, LOW);
+    digitalWrite(17, LOW);
+    note(std::to_string(SPI.transfer(0x12)));
+    digitalWrite(17, HIGH);
+    uint8_t bytes[] = {0xA0, 0x0B};
+    SPI.transfer(bytes, 2);
+    note(std::to_string(bytes[0]) + " " + std::to_string(bytes[1]));
+    SPI.transfer16(0x1234);
+    SPI.beginTransaction(SPISettings(2000000, LSBFIRST, SPI_MODE0));
+    SPI.transfer(0x01);     // bit 0 first: the controller receives 0x80
+    SPI.transfer16(0x1234); // the low byte first, each reversed
+    SPI.endTransaction();
+    SPI.setBitOrder(MSBFIRST);
+    digitalWrite(5, HIGH);
+    SPI.transfer(0x55); // deselected
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {"power on", "C 12", "D A0", "D 0B", "D 12",
+                                             "D 34",     "D 80", "D 2C", "D 48"};
+  EXPECT_EQ(wire_log, expected);
+  EXPECT_EQ(seen, (std::vector<std::string>{"255", "255 255"}));
+}
+
+TEST(ArduinoRun, ResetAndBusyLines) {
+  wire_log.clear();
+  seen.clear();
+  app_options options;
+  options.controller = &RECORDER;
+  options.pins[wire_rst] = 21;
+  options.pins[wire_busy] = 22;
+  const run_result r = run_sketch(options, "100 end\n", [] {
+    digitalWrite(21, LOW); // not an output yet: the line stays high
+    pinMode(21, OUTPUT);   // now it is driven low: the reset starts
+    digitalWrite(21, LOW);
+    delay(10);
+    digitalWrite(21, HIGH); // its rising edge ends it
+    digitalWrite(21, HIGH);
+    busy_now = true;
+    note(std::to_string(digitalRead(22)));
+    busy_now = false;
+    note(std::to_string(digitalRead(22)));
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(wire_log, (std::vector<std::string>{"power on", "reset low", "reset high"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "0"}));
+}
+
+TEST(ArduinoRun, WireTransmissionsAreTransfers) {
+  wire_log.clear();
+  seen.clear();
+  app_options options;
+  options.controller = &RECORDER;
+  const run_result r = run_sketch(options, "100 end\n", [] {
+    Wire.begin();
+    Wire.setClock(400000);
+    Wire.beginTransmission(0x3C);
+    Wire.write(0x00);
+    const uint8_t commands[] = {0xAE, 0xA1};
+    note(std::to_string(Wire.write(commands, 2)));
+    note(std::to_string(Wire.endTransmission()));
+    Wire.beginTransmission(0x3D);
+    Wire.write(0x40);
+    note(std::to_string(Wire.endTransmission()));
+    // A transmission longer than the 128-byte buffer is cut.
+    Wire.beginTransmission(0x3C);
+    int written = 0;
+    for (int i = 0; i < 130; ++i) written += int(Wire.write(uint8_t(i)));
+    note(std::to_string(written));
+    note(std::to_string(Wire.endTransmission()));
+    note(std::to_string(Wire.requestFrom(0x3C, 1)) + " " + std::to_string(Wire.available()) + " " +
+         std::to_string(Wire.read()));
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(wire_log, (std::vector<std::string>{"power on", "I2C 3C: 00 AE A1", "I2C 3D: 40",
+                                                "I2C 3C: 128 bytes"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2", "0", "2", "128", "0", "0 0 -1"}));
+}
+
+TEST(ArduinoRun, NothingOnTheBusWithoutAController) {
+  seen.clear();
+  const run_result r = run_sketch(app_options(), "100 end\n", [] {
+    Wire.beginTransmission(0x3C);
+    Wire.write(0x00);
+    note(std::to_string(Wire.endTransmission()));
+    pinMode(5, OUTPUT);
+    digitalWrite(5, LOW);
+    note(std::to_string(SPI.transfer(0x12)));
+    note(std::to_string(digitalRead(4)) + std::to_string(analogRead(0)));
+    analogWrite(13, 77);
+    note(std::to_string(analogWritten(13)));
+    Serial.print("serial out");
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2", "255", "00", "77"}));
+  EXPECT_EQ(r.out.substr(0, 10), "serial out");
+}
+
+TEST(ArduinoRun, TimeAndLoops) {
+  seen.clear();
+  int loops = 0;
+  const run_result r = run_sketch(
+      app_options(), "1000 end\n",
+      [] {
+        const unsigned long t0 = micros();
+        delayMicroseconds(250);
+        note(std::to_string(micros() - t0 >= 250 && micros() - t0 < 260));
+        const unsigned long m0 = millis();
+        while (millis() - m0 < 20) {
+        }
+        note(std::to_string(millis()));
+      },
+      [&] { ++loops; });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "20"}));
+  EXPECT_GT(loops, 900);
+}
+
+} // namespace

@@ -42,6 +42,7 @@ std::string source_text(const converted_font &font, const convert_options &optio
                         const std::string &path, const std::string &header_name);
 
 // Writes base.h and base.cpp under temporary names and renames both into place; on any failure
-// neither is left (and files that were there before are untouched).
+// neither is left, and files that were there before are as they were (a header already renamed
+// into place when the second rename fails is replaced by the one that was there).
 bool write_outputs(const std::string &base, const std::string &header, const std::string &source,
                    std::string &error);

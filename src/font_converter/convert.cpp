@@ -222,23 +222,16 @@ bool is_identifier(const std::string &name, std::string &error) {
   return true;
 }
 
-bool load_font(const std::string &path, const convert_options &options, converted_font &font,
-               std::string &error) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
-    return error = "cannot read " + path + ": " + std::strerror(errno), false;
-  if (!S_ISREG(info.st_mode)) return error = "cannot read " + path + ": not a file", false;
-  if (std::FILE *probe = std::fopen(path.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
-    return error = "cannot read " + path + ": " + std::strerror(errno), false;
-  }
+namespace {
 
+// Reads the glyphs from the font FreeType opens with args; path names it in every message.
+bool load_opened(const FT_Open_Args &args, const std::string &path, const convert_options &options,
+                 converted_font &font, std::string &error) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return error = "FreeType did not start", false;
   FT_Face face = nullptr;
   bool ok = false;
-  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+  if (FT_Open_Face(library, &args, 0, &face) != 0) {
     error = path + " is not a font file FreeType reads";
   } else if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     error = path + " has no Unicode character map";
@@ -307,6 +300,34 @@ bool load_font(const std::string &path, const convert_options &options, converte
   if (face) FT_Done_Face(face);
   FT_Done_FreeType(library);
   return ok;
+}
+
+} // namespace
+
+bool load_font(const std::string &path, const convert_options &options, converted_font &font,
+               std::string &error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return error = "cannot read " + path + ": " + std::strerror(errno), false;
+  if (!S_ISREG(info.st_mode)) return error = "cannot read " + path + ": not a file", false;
+  if (std::FILE *probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    return error = "cannot read " + path + ": " + std::strerror(errno), false;
+  }
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_PATHNAME;
+  args.pathname = const_cast<char *>(path.c_str()); // FreeType only reads it
+  return load_opened(args, path, options, font, error);
+}
+
+bool load_font_bytes(const std::string &bytes, const std::string &name,
+                     const convert_options &options, converted_font &font, std::string &error) {
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_MEMORY;
+  args.memory_base = reinterpret_cast<const FT_Byte *>(bytes.data());
+  args.memory_size = FT_Long(bytes.size());
+  return load_opened(args, name, options, font, error);
 }
 
 std::string header_text(const converted_font &font, const convert_options &options,

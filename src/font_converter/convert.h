@@ -35,6 +35,10 @@ bool is_identifier(const std::string &name, std::string &error);
 // Reads the glyphs of the options' ranges from path. Returns false with a one-line error.
 bool load_font(const std::string &path, const convert_options &options, converted_font &font,
                std::string &error);
+// The same from a font file's bytes (which must outlive the call); name stands for the file in
+// the messages.
+bool load_font_bytes(const std::string &bytes, const std::string &name,
+                     const convert_options &options, converted_font &font, std::string &error);
 
 std::string header_text(const converted_font &font, const convert_options &options,
                         const std::string &path);

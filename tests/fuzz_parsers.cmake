@@ -1,7 +1,8 @@
 # The parsers of outside input, each a libFuzzer target run for a few seconds from its committed
-# seeds (tests/fuzz_corpus_NAME/; what it finds new goes to the build's fuzz_corpus_NAME/): the
-# script with the runner core, the PBM reader, and quorvane-font's path from a font file to its
-# tables. Included by tests/CMakeLists.txt where FUZZ_FLAGS and CORE_SOURCES are set.
+# seeds (tests/fuzz_corpus_NAME/; what it finds new goes to the build's fuzz_corpus_NAME/) and
+# its keywords (tests/fuzz_NAME.dict): the script with the runner core, the PBM reader, and
+# quorvane-font's path from a font file to its tables. Included by tests/CMakeLists.txt where
+# FUZZ_FLAGS and CORE_SOURCES are set.
 set(QUORVANE_FUZZ_PARSER_SECONDS 10 CACHE STRING "How long each parser's fuzz test runs")
 
 # The sources of the libraries a target takes, as paths, to be built again with FUZZ_FLAGS.
@@ -43,9 +44,14 @@ function(fuzz_parser name)
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz_corpus_${name})
   # -close_fd_mask=3: what the runs print is not the fuzzer's (its own lines and the sanitizers'
   # reports still come).
+  # tests/fuzz_NAME.dict, where there is one: the input's keywords, for the fuzzer's mutations.
+  set(dict)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_${name}.dict)
+    set(dict -dict=${CMAKE_CURRENT_SOURCE_DIR}/fuzz_${name}.dict)
+  endif()
   add_test(NAME fuzz_${name}
            COMMAND fuzz_${name} -max_total_time=${QUORVANE_FUZZ_PARSER_SECONDS} -timeout=10
-                   -close_fd_mask=3 -print_final_stats=1
+                   -close_fd_mask=3 -print_final_stats=1 ${dict}
                    ${CMAKE_CURRENT_BINARY_DIR}/fuzz_corpus_${name}
                    ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus_${name})
   set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300)

@@ -11,7 +11,8 @@
 // portable toolkit and apps do not see it.
 //
 // Checked beyond the sanitizers: a run ends only through finish, with status 0 or 1; a script
-// refused says so in one line naming the script; every frame written is a whole PNG or PBM.
+// refused says so in one line naming the script; every frame written is a whole PNG or PBM; the
+// clock never goes back, and no count of presses is negative.
 #include "app/app.h"
 #include "app/runtime.h"
 #include "app/script.h"
@@ -141,7 +142,16 @@ void service() {
   ++serviced;
 }
 
-const runner_face FUZZ_FACE = {nullptr, service, nullptr, write_file, read_file, finish};
+// By name, the rest nullptr: an emulated clock, no waiting.
+runner_face fuzz_face() {
+  runner_face face{};
+  face.service = service;
+  face.write_file = write_file;
+  face.read_file = read_file;
+  face.finish = finish;
+  return face;
+}
+const runner_face FUZZ_FACE = fuzz_face();
 
 // The goldens a script may expect besides its own frames: the panel after setup (matching at
 // first), a lit one (differing everywhere), and a broken one. Made once.
@@ -166,6 +176,7 @@ void run(const std::string &script, std::int64_t until_ms) {
   options.until_ms = until_ms;
   options.scale = 1; // the smallest pictures: the fuzzer's time goes to the script
   std::string error;
+  serviced = 0;
   if (!runtime_start(options, FUZZ_FACE, &error)) {
     // One line that names the script.
     if (error.empty() || error.find('\n') != std::string::npos ||
@@ -176,7 +187,8 @@ void run(const std::string &script, std::int64_t until_ms) {
   try {
     runtime_run();
   } catch (const run_over &over) {
-    if (over.status != 0 && over.status != 1) std::abort();
+    // Every runner function lets the face service its window first.
+    if ((over.status != 0 && over.status != 1) || serviced == 0) std::abort();
     return;
   }
   std::abort(); // runtime_run returned

@@ -395,11 +395,15 @@ bool write_outputs(const std::string &base, const std::string &header, const std
     std::remove(header_temp.c_str()), std::remove(source_temp.c_str());
     return false;
   };
-  // Two renames are not one: should the second fail (a folder of that name, say), the header
-  // that was there before is put back. It is kept under another name meanwhile, as a second
-  // link where the file system has them (so that base.h is never missing), else by renaming it.
+  // A folder where either file goes: found before anything is renamed.
   struct stat info {};
-  // (A folder of that name stays where it is, and the rename onto it fails.)
+  if (stat(source_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return fail(source_path, EISDIR);
+  if (stat(header_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return fail(header_path, EISDIR);
+  // Two renames are not one: should the second fail all the same, the header that was there
+  // before is put back. It is kept under another name meanwhile, as a second link where the
+  // file system has them (so that base.h is never missing), else by renaming it.
   const bool had_header = lstat(header_path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
   bool linked = false;
   if (had_header) {

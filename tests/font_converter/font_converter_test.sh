@@ -80,8 +80,8 @@ expect_error 1 "cannot write $work/nowhere/outfont.h: No such file or directory"
 mkdir "$work/taken.h"
 expect_error 1 "cannot write $work/taken.h: Is a directory" "$fixture" "$work/taken"
 rmdir "$work/taken.h"
-# The data file's name taken by a folder: the header is renamed into place first, so the one
-# that was there before is put back (the same file, the same bytes) when the second rename fails.
+# The data file's name taken by a folder: the run fails, and the header that was there before
+# is as it was (the same file, the same bytes).
 mkdir "$work/kept" "$work/kept/font.cpp" && echo old >"$work/kept/font.h" &&
   ln "$work/kept/font.h" "$work/kept_link"
 "$converter" --name kept "$fixture" "$work/kept/font" 2>"$work/stderr" && fail "font.cpp a folder: status 0"
@@ -110,6 +110,23 @@ cp "$fixture" "$work/readable.bdf" && chmod 644 "$work/readable.bdf"
 real_converter=$converter converter=(${as_user[@]+"${as_user[@]}"} "$user_converter")
 expect_error 1 "cannot read $work/unreadable.bdf: Permission denied" "$work/unreadable.bdf" outfont
 expect_error 1 "cannot write outfont.h: Permission denied" "$work/readable.bdf" outfont
+if [ "$(id -u)" = 0 ]; then
+  # A data file the run may not replace (root's, in a sticky folder), beside a header it may: the
+  # header is renamed into place, the second rename fails, and the header that was there before
+  # is put back, the same file with the same bytes.
+  mkdir -m 1777 "$work/sticky" && echo old >"$work/sticky/font.cpp" &&
+    echo old >"$work/sticky/font.h" && chown 65534:65534 "$work/sticky/font.h"
+  inode=$(stat -c %i "$work/sticky/font.h")
+  "${converter[@]}" --name kept "$work/readable.bdf" "$work/sticky/font" 2>"$work/stderr" &&
+    fail "a data file it may not replace: status 0"
+  grep -qx "quorvane-font: cannot write $work/sticky/font.cpp: Operation not permitted" "$work/stderr" ||
+    fail "a data file it may not replace: '$(cat "$work/stderr")'"
+  [ "$(cat "$work/sticky/font.h")" = old ] && [ "$(stat -c %i "$work/sticky/font.h")" = "$inode" ] ||
+    fail "a failed second rename did not put the header back"
+  [ "$(ls -A "$work/sticky" | tr '\n' ' ')" = "font.cpp font.h " ] ||
+    fail "a failed second rename left $(ls -A "$work/sticky")"
+  rm -r "$work/sticky"
+fi
 converter=$real_converter
 chmod 700 "$work/out"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs an example app's script headless on a copy of its folder: status 0, the closing line,
-# every golden matched, and every committed picture (golden/*.png) made again pixel for pixel.
+# Runs an example app's script headless from its own folder with --out: status 0, the closing
+# line, every golden matched, every committed picture (golden/*.png) made again pixel for pixel
+# in the output folder, the JUnit report of the expects, and nothing written into the example.
 # Usage: app_example_test.sh PROGRAM EXAMPLE_DIR
 set -uo pipefail
 program=$1 example=$2
@@ -9,21 +10,33 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cp -r "$example" "$work/example"
-rm -f "$work"/example/golden/*.png
-"$program" --headless --script "$work/example/script.txt" >"$work/out" 2>"$work/err"
+# The example's files with their contents and times: a run must change none and add none.
+listing() { find "$example" -printf '%P %s %T@\n' | sort; }
+before=$(listing)
+"$program" --headless --script "$example/script.txt" --out "$work/out" --junit "$work/report.xml" \
+  >"$work/out.txt" 2>"$work/err"
 status=$?
-cat "$work/out" "$work/err"
+cat "$work/out.txt" "$work/err"
 [ "$status" = 0 ] || fail "status $status"
 [ ! -s "$work/err" ] || fail "it printed errors"
-[ "$(wc -l <"$work/out")" = 1 ] || fail "not one closing line"
-grep -Eq '^[0-9]+ ms, [0-9]+ loops, refreshes: full [0-9]+, fast [0-9]+, partial [0-9]+, at most [0-9]+ partial without a full one$' "$work/out" ||
+[ "$(wc -l <"$work/out.txt")" = 1 ] || fail "not one closing line"
+expects=$(grep -Ec '^[0-9]+ +expect ' "$example/script.txt")
+grep -Eq "^[0-9]+ ms, [0-9]+ loops, refreshes: full [0-9]+, fast [0-9]+, partial [0-9]+, at most [0-9]+ partial without a full one; expects $expects passed, 0 failed, 0 not reached\$" "$work/out.txt" ||
   fail "the closing line is not as expected"
+[ "$(listing)" = "$before" ] || fail "the run wrote into the example's folder: $(diff <(echo "$before") <(listing))"
 for picture in "$example"/golden/*.png; do
   [ -e "$picture" ] || continue
-  made=$work/example/golden/$(basename "$picture")
-  [ -f "$made" ] || fail "the script did not write $(basename "$picture")"
+  made=$work/out/golden/$(basename "$picture")
+  [ -f "$made" ] || fail "the script did not write $(basename "$picture") into the output folder"
   differ=$(compare -metric AE "$picture" "$made" null: 2>&1)
   [ "$differ" = 0 ] || fail "$(basename "$picture") differs from the committed one in $differ pixels"
 done
+python3 - "$work/report.xml" "$expects" <<'PY' || fail "the JUnit report is not as expected"
+import sys, xml.etree.ElementTree as ET
+suite = ET.parse(sys.argv[1]).getroot()
+cases = suite.findall('testcase')
+assert suite.tag == 'testsuite' and suite.get('failures') == '0' and suite.get('errors') == '0'
+assert len(cases) == int(sys.argv[2]) == int(suite.get('tests')), len(cases)
+assert all(c.get('name').startswith('golden/') and not list(c) for c in cases)
+PY
 echo PASS

@@ -38,7 +38,8 @@ run --scale 2 frame.png
 [ "$(identify -format '%w x %h' frame.png)" = "800 x 600" ] || fail "scale 2 PNG is not 800 x 600"
 "$expected_frame" >expected.rgb || fail "expected_frame failed"
 rgb frame.png | cmp -s - expected.rgb || fail "scale 2 PNG differs from the window's expected frame"
-run frame.pbm && run frame1.png
+run frame.pbm && run frame1.png && run mixed.Pbm
+cmp -s mixed.Pbm frame.pbm || fail "mixed.Pbm is not the PBM frame"
 [ "$(identify -format '%m %w x %h' frame.pbm)" = "PBM 400 x 300" ] || fail "frame.pbm is not a 400 x 300 PBM"
 cmp -s <(rgb frame.pbm) <(rgb frame1.png) || fail "the PBM and the PNG show different pictures"
 cmp -s frame.pbm "$golden" || fail "frame.pbm is not byte for byte the golden file"
@@ -146,6 +147,17 @@ check_error 1 "'short.pbm': truncated: 4989 of 15000 image bytes" --compare shor
 check_error 1 "'long.pbm': 15011 bytes after the image" --compare long.pbm
 check_error 1 "'small.pbm': 10 x 10 pixels, not the display's 400 x 300" --compare small.pbm
 check_error 1 "'taken.png': Is a directory" --compare taken.png/../golden.pbm --update taken.png
+# Read with a bound: a device, and a file of ten gigabytes (sparse), are refused at once.
+ln -s /dev/zero zero.pbm
+printf 'P4\n400 300\n' >huge.pbm && truncate -s 10G huge.pbm
+before=$(listing)
+check_error 1 "cannot read 'zero.pbm': a device, not a file" --compare zero.pbm
+check_error 1 "'huge.pbm': 10737403229 bytes after the image" --compare huge.pbm
+rm -f zero.pbm huge.pbm
+# Names are quoted printably, whole up to 200 bytes.
+before=$(listing)
+check_error 1 "cannot read 'a\\tb\\x01\\xff.pbm': No such file or directory" --compare "$(printf 'a\tb\001\377.pbm')"
+check_error 2 "'$(printf 'x%.0s' {1..200})…' does not end in .png or .pbm" "$(printf 'x%.0s' {1..300})"
 cp short.pbm readonly/g.pbm # root may write there; the other user may not
 before=$(listing) && snapshot=snapshot_as_user
 check_error 1 "cannot write 'readonly/g.pbm': Permission denied" --compare readonly/g.pbm --update

@@ -98,8 +98,10 @@ TEST(AppClock, InputAndTimeAsTheCallsSeeThem) {
     app_options options;
     options.until_ms = 100000;
     std::string log;
+    // No lines is no script (a script of no events is an error).
     const run_result r = run_app(
-        options, c.script, [&] { run_steps(c.steps, &log); }, [] { board_delay(100000); });
+        options, *c.script ? c.script : nullptr, [&] { run_steps(c.steps, &log); },
+        [] { board_delay(100000); });
     EXPECT_EQ(log, c.log) << c.what;
     EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
   }
@@ -119,7 +121,7 @@ TEST(AppClock, EachLoopReturnMovesOneMillisecond) {
   EXPECT_EQ(log, "0 1 2 ");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "3 ms, 3 loops, refreshes: full 0, fast 0, partial 0, at most 0 partial "
-                   "without a full one\n");
+                   "without a full one; expects 0 passed, 0 failed, 0 not reached\n");
 }
 
 TEST(AppClock, TheRunEndsAtTheScriptsEndOrUntilOrAMinute) {
@@ -158,7 +160,8 @@ TEST(AppClock, TheClosingLineCountsTheRefreshes) {
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("refreshes: full "), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.find("at most")), "at most 3 partial without a full one\n");
+  EXPECT_EQ(r.out.substr(r.out.find("at most")),
+            "at most 3 partial without a full one; expects 0 passed, 0 failed, 0 not reached\n");
 }
 
 } // namespace

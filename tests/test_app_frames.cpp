@@ -130,10 +130,14 @@ TEST(AppFrames, ExpectDifferingWritesADiffAndFails) {
       "3000 frame after.pbm\n",
       [] { square_and_refresh(refresh_full); }, nullptr);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "expect at 2999 ms: 16 pixels differ from 'dir/golden/square.pbm', the first "
-                   "at (30, 2); diff picture: dir/golden/square.diff.png\n"
-                   "expect at 3000 ms: 2 pixels differ from 'dir/golden/square.pbm', the first "
-                   "at (30, 2); diff picture: dir/golden/square.diff.png\n");
+  EXPECT_EQ(r.err, "app: dir/script.txt:1: expect at 2999 ms: 16 pixels differ from "
+                   "'dir/golden/square.pbm', within x 8-30, y 2-11, the first at (30, 2); diff "
+                   "picture: dir/golden/square.diff.png\n"
+                   "app: dir/script.txt:2: expect at 3000 ms: 2 pixels differ from "
+                   "'dir/golden/square.pbm', within x 9-30, y 2-9, the first at (30, 2); diff "
+                   "picture: dir/golden/square.diff.png\n");
+  EXPECT_NE(r.out.find("; expects 0 passed, 2 failed, 0 not reached\n"), std::string::npos)
+      << r.out;
   sf::Image diff;
   const std::string &png = test_files["dir/golden/square.diff.png"];
   ASSERT_TRUE(diff.loadFromMemory(png.data(), png.size()));
@@ -154,11 +158,15 @@ TEST(AppFrames, FilesThatCannotBeReadOrWritten) {
                                "40 frame ok.pbm\n",
                                nullptr, nullptr);
   EXPECT_EQ(r.status, 1);
+  // Each names the program and the script's line.
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-            "expect at 10 ms: cannot read 'dir/missing.pbm': No such file or directory\n");
-  EXPECT_NE(r.err.find("expect at 20 ms: 'dir/bad.pbm': "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("frame at 30 ms: cannot write 'dir/unwritable/f.png': Permission "
-                       "denied\n"),
+            "app: dir/script.txt:1: expect at 10 ms: cannot read 'dir/missing.pbm': No such file "
+            "or directory\n");
+  EXPECT_NE(r.err.find("app: dir/script.txt:2: expect at 20 ms: 'dir/bad.pbm': "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("app: dir/script.txt:3: frame at 30 ms: cannot write "
+                       "'dir/unwritable/f.png': Permission denied\n"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(test_files.count("dir/ok.pbm"), 1u);

@@ -1,6 +1,7 @@
 // The runners' options and the headless script's lines.
 #include "app/runtime.h"
 #include "app/script.h"
+#include "snapshot/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,16 @@ TEST(AppOptions, BadValuesNameTheOption) {
       {{"stray"}, "unknown option 'stray' (see --help)"},
       {{"--script", "s.txt"}, "--script needs --headless (see --help)"},
       {{"--until", "5"}, "--until needs --headless (see --help)"},
+      {{"--out", "o"}, "--out needs --headless (see --help)"},
+      {{"--update"}, "--update needs --headless (see --help)"},
+      {{"--junit", "r.xml"}, "--junit needs --headless (see --help)"},
+      {{"--headless", "--out="}, "--out '' is not a folder (see --help)"},
+      {{"--headless", "--junit="}, "--junit '' is not a file (see --help)"},
+      {{"--update=yes"}, "unknown option '--update=yes' (see --help)"},
+      // What the option quotes is made printable.
+      {{"--scale", "\x1b[2J\t\xff"},
+       "--scale '\\x1b[2J\\t\\xff' is not a whole number from 1 to 16 (see --help)"},
+      {{"--\x01"}, "unknown option '--\\x01' (see --help)"},
   };
   for (const Case &c : cases) {
     app_options o;
@@ -115,13 +126,28 @@ TEST(AppOptions, BadValuesNameTheOption) {
   }
 }
 
+TEST(AppOptions, TheRunsOptionsForCi) {
+  app_options o;
+  std::string message;
+  ASSERT_EQ(
+      parse({"--headless", "--script", "s.txt", "--out", "build/o", "--update", "--junit=r.xml"},
+            &o, &message),
+      options_run)
+      << message;
+  EXPECT_EQ(o.out, "build/o");
+  EXPECT_TRUE(o.update);
+  EXPECT_EQ(o.junit, "r.xml");
+  EXPECT_EQ(o.program, "my_app") << "the program's name, for its messages";
+  EXPECT_EQ(program_name("bin/a\x1b]0;b"), "a\\x1b]0;b");
+}
+
 TEST(AppOptions, HelpListsEveryOption) {
   app_options o;
   std::string message;
   ASSERT_EQ(parse({"--scale", "3", "--help"}, &o, &message), options_help);
-  for (const char *option :
-       {"--scale", "--pixel-gap", "--theme", "--timing", "--headless", "--script", "--until",
-        "--help", "white-on-black", "paper", "oled-blue", "lcd-green", "black-on-white"})
+  for (const char *option : {"--scale", "--pixel-gap", "--theme", "--timing", "--headless",
+                             "--script", "--until", "--out", "--update", "--junit", "--help",
+                             "white-on-black", "paper", "oled-blue", "lcd-green", "black-on-white"})
     EXPECT_NE(message.find(option), std::string::npos) << option;
 }
 
@@ -150,26 +176,28 @@ TEST(Script, EventsAndPaths) {
                            "1000 frame /tmp/abs.PBM\n"
                            "5000 end # done\n"
                            "# trailing comment\n";
-  std::vector<script_event> events;
+  script parsed;
   std::string error;
-  ASSERT_TRUE(parse_script(text, "examples/menu/", &events, &error)) << error;
+  ASSERT_TRUE(parse_script(text, &parsed, &error)) << error;
+  const std::vector<script_event> &events = parsed.events;
   ASSERT_EQ(events.size(), 10u);
   EXPECT_EQ(events[0].action, action_press);
   EXPECT_EQ(events[0].which, button_up);
-  EXPECT_EQ(events[0].line, 3);
-  EXPECT_EQ(events[1].time_ms, 500);
+  EXPECT_EQ(events[0].line, 3u);
+  EXPECT_EQ(events[1].time_ms, 500u);
   EXPECT_EQ(events[1].which, button_down);
   EXPECT_EQ(events[2].action, action_release);
   EXPECT_EQ(events[3].action, action_tap);
   EXPECT_EQ(events[3].which, button_select);
-  EXPECT_EQ(events[4].steps, 3);
-  EXPECT_EQ(events[5].steps, -2);
-  EXPECT_EQ(events[6].path, "examples/menu/menu.png");
+  EXPECT_EQ(events[4].value, 3);
+  EXPECT_EQ(events[5].value, -2);
+  // Paths as the script writes them; the run takes them from the script's folder or --out's.
+  EXPECT_EQ(event_path(parsed, events[6]), "menu.png");
   EXPECT_EQ(events[7].action, action_expect);
-  EXPECT_EQ(events[7].path, "examples/menu/golden/menu.pbm");
-  EXPECT_EQ(events[8].path, "/tmp/abs.PBM");
+  EXPECT_EQ(event_path(parsed, events[7]), "golden/menu.pbm");
+  EXPECT_EQ(event_path(parsed, events[8]), "/tmp/abs.PBM");
   EXPECT_EQ(events[9].action, action_end);
-  EXPECT_EQ(events[9].line, 12);
+  EXPECT_EQ(events[9].line, 12u);
   EXPECT_EQ(folder_of("a/b/script.txt"), "a/b/");
   EXPECT_EQ(folder_of("script.txt"), "");
 }
@@ -202,11 +230,78 @@ TEST(Script, EachErrorNamesItsLine) {
       {"100 end\n200 tap up\n", "line 2: an event after end"},
   };
   for (const Case &c : cases) {
-    std::vector<script_event> events;
+    script parsed;
     std::string error;
-    EXPECT_FALSE(parse_script(c.text, "", &events, &error)) << c.text;
+    EXPECT_FALSE(parse_script(c.text, &parsed, &error)) << c.text;
     EXPECT_EQ(error, c.error);
   }
+}
+
+TEST(Script, ErrorsQuoteTheLinePrintably) {
+  const std::string long_word(300, 'w');
+  struct Case {
+    std::string text, error;
+  };
+  const Case cases[] = {
+      {std::string("100 tap up\n1\0 tap up\n", 20),
+       "line 2: '1\\x00' is not a time in ms from 0 to 4294967295"},
+      {"100 t\xffp up\n", "line 1: 't\\xffp' is not an event: press, release, tap, turn, "
+                          "frame, expect or end"},
+      {"100 press \x1b[2J\n",
+       "line 1: '\\x1b[2J' is not a button: up, down, left, right, select or back"},
+      {"100 frame a\\b\x7f.jpg\n", "line 1: frame 'a\\\\b\\x7f.jpg' does not end in .png or .pbm"},
+      {"100 " + long_word + "\n", "line 1: '" + long_word.substr(0, 200) +
+                                      "\xe2\x80\xa6' is not an event: press, release, "
+                                      "tap, turn, frame, expect or end"},
+      {"100 tap " + std::string(200, 'b') + "\n",
+       "line 1: '" + std::string(200, 'b') +
+           "' is not a button: up, down, left, right, select or back"},
+  };
+  for (const Case &c : cases) {
+    script parsed;
+    std::string error;
+    EXPECT_FALSE(parse_script(c.text, &parsed, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(Script, NoEventsIsAnError) {
+  for (const char *text : {"", "\n\n", "# only a comment\n   \t\n# and another", " \r\n"}) {
+    script parsed;
+    std::string error;
+    EXPECT_FALSE(parse_script(text, &parsed, &error)) << text;
+    EXPECT_EQ(error, "no events");
+  }
+}
+
+TEST(Script, FrameKindIgnoresCase) {
+  struct Case {
+    const char *path;
+    frame_kind kind;
+  };
+  const Case cases[] = {
+      {"a.pbm", frame_pbm},       {"a.PBM", frame_pbm},       {"x.Pbm", frame_pbm},
+      {"x.pBm", frame_pbm},       {"d.png/x.PNG", frame_png}, {"a.Png", frame_png},
+      {"a.pbm/x", frame_unknown}, {"pbm", frame_unknown},     {"a.pbmx", frame_unknown}};
+  for (const Case &c : cases) EXPECT_EQ(frame_kind_of(c.path), c.kind) << c.path;
+  script parsed;
+  std::string error;
+  ASSERT_TRUE(parse_script("1 frame x.pBm\n2 expect y.PbM\n", &parsed, &error)) << error;
+  EXPECT_FALSE(parse_script("1 expect y.Png\n", &parsed, &error));
+}
+
+TEST(Script, EventsAreCompactAndPathsKeptOnce) {
+  EXPECT_LE(sizeof(script_event), 16u);
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "5 frame golden/a.png\n5 expect golden/b.pbm\n5 tap up\n";
+  script parsed;
+  std::string error;
+  ASSERT_TRUE(parse_script(text, &parsed, &error)) << error;
+  EXPECT_EQ(parsed.events.size(), 3000u);
+  EXPECT_EQ(parsed.events.capacity(), 3000u) << "room for more events than the script has";
+  ASSERT_EQ(parsed.paths.size(), 2u);
+  EXPECT_EQ(event_path(parsed, parsed.events[2999 - 2]), "golden/a.png");
+  EXPECT_EQ(event_path(parsed, parsed.events[2999 - 1]), "golden/b.pbm");
 }
 
 } // namespace

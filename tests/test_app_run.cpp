@@ -4,6 +4,7 @@
 
 std::function<void()> test_app_setup, test_app_loop;
 std::map<std::string, std::string> test_files;
+std::set<std::string> test_folders;
 
 void app_setup() {
   if (test_app_setup) test_app_setup();
@@ -24,10 +25,23 @@ bool write_file(const std::string &path, const std::string &bytes, std::string *
   return true;
 }
 
-bool read_file(const std::string &path, std::string *bytes, std::string *error) {
+bool read_file(const std::string &path, std::size_t limit, std::string *bytes, std::uint64_t *size,
+               std::string *error) {
   const auto found = test_files.find(path);
   if (found == test_files.end()) return *error = "No such file or directory", false;
-  *bytes = found->second;
+  *bytes = found->second.substr(0, limit + 1);
+  if (size) *size = found->second.size();
+  return true;
+}
+
+void remove_file(const std::string &path) {
+  test_files.erase(path);
+}
+
+// Folders are made as the paths of files; a path with "unmakable/" in it cannot be.
+bool make_folder(const std::string &path, std::string *error) {
+  if (path.find("unmakable") != std::string::npos) return *error = "Permission denied", false;
+  test_folders.insert(path);
   return true;
 }
 
@@ -35,7 +49,8 @@ void finish(int status) {
   throw run_over{status};
 }
 
-const runner_face TEST_FACE = {nullptr, nullptr, nullptr, write_file, read_file, finish};
+const runner_face TEST_FACE = {nullptr,   nullptr, nullptr,     write_file,
+                               read_file, finish,  remove_file, make_folder};
 
 } // namespace
 
@@ -46,6 +61,7 @@ run_result run_app(app_options options, const char *script, std::function<void()
     options.script = "dir/script.txt";
   }
   options.headless = true;
+  test_folders.clear();
   test_app_setup = setup, test_app_loop = loop;
   run_result result;
   testing::internal::CaptureStdout();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 extern std::function<void()> test_app_setup, test_app_loop;
@@ -17,6 +18,8 @@ struct run_result {
 
 // Files the face reads and writes: path → bytes. Writes to a path with "unwritable/" in it fail.
 extern std::map<std::string, std::string> test_files;
+// The folders the last run made (--out's).
+extern std::set<std::string> test_folders;
 
 // Runs the app with the script (written to "dir/script.txt"; none if script is nullptr).
 run_result run_app(app_options options, const char *script, std::function<void()> setup,

@@ -161,6 +161,30 @@ TEST(Pbm, DecodeRefusesAnythingButADisplaySizedP4) {
   }
 }
 
+// A reader takes at most PBM_FILE_LIMIT + 1 bytes of any file: a header that fits is decoded
+// from them, and a longer file is known to be too long.
+TEST(Pbm, AFileReadInPartIsDecodedOrRefused) {
+  const std::string raster(BIT_BUFFER_SIZE, '\xFF');
+  const std::string comment = "# " + std::string(PBM_HEADER_LIMIT, 'c') + "\n";
+  Frame frame = dark_frame();
+  std::string error;
+  const std::string longest_header =
+      "P4\n" + std::string(PBM_HEADER_LIMIT - 5 - SIZE.size(), '#') + "\n" + SIZE + "\n";
+  ASSERT_EQ(longest_header.size(), PBM_HEADER_LIMIT);
+  EXPECT_TRUE(decode_pbm(longest_header + raster, frame, error)) << error;
+  EXPECT_FALSE(decode_pbm("P4\n" + comment + SIZE + "\n" + raster, frame, error));
+  EXPECT_EQ(error, "a PBM header longer than " + std::to_string(PBM_HEADER_LIMIT) + " bytes");
+  // The first PBM_FILE_LIMIT + 1 bytes of a long file: at least the rest, or its whole size.
+  const std::string cut =
+      (HEADER + raster + std::string(PBM_FILE_LIMIT, '\0')).substr(0, PBM_FILE_LIMIT + 1);
+  const std::string rest = std::to_string(PBM_FILE_LIMIT + 1 - HEADER.size() - BIT_BUFFER_SIZE);
+  EXPECT_FALSE(decode_pbm(cut, frame, error));
+  EXPECT_EQ(error, "at least " + rest + " bytes after the image");
+  EXPECT_FALSE(decode_pbm(cut, frame, error, 10000000000));
+  EXPECT_EQ(error, std::to_string(10000000000 - HEADER.size() - BIT_BUFFER_SIZE) +
+                       " bytes after the image");
+}
+
 TEST(FrameDiff, CountsDifferingPixelsAndBoundsThem) {
   const Frame frame = random_frame(5);
   FrameDifference same = compare_frames(frame, frame);

@@ -1,11 +1,13 @@
 #include "app/headless_runner.h"
 
+#include "snapshot/input_file.h"
 #include "snapshot/output_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,19 +15,19 @@ bool write_file(const std::string &path, const std::string &bytes, std::string *
   return write_file_atomically(path, bytes, *error);
 }
 
-bool read_file(const std::string &path, std::string *bytes, std::string *error) {
-  errno = 0;
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) return *error = std::strerror(errno), false;
-  char block[65536];
-  std::size_t n;
-  bytes->clear();
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes->append(block, n);
-  const bool read = !std::ferror(file);
-  const int reason = errno ? errno : EIO; // a folder reads as EISDIR
-  std::fclose(file);
-  if (!read) *error = std::strerror(reason);
-  return read;
+bool read_file(const std::string &path, std::size_t limit, std::string *bytes, std::uint64_t *size,
+               std::string *error) {
+  return read_input_file(path, limit, bytes, error, size);
+}
+
+void remove_file(const std::string &path) {
+  std::remove(path.c_str());
+}
+
+bool make_folder(const std::string &path, std::string *error) {
+  if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
+  *error = std::strerror(errno);
+  return false;
 }
 
 [[noreturn]] void finish(int status) {
@@ -34,7 +36,8 @@ bool read_file(const std::string &path, std::string *bytes, std::string *error) 
   std::exit(status);
 }
 
-const runner_face HEADLESS_FACE = {nullptr, nullptr, nullptr, write_file, read_file, finish};
+const runner_face HEADLESS_FACE = {nullptr,   nullptr, nullptr,     write_file,
+                                   read_file, finish,  remove_file, make_folder};
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // The runners' options: one parser for the window, the headless run and the page's address.
 #include "app/runtime.h"
 
+#include "snapshot/quote.h"
+
 #include <cstring>
 
 const theme THEMES[THEME_COUNT] = {
@@ -24,15 +26,23 @@ const char *const HELP_TEXT = R"(Options:
   --timing FULL,FAST,PARTIAL
                             the refreshes' times in ms, each 0 to 60000 (default 2000,1000,300)
   --headless                no window: an emulated clock, driven by the script
-  --script FILE             with --headless: the script of inputs, frames and checks
+  --script FILE             with --headless: the script of inputs, frames and checks, at most
+                            64 MiB ('-': standard input); its relative paths are from its folder
   --until MS                with --headless: end the run at MS (default: the script's end,
-                            or 60000 without a script)
+                            or 60000 without a script); an expect after it fails, not reached
+  --out DIR                 with --headless: frames and diff pictures go into DIR (created if
+                            missing), at the paths the script gives them; goldens are still
+                            read from the script's folder
+  --update                  with --headless: every expect writes its golden from the frame
+                            instead of comparing, and prints a line for each that changed
+  --junit FILE              with --headless: a JUnit XML report, a testcase for each expect
   --help                    this text
 
 Keys in the window: arrows up/down/left/right, Enter or Space select, Escape or Backspace
 back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png.
-Exit status: 0 done; 1 a frame differed from its golden file, a file could not be written or
-read, or no display; 2 a bad option or script line.
+Exit status: 0 done; 1 a frame differed from its golden file, an expect was not reached, a
+file could not be written or read, or no display; 2 a bad option, a script that cannot be read
+or has a bad line or no events at all.
 )";
 
 // A whole number from low to high, digits only.
@@ -50,7 +60,7 @@ bool parse_number(const char *text, std::int64_t low, std::int64_t high, std::in
 }
 
 bool bad_value(const char *name, const char *value, const char *wanted, std::string *error) {
-  *error = std::string("--") + name + " '" + value + "' is not " + wanted;
+  *error = "--" + printable(name) + " '" + printable(value) + "' is not " + wanted;
   return false;
 }
 
@@ -101,8 +111,14 @@ bool set_option(const char *name, const char *value, app_options *options, std::
   } else if (std::strcmp(name, "script") == 0) {
     if (!*value) return bad_value(name, value, "a file", error);
     options->script = value;
+  } else if (std::strcmp(name, "out") == 0) {
+    if (!*value) return bad_value(name, value, "a folder", error);
+    options->out = value;
+  } else if (std::strcmp(name, "junit") == 0) {
+    if (!*value) return bad_value(name, value, "a file", error);
+    options->junit = value;
   } else {
-    *error = std::string("unknown option '--") + name + "'";
+    *error = "unknown option '--" + printable(name) + "'";
     return false;
   }
   return true;
@@ -110,18 +126,19 @@ bool set_option(const char *name, const char *value, app_options *options, std::
 
 options_result parse_options(int argc, const char *const *argv, app_options *options,
                              std::string *message) {
+  if (argc > 0) options->program = program_name(argv[0]);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       *message = HELP_TEXT;
       return options_help;
     }
-    if (arg == "--headless") {
-      options->headless = true;
+    if (arg == "--headless" || arg == "--update") {
+      (arg == "--headless" ? options->headless : options->update) = true;
       continue;
     }
     if (arg.compare(0, 2, "--") != 0 || arg.size() == 2) {
-      *message = "unknown option '" + arg + "' (see --help)";
+      *message = "unknown option '" + printable(arg) + "' (see --help)";
       return options_bad;
     }
     // --name VALUE or --name=VALUE.
@@ -130,9 +147,10 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     std::string value;
     const bool known = name == "scale" || name == "pixel-gap" || name == "theme" ||
-                       name == "timing" || name == "until" || name == "script";
+                       name == "timing" || name == "until" || name == "script" || name == "out" ||
+                       name == "junit";
     if (!known) {
-      *message = "unknown option '" + arg + "' (see --help)";
+      *message = "unknown option '" + printable(arg) + "' (see --help)";
       return options_bad;
     }
     if (equals != std::string::npos) {
@@ -150,10 +168,17 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
       return options_bad;
     }
   }
-  if (!options->headless && (!options->script.empty() || options->until_ms >= 0)) {
-    *message = std::string(options->script.empty() ? "--until" : "--script") +
-               " needs --headless (see --help)";
-    return options_bad;
+  if (!options->headless) {
+    const char *needs = !options->script.empty()  ? "--script"
+                        : options->until_ms >= 0  ? "--until"
+                        : !options->out.empty()   ? "--out"
+                        : options->update         ? "--update"
+                        : !options->junit.empty() ? "--junit"
+                                                  : nullptr;
+    if (needs) {
+      *message = std::string(needs) + " needs --headless (see --help)";
+      return options_bad;
+    }
   }
   return options_run;
 }
@@ -161,5 +186,5 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
 std::string program_name(const char *argv0) {
   if (!argv0 || !*argv0) return "app";
   const char *slash = std::strrchr(argv0, '/');
-  return slash ? slash + 1 : argv0;
+  return printable(slash ? slash + 1 : argv0);
 }

@@ -25,11 +25,15 @@ const theme *find_theme(const char *name); // nullptr when there is none of that
 // ----------------------------------------------------------
 
 struct app_options {
+  std::string program = "app"; // the program's name as its messages begin with it (printable)
   bool headless = false;
-  std::string script;         // --script FILE; empty: none
+  std::string script;         // --script FILE ("-": standard input); empty: none
   std::int64_t until_ms = -1; // --until MS; -1: at the script's end, or 60 000 ms without a script
-  int scale = 2;              // --scale N, 1 … 16
-  int pixel_gap = 0;          // --pixel-gap G, 0 … 4
+  std::string out;     // --out DIR: where frames and diff pictures go; empty: beside the script
+  bool update = false; // --update: every expect writes its golden instead of comparing
+  std::string junit;   // --junit FILE: a JUnit XML report of the expects; empty: none
+  int scale = 2;       // --scale N, 1 … 16
+  int pixel_gap = 0;   // --pixel-gap G, 0 … 4
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
 };
@@ -42,7 +46,7 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
 // One option by name without its dashes ("scale", "pixel-gap" or "gap", "theme", "timing"), as
 // the page's address gives them; false with error set when the value is bad.
 bool set_option(const char *name, const char *value, app_options *options, std::string *error);
-// argv[0] without its folder.
+// argv[0] without its folder, made printable for messages.
 std::string program_name(const char *argv0);
 
 // ---- The face: what a runner does itself
@@ -63,11 +67,19 @@ struct runner_face {
   // Writes a whole file (frames); false with error set. The desktop writes it atomically, the
   // page keeps it in memory.
   bool (*write_file)(const std::string &path, const std::string &bytes, std::string *error);
-  // Reads a whole file (goldens); false with error set.
-  bool (*read_file)(const std::string &path, std::string *bytes, std::string *error);
+  // Reads a whole file (the script, goldens), or only its first limit + 1 bytes when it holds
+  // more; size (when not nullptr) is then the whole file's size where known, else bytes' size.
+  // False with error set (a folder or a device is refused).
+  bool (*read_file)(const std::string &path, std::size_t limit, std::string *bytes,
+                    std::uint64_t *size, std::string *error);
   // The run is over (the script's end, --until, a failed step): prints nothing more, ends the
   // program with status; does not return.
   void (*finish)(int status);
+  // Removes a file if there is one (an old diff picture). May be nullptr: nothing to remove.
+  void (*remove_file)(const std::string &path);
+  // Creates a folder unless there is one (--out's); false with error set. May be nullptr: the
+  // face has no folders.
+  bool (*make_folder)(const std::string &path, std::string *error);
 };
 
 // Readies the core for a run with these options and this face (which must outlive the run):
@@ -76,6 +88,13 @@ bool runtime_start(const app_options &options, const runner_face &face, std::str
 // Runs the app: app_setup, then app_loop again and again, until the run ends through the face's
 // finish. Does not return.
 void runtime_run();
+
+// Where the run writes a file that the script names (a frame, a recording, a diff picture): the
+// path as it is when absolute, else relative to --out DIR when given, else to the script's folder.
+std::string output_path(const std::string &as_written);
+// Creates the folders that output_path(as_written) needs inside --out's DIR (DIR itself too);
+// nothing without --out. False with error set ("cannot create the folder 'D': …").
+bool make_output_folders(const std::string &as_written, std::string *error);
 
 // The input, from a real window or page (the script drives it itself).
 void input_press(button b);

@@ -1,6 +1,9 @@
 #include "app/script.h"
 
-#include <cstring>
+#include "snapshot/frame.h"
+#include "snapshot/quote.h"
+
+#include <unordered_map>
 
 namespace {
 
@@ -10,46 +13,64 @@ const char *const BUTTON_NAMES[BUTTON_COUNT] = {"up", "down", "left", "right", "
 // inside an int however many are summed before the app reads them.
 constexpr std::int64_t MAX_TIME_MS = 4294967295;
 constexpr std::int64_t MAX_TURN = 1000000;
+// The most words a line's event takes ("1000 frame f.png"); a line with more is an error, so no
+// more are kept.
+constexpr int MAX_WORDS = 4;
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
 
-// Splits a line (its comment removed) into words.
-std::vector<std::string> words_of(const std::string &line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && is_space(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !is_space(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
+// A word of a line, in the script's text.
+struct word {
+  const char *at = nullptr;
+  std::size_t size = 0;
+  bool is(const char *text) const { return std::string(at, size) == text; }
+  std::string str() const { return std::string(at, size); }
+};
+
+// Splits the line [begin, end) (its comment removed) into its first MAX_WORDS words; returns how
+// many it has, counting those past MAX_WORDS.
+int words_of(const char *begin, const char *end, word words[MAX_WORDS]) {
+  int n = 0;
+  for (const char *c = begin; c < end;) {
+    while (c < end && is_space(*c)) ++c;
+    const char *start = c;
+    while (c < end && !is_space(*c)) ++c;
+    if (c > start) {
+      if (n < MAX_WORDS) words[n] = {start, std::size_t(c - start)};
+      ++n;
+    }
   }
-  return words;
+  return n;
 }
 
 // Digits, with a sign where allowed, no larger than max in size.
-bool parse_integer(const std::string &text, bool sign, std::int64_t max, std::int64_t *value) {
+bool parse_integer(const word &text, bool sign, std::int64_t max, std::int64_t *value) {
   std::size_t i = 0;
   bool negative = false;
-  if (sign && !text.empty() && (text[0] == '-' || text[0] == '+')) negative = text[0] == '-', ++i;
-  if (i == text.size()) return false;
+  if (sign && text.size && (text.at[0] == '-' || text.at[0] == '+'))
+    negative = text.at[0] == '-', ++i;
+  if (i == text.size) return false;
   std::int64_t n = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    n = n * 10 + (text[i] - '0');
+  for (; i < text.size; ++i) {
+    if (text.at[i] < '0' || text.at[i] > '9') return false;
+    n = n * 10 + (text.at[i] - '0');
     if (n > max) return false;
   }
   *value = negative ? -n : n;
   return true;
 }
 
-std::string lower_extension(const std::string &path) {
-  const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string ext = path.substr(dot);
-  for (char &c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext;
+std::string quoted(const word &w) {
+  return "'" + printable(w.str()) + "'";
+}
+
+// The line [begin, end) without its comment.
+const char *comment_start(const char *begin, const char *end) {
+  for (const char *c = begin; c < end; ++c)
+    if (*c == '#') return c;
+  return end;
 }
 
 } // namespace
@@ -59,22 +80,39 @@ std::string folder_of(const std::string &path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-bool parse_script(const std::string &text, const std::string &folder,
-                  std::vector<script_event> *events, std::string *error) {
-  events->clear();
+bool parse_script(const std::string &text, script *out, std::string *error) {
+  out->events.clear();
+  out->paths.clear();
+  const char *const text_end = text.data() + text.size();
+  // The lines with words on them, so that the events take no more room than they need.
+  std::size_t lines_with_words = 0;
+  for (const char *start = text.data(); start < text_end;) {
+    const char *stop = start;
+    while (stop < text_end && *stop != '\n') ++stop;
+    const char *end = comment_start(start, stop);
+    for (const char *c = start; c < end; ++c)
+      if (!is_space(*c)) {
+        ++lines_with_words;
+        break;
+      }
+    start = stop + 1;
+  }
+  out->events.reserve(lines_with_words);
+
+  std::unordered_map<std::string, std::int32_t> path_index;
   std::int64_t last_time = 0;
   bool ended = false;
-  int number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t stop = text.find('\n', start);
-    if (stop == std::string::npos) stop = text.size();
-    std::string line = text.substr(start, stop - start);
+  std::uint32_t number = 0;
+  for (const char *start = text.data(); start < text_end;) {
+    const char *stop = start;
+    while (stop < text_end && *stop != '\n') ++stop;
+    const char *end = comment_start(start, stop);
+    const char *const line_start = start;
     start = stop + 1;
     ++number;
-    const std::size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    const std::vector<std::string> words = words_of(line);
-    if (words.empty()) continue;
+    word words[MAX_WORDS];
+    const int count = words_of(line_start, end, words);
+    if (count == 0) continue;
 
     const auto fail = [&](const std::string &why) {
       *error = "line " + std::to_string(number) + ": " + why;
@@ -82,51 +120,58 @@ bool parse_script(const std::string &text, const std::string &folder,
     };
     script_event event;
     event.line = number;
-    if (!parse_integer(words[0], false, MAX_TIME_MS, &event.time_ms))
-      return fail("'" + words[0] + "' is not a time in ms from 0 to 4294967295");
-    if (words.size() < 2) return fail("a time without an event");
-    if (event.time_ms < last_time)
-      return fail("time " + words[0] + " is before the line above's " + std::to_string(last_time));
+    std::int64_t time;
+    if (!parse_integer(words[0], false, MAX_TIME_MS, &time))
+      return fail(quoted(words[0]) + " is not a time in ms from 0 to 4294967295");
+    event.time_ms = std::uint32_t(time);
+    if (count < 2) return fail("a time without an event");
+    if (time < last_time)
+      return fail("time " + words[0].str() + " is before the line above's " +
+                  std::to_string(last_time));
     if (ended) return fail("an event after end");
-    const std::string &verb = words[1];
-    const std::size_t arguments = words.size() - 2;
-    if (verb == "press" || verb == "release" || verb == "tap") {
-      event.action = verb == "press"     ? action_press
-                     : verb == "release" ? action_release
-                                         : action_tap;
+    const word &verb = words[1];
+    const int arguments = count - 2;
+    if (verb.is("press") || verb.is("release") || verb.is("tap")) {
+      event.action = verb.is("press")     ? action_press
+                     : verb.is("release") ? action_release
+                                          : action_tap;
       if (arguments != 1)
-        return fail(verb + " takes one button: up, down, left, right, select or back");
+        return fail(verb.str() + " takes one button: up, down, left, right, select or back");
       int found = -1;
       for (int b = 0; b < BUTTON_COUNT; ++b)
-        if (words[2] == BUTTON_NAMES[b]) found = b;
+        if (words[2].is(BUTTON_NAMES[b])) found = b;
       if (found < 0)
-        return fail("'" + words[2] + "' is not a button: up, down, left, right, select or back");
-      event.which = button(found);
-    } else if (verb == "turn") {
+        return fail(quoted(words[2]) + " is not a button: up, down, left, right, select or back");
+      event.which = std::uint8_t(found);
+    } else if (verb.is("turn")) {
       event.action = action_turn;
       std::int64_t steps;
       if (arguments != 1 || !parse_integer(words[2], true, MAX_TURN, &steps))
         return fail("turn takes a number of steps from -1000000 to 1000000");
-      event.steps = int(steps);
-    } else if (verb == "frame" || verb == "expect") {
-      event.action = verb == "frame" ? action_frame : action_expect;
-      if (arguments != 1) return fail(verb + " takes one file name (without spaces)");
-      const std::string ext = lower_extension(words[2]);
-      if (verb == "frame" && ext != ".png" && ext != ".pbm")
-        return fail("frame '" + words[2] + "' does not end in .png or .pbm");
-      if (verb == "expect" && ext != ".pbm")
-        return fail("expect '" + words[2] + "' does not end in .pbm");
-      event.path = words[2][0] == '/' ? words[2] : folder + words[2];
-    } else if (verb == "end") {
+      event.value = std::int32_t(steps);
+    } else if (verb.is("frame") || verb.is("expect")) {
+      event.action = verb.is("frame") ? action_frame : action_expect;
+      if (arguments != 1) return fail(verb.str() + " takes one file name (without spaces)");
+      const std::string path = words[2].str();
+      const frame_kind kind = frame_kind_of(path);
+      if (event.action == action_frame && kind == frame_unknown)
+        return fail("frame " + quoted(words[2]) + " does not end in .png or .pbm");
+      if (event.action == action_expect && kind != frame_pbm)
+        return fail("expect " + quoted(words[2]) + " does not end in .pbm");
+      const auto found = path_index.emplace(path, std::int32_t(out->paths.size()));
+      if (found.second) out->paths.push_back(path);
+      event.value = found.first->second;
+    } else if (verb.is("end")) {
       event.action = action_end;
       if (arguments != 0) return fail("end takes nothing after it");
       ended = true;
     } else {
-      return fail("'" + verb +
-                  "' is not an event: press, release, tap, turn, frame, expect or end");
+      return fail(quoted(verb) +
+                  " is not an event: press, release, tap, turn, frame, expect or end");
     }
-    last_time = event.time_ms;
-    events->push_back(event);
+    last_time = time;
+    out->events.push_back(event);
   }
+  if (out->events.empty()) return *error = "no events", false;
   return true;
 }

@@ -5,11 +5,15 @@
 
 #include "app/app.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum script_action {
+// The longest script read (64 MiB): a longer one is refused.
+constexpr std::size_t SCRIPT_LIMIT = std::size_t(64) << 20;
+
+enum script_action : std::uint8_t {
   action_press,
   action_release,
   action_tap,
@@ -19,19 +23,32 @@ enum script_action {
   action_end
 };
 
+// One event, 16 bytes and nothing of its own on the heap, so that a script of millions of lines
+// stays small: a frame's or expect's path is an index into its script's table of paths.
 struct script_event {
-  std::int64_t time_ms = 0;
+  std::uint32_t time_ms = 0;
+  std::uint32_t line = 0; // where it was written, from 1
+  std::int32_t value = 0; // turn: steps, clockwise positive; frame, expect: index in paths
   script_action action = action_end;
-  button which = button_up; // press, release, tap
-  int steps = 0;            // turn: clockwise positive
-  std::string path;         // frame, expect: relative paths already joined to the folder
-  int line = 0;             // where it was written, from 1
+  std::uint8_t which = 0; // press, release, tap: the button
 };
 
-// Reads the script's text. Relative paths are taken from folder ("" for the working folder).
-// False with error "line N: …" for the first line out of order or not understood.
-bool parse_script(const std::string &text, const std::string &folder,
-                  std::vector<script_event> *events, std::string *error);
+struct script {
+  std::vector<script_event> events;
+  // Each distinct path once, as the script writes it (and the place for any other text an
+  // event carries, so that no event holds a string of its own).
+  std::vector<std::string> paths;
+};
+
+// The path of a frame or expect event, as the script writes it.
+inline const std::string &event_path(const script &s, const script_event &e) {
+  return s.paths[std::size_t(e.value)];
+}
+
+// Reads the script's text. False with error "line N: …" for the first line out of order or not
+// understood (what it quotes of the line made printable), or "no events" for a script of
+// nothing but comments and blank lines.
+bool parse_script(const std::string &text, script *out, std::string *error);
 
 // The folder part of a path with its slash ("a/b/s.txt" → "a/b/"), "" for a bare name.
 std::string folder_of(const std::string &path);

@@ -127,9 +127,11 @@ bool page_write_file(const std::string &path, const std::string &bytes, std::str
   return true;
 }
 
-bool page_read_file(const std::string &path, std::string *bytes, std::string *error) {
+bool page_read_file(const std::string &path, std::size_t limit, std::string *bytes,
+                    std::uint64_t *size, std::string *error) {
   if (path == SCRIPT_NAME) {
-    *bytes = script_text;
+    *bytes = script_text.substr(0, limit + 1);
+    if (size) *size = script_text.size();
     return true;
   }
   *error = "cannot read " + path + ": the page has no files (expect is for the desktop runner)";

@@ -6,6 +6,7 @@
 #include "app/window_runner.h"
 
 #include "app/png.h"
+#include "snapshot/input_file.h"
 #include "snapshot/output_file.h"
 
 #include <SFML/Graphics.hpp>
@@ -278,14 +279,9 @@ bool write_file(const std::string &path, const std::string &bytes, std::string *
   return write_file_atomically(path, bytes, *error);
 }
 
-bool read_file(const std::string &path, std::string *bytes, std::string *error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return *error = std::strerror(errno), false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return *error = "cannot be read", false;
-  *bytes = all.str();
-  return true;
+bool read_file(const std::string &path, std::size_t limit, std::string *bytes, std::uint64_t *size,
+               std::string *error) {
+  return read_input_file(path, limit, bytes, error, size);
 }
 
 // Whether an X display can be opened. Without one SFML prints its own error and aborts the
@@ -298,8 +294,8 @@ bool display_available() {
   return true;
 }
 
-const runner_face WINDOW_FACE = {real_clock_us, service,   wait_until_us,
-                                 write_file,    read_file, end_program};
+const runner_face WINDOW_FACE = {real_clock_us, service,     wait_until_us, write_file,
+                                 read_file,     end_program, nullptr,       nullptr};
 
 } // namespace
 

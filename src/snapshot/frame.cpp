@@ -22,3 +22,11 @@ std::vector<std::uint8_t> scale_rgba(const std::uint8_t *rgba, int scale) {
   }
   return scaled;
 }
+
+frame_kind frame_kind_of(const std::string &path) {
+  const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return frame_unknown;
+  std::string ext = path.substr(dot);
+  for (char &c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".pbm" ? frame_pbm : ext == ".png" ? frame_png : frame_unknown;
+}

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The bit plane's own layout: row-major, ROW_BYTES bytes to a row, most significant bit leftmost,
@@ -25,3 +26,8 @@ constexpr int MAX_SCALE = 8;
 
 // rgba (V_WIDTH × V_HEIGHT pixels, 4 bytes each) with every pixel an N × N block.
 std::vector<std::uint8_t> scale_rgba(const std::uint8_t *rgba, int scale);
+
+// A frame file's kind, chosen by its name's extension without regard to case (".pbm", ".PBM",
+// ".Pbm" …): the one rule for every program and every place that names a frame.
+enum frame_kind { frame_unknown, frame_png, frame_pbm };
+frame_kind frame_kind_of(const std::string &path);

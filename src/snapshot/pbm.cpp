@@ -39,14 +39,20 @@ bool read_header_number(const std::string &bytes, std::size_t &at, long &number)
 
 } // namespace
 
-bool decode_pbm(const std::string &bytes, Frame &frame, std::string &error) {
+bool decode_pbm(const std::string &bytes, Frame &frame, std::string &error,
+                std::uint64_t file_size) {
   std::size_t at = 2;
   long width = 0, height = 0;
   if (bytes.compare(0, 2, "P4") != 0) return error = "not a binary PBM (P4) file", false;
   // The header ends with exactly one whitespace character; the raster follows.
   if (!read_header_number(bytes, at, width) || !read_header_number(bytes, at, height) ||
       at == bytes.size() || !is_pbm_space(bytes[at++]))
-    return error = "malformed PBM header", false;
+    return error = at > PBM_HEADER_LIMIT
+                       ? "a PBM header longer than " + std::to_string(PBM_HEADER_LIMIT) + " bytes"
+                       : "malformed PBM header",
+           false;
+  if (at > PBM_HEADER_LIMIT)
+    return error = "a PBM header longer than " + std::to_string(PBM_HEADER_LIMIT) + " bytes", false;
   if (width != V_WIDTH || height != V_HEIGHT)
     return error = std::to_string(width) + " x " + std::to_string(height) +
                    " pixels, not the display's " + std::to_string(V_WIDTH) + " x " +
@@ -57,8 +63,15 @@ bool decode_pbm(const std::string &bytes, Frame &frame, std::string &error) {
     return error = "truncated: " + std::to_string(raster) + " of " + std::to_string(frame.size()) +
                    " image bytes",
            false;
-  if (raster > frame.size())
-    return error = std::to_string(raster - frame.size()) + " bytes after the image", false;
+  if (raster > frame.size()) {
+    // Of a file read only in part, its whole size says how much follows; without it, at least
+    // what was read.
+    const bool cut = bytes.size() > PBM_FILE_LIMIT && file_size <= bytes.size();
+    const std::uint64_t after =
+        std::max<std::uint64_t>(file_size, bytes.size()) - at - frame.size();
+    return error = (cut ? "at least " : "") + std::to_string(after) + " bytes after the image",
+           false;
+  }
   // P4 rows end in padding as the plane's do, but its padding bits may be anything: they are
   // cleared, as the plane's always are.
   for (std::size_t i = 0; i < frame.size(); ++i)

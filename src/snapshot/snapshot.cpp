@@ -3,8 +3,10 @@
 #include "refresh.h"
 #include "snapshot/frame.h"
 #include "snapshot/frame_diff.h"
+#include "snapshot/input_file.h"
 #include "snapshot/output_file.h"
 #include "snapshot/pbm.h"
+#include "snapshot/quote.h"
 
 #include <SFML/System/Err.hpp>
 
@@ -87,12 +89,16 @@ bool parse_count(const std::string &text, int max, int &value) {
   return n >= 1 && n <= max;
 }
 
+// The extension as the name has it (".pbm", ".PNG"), "" for none.
 std::string extension_of(const std::string &path) {
   const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string ext = path.substr(dot);
-  for (char &c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext;
+  return path.substr(dot);
+}
+
+// A file name as messages quote it.
+std::string quoted(const std::string &path) {
+  return "'" + printable(path) + "'";
 }
 
 // path with the extension replaced by suffix: "a/b.pbm" + ".diff.png" → "a/b.diff.png".
@@ -118,7 +124,7 @@ int parse_options(int argc, char **argv, Options &options, bool &done) {
     if (!only_files && arg.rfind("--", 0) == 0 && equals != std::string::npos)
       value = arg.substr(equals + 1), arg = arg.substr(0, equals);
     else if (!only_files && takes_value) {
-      if (i + 1 == argc) return usage_error(arg + " needs a value");
+      if (i + 1 == argc) return usage_error(printable(arg) + " needs a value");
       value = argv[++i];
     }
     if (only_files || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -133,27 +139,26 @@ int parse_options(int argc, char **argv, Options &options, bool &done) {
       return done = true, 0;
     } else if (arg == "--scale") {
       if (!parse_count(value, MAX_SCALE, options.scale))
-        return usage_error("--scale '" + value + "' is not a whole number from 1 to 8");
+        return usage_error("--scale " + quoted(value) + " is not a whole number from 1 to 8");
     } else if (arg == "--frames") {
       if (!parse_count(value, MAX_FRAMES, options.frames))
-        return usage_error("--frames '" + value + "' is not a whole number from 1 to 9999");
+        return usage_error("--frames " + quoted(value) + " is not a whole number from 1 to 9999");
     } else if (arg == "--compare") {
       if (value.empty()) return usage_error("--compare needs a file");
       options.golden = value;
     } else if (arg == "--update" && equals == std::string::npos) {
       options.update = true;
     } else {
-      return usage_error("unknown option '" + std::string(argv[i]) + "'");
+      return usage_error("unknown option " + quoted(argv[i]));
     }
   }
-  if (outs.size() > 1) return usage_error("more than one output file: '" + outs[1] + "'");
+  if (outs.size() > 1) return usage_error("more than one output file: " + quoted(outs[1]));
   if (!outs.empty()) options.out = outs[0];
   if (options.out.empty() && options.golden.empty()) return usage_error("no output file given");
-  if (!options.out.empty() && extension_of(options.out) != ".png" &&
-      extension_of(options.out) != ".pbm")
-    return usage_error("'" + options.out + "' does not end in .png or .pbm");
-  if (!options.golden.empty() && extension_of(options.golden) != ".pbm")
-    return usage_error("the golden file '" + options.golden + "' does not end in .pbm");
+  if (!options.out.empty() && frame_kind_of(options.out) == frame_unknown)
+    return usage_error(quoted(options.out) + " does not end in .png or .pbm");
+  if (!options.golden.empty() && frame_kind_of(options.golden) != frame_pbm)
+    return usage_error("the golden file " + quoted(options.golden) + " does not end in .pbm");
   if (options.update && options.golden.empty()) return usage_error("--update needs --compare");
   if (options.frames && !options.golden.empty())
     return usage_error("--frames and --compare do not go together");
@@ -163,7 +168,7 @@ int parse_options(int argc, char **argv, Options &options, bool &done) {
 
 // Writes the refresh now in the plane and in rgba to path, PNG or PBM by its extension.
 bool write_frame(const std::string &path, const std::uint8_t *rgba, int scale, std::string &error) {
-  if (extension_of(path) == ".pbm")
+  if (frame_kind_of(path) == frame_pbm)
     return write_file_atomically(path, encode_pbm(frame_from_plane(), scale), error);
   return write_png_atomically(path,
                               scale == 1 ? std::vector<std::uint8_t>(rgba, rgba + RGBA_SIZE)
@@ -171,36 +176,22 @@ bool write_frame(const std::string &path, const std::uint8_t *rgba, int scale, s
                               V_WIDTH * scale, V_HEIGHT * scale, error);
 }
 
-// The whole file, or false with errno saying why (a folder reads as EISDIR).
-bool read_file(const std::string &path, std::string &bytes) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char block[65536];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
-  const bool read = !std::ferror(file);
-  const int reason = errno;
-  std::fclose(file);
-  errno = reason;
-  return read;
-}
-
 int compare_with_golden(const Options &options) {
   const Frame now = frame_from_plane();
   std::string error;
   if (options.update) {
     if (!write_file_atomically(options.golden, encode_pbm(now, 1), error))
-      return report(1, "cannot write '" + options.golden + "': " + error);
-    std::printf("updated %s\n", options.golden.c_str());
+      return report(1, "cannot write " + quoted(options.golden) + ": " + error);
+    std::printf("updated %s\n", printable(options.golden).c_str());
     return 0;
   }
   std::string bytes;
   Frame golden;
-  errno = 0;
-  if (!read_file(options.golden, bytes))
-    return report(1, "cannot read '" + options.golden +
-                         "': " + (errno ? std::strerror(errno) : "read error"));
-  if (!decode_pbm(bytes, golden, error)) return report(1, "'" + options.golden + "': " + error);
+  std::uint64_t size = 0;
+  if (!read_input_file(options.golden, PBM_FILE_LIMIT, &bytes, &error, &size))
+    return report(1, "cannot read " + quoted(options.golden) + ": " + error);
+  if (!decode_pbm(bytes, golden, error, size))
+    return report(1, quoted(options.golden) + ": " + error);
 
   const std::string diff_path = with_suffix(options.golden, ".diff.png");
   const FrameDifference d = compare_frames(now, golden);
@@ -214,10 +205,10 @@ int compare_with_golden(const Options &options) {
       V_WIDTH * options.scale, V_HEIGHT * options.scale, error);
   const std::string box = "x " + std::to_string(d.left) + "-" + std::to_string(d.right) + ", y " +
                           std::to_string(d.top) + "-" + std::to_string(d.bottom);
-  return report(
-      1, std::to_string(d.pixels) + " pixels differ from '" + options.golden + "', within " + box +
-             "; " +
-             (drawn ? "diff picture: " + diff_path : "cannot write '" + diff_path + "': " + error));
+  return report(1, std::to_string(d.pixels) + " pixels differ from " + quoted(options.golden) +
+                       ", within " + box + "; " +
+                       (drawn ? "diff picture: " + printable(diff_path)
+                              : "cannot write " + quoted(diff_path) + ": " + error));
 }
 
 } // namespace
@@ -234,7 +225,7 @@ int main(int argc, char **argv) {
     refresh_frame(rgba.data());
     const std::string path = options.frames ? numbered(options.out, frame) : options.out;
     if (!path.empty() && !write_frame(path, rgba.data(), options.scale, error))
-      return report(1, "cannot write '" + path + "': " + error);
+      return report(1, "cannot write " + quoted(path) + ": " + error);
   }
   return options.golden.empty() ? 0 : compare_with_golden(options);
 }

@@ -3,16 +3,22 @@
 // clock, delays, and refreshes of every mode over regions inside, across and outside the
 // display). Frames and expects go to an in-memory face: a frame is kept, an expect reads what an
 // earlier frame wrote or one of a few goldens given here (a matching one, a differing one, a
-// broken one). Each script runs twice: to its end, and with --until halfway through its events.
+// broken one). Each script runs twice: to its end with a JUnit report beside it; and with
+// --until halfway through its events, quick refreshes, --out and --junit into a folder of its
+// own, and --update for inputs of odd length.
 //
 // The core ends a run through the face's finish, which does not return: here it throws, and the
 // run is caught where it started. The exception never leaves the test: the core itself is
 // exception-neutral (it keeps no state across a run that runtime_start does not reset), and the
 // portable toolkit and apps do not see it.
 //
-// Checked beyond the sanitizers: a run ends only through finish, with status 0 or 1; a script
-// refused says so in one line naming the script; every frame written is a whole PNG or PBM; the
-// clock never goes back, and no count of presses is negative.
+// Checked beyond the sanitizers: a run ends only through finish, with status 0 or 1, and an
+// expect failed or not reached makes it 1; a script refused says so in one line naming the
+// script, and its report says so too; a file whose name ends in .pbm (in any case) is a PBM of
+// the display, every other picture a PNG, and a file goes into --out's folder only once that is
+// made; the report is well-formed XML; what a run prints is whole lines of printable ASCII, its
+// errors naming the program; the closing line counts every expect of the script once; the clock
+// never goes back, and no count of presses is negative.
 #include "app/app.h"
 #include "app/runtime.h"
 #include "app/script.h"
@@ -21,15 +27,29 @@
 #include "draw/rect.h"
 #include "fonts/spleen_5x8.h"
 #include "snapshot/pbm.h"
+#include "snapshot/quote.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A broken rule: said on the standard error the fuzzer started with (the runs' own is a memory
+// stream then), and the fuzzer stops with this input.
+FILE *real_stderr = stderr;
+[[noreturn]] void broken(const std::string &rule, const std::string &detail = "") {
+  std::fprintf(real_stderr, "fuzz_script: %s%s%s\n", rule.c_str(), detail.empty() ? "" : ": ",
+               printable(detail).c_str());
+  std::fflush(real_stderr);
+  std::abort();
+}
 
 // ---- The app ------------------------------------------------------------------------------------
 
@@ -59,13 +79,14 @@ void app_setup() {
 void app_loop() {
   ++loops;
   const std::uint32_t now = board_millis();
-  if (now < last_ms) std::abort(); // the clock never goes back
+  if (now < last_ms) broken("the clock went back");
   last_ms = now;
   const int steps = encoder_steps();
   const int up = button_presses(button_up), down = button_presses(button_down);
   const int left = button_presses(button_left), right = button_presses(button_right);
   const int select = button_presses(button_select), back = button_presses(button_back);
-  if (up < 0 || down < 0 || left < 0 || right < 0 || select < 0 || back < 0) std::abort();
+  if (up < 0 || down < 0 || left < 0 || right < 0 || select < 0 || back < 0)
+    broken("a negative count of presses");
   const bool any = steps || up || down || left || right || select || back;
   x = int((std::int64_t(x) + 8 * (std::int64_t(right) - left + steps)) % (V_WIDTH + 40));
   y = int((std::int64_t(y) + 8 * (std::int64_t(down) - up)) % (V_HEIGHT + 40));
@@ -111,25 +132,128 @@ struct run_over {
 
 const char *const SCRIPT = "fuzz/script.txt";
 std::map<std::string, std::string> files;
+std::set<std::string> folders;
+std::string junit_path; // the run's --junit FILE
+
+bool is_png(const std::string &bytes) {
+  // Its signature, IHDR first, IEND last.
+  return bytes.size() >= 8 + 25 + 12 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
+         bytes.compare(12, 4, "IHDR") == 0 && bytes.compare(bytes.size() - 8, 4, "IEND") == 0;
+}
+
+bool ends_in_pbm(const std::string &path) {
+  if (path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  for (char &c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".pbm";
+}
+
+// Text of the report: printable ASCII, newlines and the "…" that ends a long quote, every '&'
+// one of XML's five entities.
+bool is_report_text(const std::string &text) {
+  static const char *const ENTITIES[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (text.compare(i, 3, "\xe2\x80\xa6") == 0) {
+      i += 2;
+      continue;
+    }
+    if (c != '\n' && (c < 0x20 || c > 0x7e)) return false;
+    if (c != '&') continue;
+    bool known = false;
+    for (const char *entity : ENTITIES)
+      known = known || text.compare(i, std::strlen(entity), entity) == 0;
+    if (!known) return false;
+  }
+  return true;
+}
+
+// Well-formed XML as the JUnit report writes it: printable ASCII and newlines, every tag closed
+// in order, every '&' an entity, no '<' or '"' inside an attribute's value.
+bool is_report(const std::string &xml) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  if (xml.compare(0, head.size(), head) != 0) return false;
+  std::vector<std::string> open;
+  for (std::size_t i = head.size(); i < xml.size();) {
+    if (xml[i] != '<') { // text, to the next tag
+      const std::size_t tag = std::min(xml.find('<', i), xml.size());
+      if (!is_report_text(xml.substr(i, tag - i))) return false;
+      i = tag;
+      continue;
+    }
+    // A tag: its name, then attributes name="value", then '>' or "/>".
+    const bool closing = xml.compare(i, 2, "</") == 0;
+    std::size_t at = i + (closing ? 2 : 1);
+    const std::size_t name_start = at;
+    while (at < xml.size() && std::isalpha(static_cast<unsigned char>(xml[at]))) ++at;
+    const std::string name = xml.substr(name_start, at - name_start);
+    if (name.empty()) return false;
+    bool empty = false;
+    for (;;) {
+      if (at >= xml.size()) return false;
+      if (xml[at] == '>') break;
+      if (xml.compare(at, 2, "/>") == 0 && !closing) {
+        empty = true, ++at;
+        break;
+      }
+      if (xml[at] != ' ' || closing) return false;
+      ++at;
+      while (at < xml.size() && std::isalpha(static_cast<unsigned char>(xml[at]))) ++at;
+      if (xml.compare(at, 2, "=\"") != 0) return false;
+      const std::size_t end = xml.find('"', at + 2);
+      if (end == std::string::npos) return false;
+      const std::string value = xml.substr(at + 2, end - at - 2);
+      if (value.find('<') != std::string::npos || !is_report_text(value)) return false;
+      at = end + 1;
+    }
+    if (closing) {
+      if (open.empty() || open.back() != name) return false;
+      open.pop_back();
+    } else if (!empty) {
+      open.push_back(name);
+    }
+    i = at + 1;
+  }
+  return open.empty() && !xml.empty() && xml.back() == '\n';
+}
 
 bool write_file(const std::string &path, const std::string &bytes, std::string *error) {
   if (path.find("unwritable") != std::string::npos) return *error = "Permission denied", false;
-  // Whole pictures only: a PBM of the display, or a PNG (its signature, IHDR first, IEND last).
+  // Into --out's folder only once its folder is made ("a//b/" is the folder "a//b").
+  if (path.compare(0, 9, "fuzz-out/") == 0) {
+    std::string folder = path.substr(0, path.rfind('/'));
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    if (!folders.count(folder)) broken("a file written before its folder was made", path);
+  }
+  // The report is XML; a file whose name ends in .pbm (in any case) is a PBM of the display,
+  // every other one a PNG.
   Frame decoded;
   std::string why;
-  const bool pbm = decode_pbm(bytes, decoded, why);
-  const bool png = bytes.size() >= 8 + 25 + 12 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
-                   bytes.compare(12, 4, "IHDR") == 0 &&
-                   bytes.compare(bytes.size() - 8, 4, "IEND") == 0;
-  if (!pbm && !png) std::abort();
+  if (path == junit_path ? !is_report(bytes) : false) broken("a report not well-formed", bytes);
+  if (path != junit_path && ends_in_pbm(path) && !decode_pbm(bytes, decoded, why))
+    broken("a file named .pbm is no PBM of the display", path);
+  if (path != junit_path && !ends_in_pbm(path) && !is_png(bytes))
+    broken("a picture not named .pbm is no PNG", path);
   files[path] = bytes;
   return true;
 }
 
-bool read_file(const std::string &path, std::string *bytes, std::string *error) {
+bool read_file(const std::string &path, std::size_t limit, std::string *bytes, std::uint64_t *size,
+               std::string *error) {
   const auto found = files.find(path);
   if (found == files.end()) return *error = "No such file or directory", false;
-  *bytes = found->second;
+  *bytes = found->second.substr(0, limit + 1);
+  if (size) *size = found->second.size();
+  return true;
+}
+
+void remove_file(const std::string &path) {
+  files.erase(path);
+}
+
+bool make_folder(const std::string &path, std::string *error) {
+  if (path.find("unmakable") != std::string::npos) return *error = "Permission denied", false;
+  folders.insert(path);
   return true;
 }
 
@@ -149,6 +273,8 @@ runner_face fuzz_face() {
   face.write_file = write_file;
   face.read_file = read_file;
   face.finish = finish;
+  face.remove_file = remove_file;
+  face.make_folder = make_folder;
   return face;
 }
 const runner_face FUZZ_FACE = fuzz_face();
@@ -167,42 +293,145 @@ const std::map<std::string, std::string> &goldens() {
   return made;
 }
 
-void run(const std::string &script, std::int64_t until_ms) {
+// ---- What a run prints --------------------------------------------------------------------------
+
+// glibc's stdout and stderr are variables: while a run goes they are memory streams, and what the
+// run printed is checked after it. libFuzzer keeps a stream of its own, and the sanitizers write
+// to the descriptor, so their reports still come.
+struct captured_output {
+  char *out_text = nullptr, *err_text = nullptr;
+  std::size_t out_size = 0, err_size = 0;
+  FILE *saved_out = stdout, *saved_err = stderr;
+  captured_output() {
+    stdout = open_memstream(&out_text, &out_size);
+    stderr = open_memstream(&err_text, &err_size);
+    if (!stdout || !stderr) broken("no memory stream");
+  }
+  ~captured_output() {
+    end();
+    std::free(out_text), std::free(err_text);
+  }
+  void end() {
+    if (stdout == saved_out) return;
+    std::fclose(stdout), std::fclose(stderr);
+    stdout = saved_out, stderr = saved_err;
+  }
+  std::string out() const { return std::string(out_text, out_size); }
+  std::string err() const { return std::string(err_text, err_size); }
+};
+
+// Lines of printable ASCII (and the "…" that ends a long quote), each ending in a newline, each
+// beginning with prefix.
+void check_lines(const std::string &text, const std::string &prefix) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) broken("a line cut short", text.substr(start));
+    const std::string line = text.substr(start, end - start);
+    if (line.compare(0, prefix.size(), prefix) != 0 || line.size() > 4000)
+      broken("a line not beginning with '" + prefix + "' or too long", line);
+    for (std::size_t i = 0; i < line.size(); ++i)
+      if (line.compare(i, 3, "\xe2\x80\xa6") == 0)
+        i += 2;
+      else if (line[i] < 0x20 || line[i] > 0x7e)
+        broken("a line with a byte not printable", line);
+    start = end + 1;
+  }
+}
+
+// ---- The runs -----------------------------------------------------------------------------------
+
+struct run_setup {
+  std::int64_t until_ms = -1;
+  std::string out, junit;
+  bool update = false;
+  bool quick = false; // refreshes of 40, 20 and 5 ms, so that the app loops between events
+};
+
+void run(const std::string &text, const script *parsed, const run_setup &setup) {
   files = goldens();
-  files[SCRIPT] = script;
+  files[SCRIPT] = text;
+  folders.clear();
+  junit_path = setup.junit;
   app_options options;
   options.headless = true;
   options.script = SCRIPT;
-  options.until_ms = until_ms;
+  options.until_ms = setup.until_ms;
+  options.out = setup.out;
+  options.junit = setup.junit;
+  options.update = setup.update;
+  if (setup.quick) options.timing_ms[0] = 40, options.timing_ms[1] = 20, options.timing_ms[2] = 5;
   options.scale = 1; // the smallest pictures: the fuzzer's time goes to the script
   std::string error;
   serviced = 0;
+  int status = -1;
+  captured_output printed;
   if (!runtime_start(options, FUZZ_FACE, &error)) {
-    // One line that names the script.
+    // One line that names the script, and the report says so.
+    if (parsed) broken("a script the parser took was refused", error);
     if (error.empty() || error.find('\n') != std::string::npos ||
         error.find(SCRIPT) == std::string::npos)
-      std::abort();
+      broken("a refusal not one line naming the script", error);
+    if (files[setup.junit].find("type=\"script\"") == std::string::npos)
+      broken("a refused script without its error in the report", files[setup.junit]);
+    check_lines(error + "\n", SCRIPT);
     return;
   }
   try {
     runtime_run();
   } catch (const run_over &over) {
-    // Every runner function lets the face service its window first.
-    if ((over.status != 0 && over.status != 1) || serviced == 0) std::abort();
-    return;
+    status = over.status;
   }
-  std::abort(); // runtime_run returned
+  printed.end();
+  // The run ended through finish, with 0 or 1; every runner function let the face service its
+  // window first.
+  if (status != 0 && status != 1) broken("a run ended with status " + std::to_string(status));
+  if (serviced == 0) broken("a run that never serviced the face");
+  if (!parsed) broken("a script the parser refused was run");
+  // Errors name the program; the closing line counts every expect of the script once.
+  const std::string out = printed.out(), err = printed.err();
+  check_lines(err, options.program + ": ");
+  check_lines(out, "");
+  const std::size_t last = out.rfind('\n', out.size() - 2);
+  const std::string closing = out.substr(last == std::string::npos ? 0 : last + 1);
+  int passed = -1, failed = -1, not_reached = -1;
+  const std::size_t counts = closing.find("; expects ");
+  if (counts == std::string::npos ||
+      std::sscanf(closing.c_str() + counts, "; expects %d passed, %d failed, %d not reached",
+                  &passed, &failed, &not_reached) != 3)
+    broken("no closing line with the expects", out);
+  int expects = 0;
+  for (const script_event &e : parsed->events) expects += e.action == action_expect;
+  if (passed < 0 || failed < 0 || not_reached < 0 || passed + failed + not_reached != expects)
+    broken("the closing line does not count the script's " + std::to_string(expects) + " expects",
+           closing);
+  // An expect that failed or was never reached is status 1, and status 1 is said on standard
+  // error.
+  if ((failed > 0 || not_reached > 0) && status != 1) broken("an expect failed, and status 0");
+  if ((status == 1) == err.empty())
+    broken("status " + std::to_string(status) + " with errors", err);
+  if (!files.count(setup.junit)) broken("no report");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  const std::string script(reinterpret_cast<const char *>(data), size);
-  run(script, -1);
-  // Again with --until halfway through its events, where it has any.
-  std::vector<script_event> events;
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  script parsed;
   std::string error;
-  if (parse_script(script, "fuzz/", &events, &error) && !events.empty())
-    run(script, events[events.size() / 2].time_ms);
+  const bool understood = parse_script(text, &parsed, &error);
+  const script *events = understood ? &parsed : nullptr;
+  // To its end, its frames beside it; then with --until halfway through its events, quick
+  // refreshes, into --out's folder, and (for inputs of odd length) --update.
+  run_setup whole;
+  whole.junit = "fuzz/report.xml";
+  run(text, events, whole);
+  if (!understood) return 0;
+  run_setup part;
+  part.until_ms = parsed.events[parsed.events.size() / 2].time_ms;
+  part.out = "fuzz-out";
+  part.junit = "fuzz-out/report.xml";
+  part.update = size % 2 == 1;
+  part.quick = true;
+  run(text, events, part);
   return 0;
 }

@@ -214,6 +214,7 @@ int main(int argc, char **argv) {
       {"BM_bitmap_display", "BM_memcpy_plane", "<= 4"},
       {"BM_bitmap_display_x3", "BM_memcpy_plane", "<= 10"},
       {"BM_xbm_display_x3", "BM_memcpy_plane", "<= 12"},
+      {"BM_controller_bw_ram_write", "BM_memcpy_ram", "<= 10"},
       {"BM_transfer_rows_msb_0", "BM_memcpy_plane", "<= 1.5"},
       {"BM_transfer_rows_msb_0_inverted", "BM_memcpy_plane", "<= 2"},
       {"BM_transfer_rows_lsb_0", "BM_memcpy_plane", "<= 3"},

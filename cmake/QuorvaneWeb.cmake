@@ -1,6 +1,7 @@
-# quorvane_add_web_app(TARGET SOURCES...)
+# quorvane_add_web_app(TARGET SOURCES... [LIBRARIES LIBRARY...])
 #
-# Builds the app in SOURCES (which define app_setup and app_loop) as one self-contained web page,
+# Builds the app in SOURCES (which define app_setup and app_loop), linked with the LIBRARIES
+# (the app's own drawing, say), as one self-contained web page,
 # TARGET.html, in the current binary folder: the page, its script and the WebAssembly in one file
 # that opens from the disk, with no server and no other request. It shows the panel on a canvas at
 # the address's ?theme=, ?scale= and ?gap= (the window runner's options), takes the window
@@ -8,14 +9,17 @@
 # window.quorvane.script(TEXT), keeping its frames for window.quorvane.frames().
 #
 # Only a configure step run under emscripten (emcmake cmake …) builds pages; elsewhere the
-# function does nothing and says so once.
+# function does nothing and says so once. From the installed package, emcmake cmake with the same
+# CMAKE_PREFIX_PATH as the native build finds the package's web part (QuorvaneConfig.cmake).
 
 # The page's template and script: beside this file in the installed package, in src/app/web/ of
 # the source tree.
 if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/web/page.html")
   set(QUORVANE_WEB_FILES "${CMAKE_CURRENT_LIST_DIR}/web")
+  set(QUORVANE_WEB_HINT "configure with emcmake cmake for them")
 else()
   set(QUORVANE_WEB_FILES "${CMAKE_CURRENT_LIST_DIR}/../src/app/web")
+  set(QUORVANE_WEB_HINT "configure with emcmake, or run scripts/web")
 endif()
 get_filename_component(QUORVANE_WEB_FILES "${QUORVANE_WEB_FILES}" ABSOLUTE)
 set(QUORVANE_WEB_FILES "${QUORVANE_WEB_FILES}" CACHE INTERNAL "The web page's template")
@@ -39,22 +43,23 @@ function(quorvane_add_web_app target)
   if(NOT EMSCRIPTEN)
     get_property(told GLOBAL PROPERTY QUORVANE_WEB_TOLD)
     if(NOT told)
-      message(STATUS "Not an emscripten build: no web pages (configure with emcmake, or run "
-                     "scripts/web)")
+      message(STATUS "Not an emscripten build: no web pages (${QUORVANE_WEB_HINT})")
       set_property(GLOBAL PROPERTY QUORVANE_WEB_TOLD ON)
     endif()
     return()
   endif()
-  if(NOT ARGN)
-    message(FATAL_ERROR "quorvane_add_web_app(${target} SOURCES...): no sources")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "LIBRARIES")
+  if(NOT ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quorvane_add_web_app(${target} SOURCES... [LIBRARIES ...]): no sources")
   endif()
   if(TARGET quorvane_web)
     set(web quorvane_web)
   else()
-    set(web Quorvane::web)
+    set(web Quorvane::app)
   endif()
-  add_executable(${target} ${ARGN})
-  target_link_libraries(${target} PRIVATE ${web})
+  add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} ${web})
+  set_target_properties(${target} PROPERTIES QUORVANE_WEB_PAGE ON)
   # The WebAssembly inside the script (a page opened from the disk cannot fetch a .wasm beside
   # it); asyncify lets board_delay and panel_refresh sleep without blocking the page; each
   # instance its own memory, so that a scripted run starts the app anew.

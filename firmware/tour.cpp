@@ -1,5 +1,6 @@
 #include "tour.h"
 
+#include "app/bus.h"
 #include "display/bit_buffer.h"
 #include "display/transfer.h"
 #include "draw/bitmap.h"
@@ -14,6 +15,10 @@
 #include "draw/triangle.h"
 #include "fonts/fixed_6x13.h"
 #include "fonts/spleen_8x16.h"
+#include "panels/sh1106.h"
+#include "panels/ssd1306.h"
+#include "panels/ssd16xx.h"
+#include "panels/uc81xx.h"
 #include "scene.h"
 
 #include <climits>
@@ -109,6 +114,85 @@ void show_transfer(panel_format f) {
     }
   }
   show_digest(hash, total);
+}
+
+// The bus our drivers talk over, here a digest of what they send: each command, data run and
+// reset (and I2C transfer, every address acknowledged) hashed with a byte that tells them apart.
+// BUSY reads idle at once (low for the SSD16xx, high for the UC81xx's BUSY_N); the board's time
+// moves only by board_delay.
+std::uint32_t bus_hash;
+std::size_t bus_bytes;
+bool bus_idle_level;
+std::uint32_t bus_ms;
+
+void bus_hash_byte(std::uint8_t byte) {
+  bus_hash = (bus_hash ^ byte) * 16777619u;
+}
+
+// A driver's whole use: begun, the scene in full, a region in part, fast, asleep; the plane then
+// shows the digest of the bytes sent.
+void show_driver(bool uc, int turns) {
+  draw_scene();
+  bus_hash = 2166136261u, bus_bytes = 0, bus_idle_level = uc, bus_ms = 0;
+  if (uc) {
+    uc81xx_panel p;
+    uc81xx_begin(&p, turns);
+    uc81xx_refresh(&p, refresh_full);
+    uc81xx_refresh_region(&p, refresh_partial, 10, 20, 100, 40);
+    uc81xx_refresh(&p, refresh_fast);
+    uc81xx_sleep(&p);
+  } else {
+    ssd16xx_panel p;
+    ssd16xx_begin(&p, turns);
+    ssd16xx_refresh(&p, refresh_full);
+    ssd16xx_refresh_region(&p, refresh_partial, 10, 20, 100, 40);
+    ssd16xx_refresh(&p, refresh_fast);
+    ssd16xx_sleep(&p);
+  }
+  show_digest(bus_hash, bus_bytes);
+}
+
+// One of our OLED drivers' functions, each over the hashing bus.
+struct oled_driver {
+  bool (*begin)(const oled_setup &);
+  bool (*write_plane)();
+  bool (*write_region)(int, int, int, int);
+  bool (*contrast)(std::uint8_t);
+  bool (*invert)(bool);
+  bool (*flip)(bool);
+  bool (*sleep)();
+  bool (*wake)();
+};
+constexpr oled_driver SSD1306_DRIVER = {ssd1306_begin,    ssd1306_write_plane, ssd1306_write_region,
+                                        ssd1306_contrast, ssd1306_invert,      ssd1306_flip,
+                                        ssd1306_sleep,    ssd1306_wake};
+constexpr oled_driver SH1106_DRIVER = {sh1106_begin,    sh1106_write_plane, sh1106_write_region,
+                                       sh1106_contrast, sh1106_invert,      sh1106_flip,
+                                       sh1106_sleep,    sh1106_wake};
+
+// The scene through an OLED driver: begin, the whole plane, regions (one at the corner, one
+// across the display, one empty), contrast, invert, flip, sleep and wake; the plane then shows
+// the digest of every byte sent. The glass is the display upright or on its side (a turn more
+// for half_turn); on a display that is no OLED's glass begin refuses and sends nothing.
+void show_oled(const oled_driver &d, oled_wires wires, bool half_turn) {
+  draw_scene();
+  oled_setup setup;
+  setup.wires = wires;
+  setup.rows = V_WIDTH == 128 ? V_HEIGHT : V_WIDTH;
+  setup.quarter_turns = (V_WIDTH == 128 ? 0 : 1) + (half_turn ? 2 : 0);
+  bus_hash = 2166136261u, bus_bytes = 0, bus_idle_level = false, bus_ms = 0;
+  if (d.begin(setup)) {
+    d.write_plane();
+    d.write_region(V_WIDTH - 5, V_HEIGHT - 9, 20, 20);
+    d.write_region(-7, 13, INT_MAX, 17);
+    d.write_region(3, 3, 0, 5);
+    d.contrast(0x42);
+    d.invert(true);
+    d.flip(true);
+    d.sleep();
+    d.wake();
+  }
+  show_digest(bus_hash, bus_bytes);
 }
 
 // A five-pointed star in one stroke (its middle winds twice), a chart line, a polygon with
@@ -394,6 +478,18 @@ const step steps[] = {
      [] {
        show_region({rows_msb_first, 0, false}, 0, 0, 8, 100, 99);
      }},
+    // Our panel drivers' byte streams (the plane then shows their digest).
+    {"driver_ssd16xx_0", DARK, [] { show_driver(false, 0); }},
+    {"driver_ssd16xx_1", DARK, [] { show_driver(false, 1); }},
+    {"driver_ssd16xx_2", DARK, [] { show_driver(false, 2); }},
+    {"driver_ssd16xx_3", DARK, [] { show_driver(false, 3); }},
+    {"driver_uc81xx_0", DARK, [] { show_driver(true, 0); }},
+    {"driver_uc81xx_3", DARK, [] { show_driver(true, 3); }},
+    // Our OLED drivers' byte streams, over I2C and SPI, upright and turned half way.
+    {"oled_ssd1306_i2c", DARK, [] { show_oled(SSD1306_DRIVER, oled_i2c, false); }},
+    {"oled_ssd1306_spi_turned", DARK, [] { show_oled(SSD1306_DRIVER, oled_spi, true); }},
+    {"oled_sh1106_i2c_turned", DARK, [] { show_oled(SH1106_DRIVER, oled_i2c, true); }},
+    {"oled_sh1106_spi", DARK, [] { show_oled(SH1106_DRIVER, oled_spi, false); }},
 };
 
 void prepare(background under) {
@@ -464,4 +560,35 @@ void run_tour() {
   char *out = append_text(line, "end ");
   *append_decimal(out, int(sizeof steps / sizeof steps[0])) = '\0';
   tour_output(line);
+}
+
+// ---- The bus and the board's time, as the drivers see them
+// ---------------------------------------
+
+void bus_command(std::uint8_t code) {
+  bus_hash_byte(1), bus_hash_byte(code);
+  ++bus_bytes;
+}
+void bus_data(const std::uint8_t *bytes, std::size_t n) {
+  bus_hash_byte(2);
+  for (std::size_t k = 0; k < n; ++k) bus_hash_byte(bytes[k]);
+  bus_bytes += n;
+}
+void bus_reset() {
+  bus_hash_byte(3);
+}
+bool bus_busy() {
+  return bus_idle_level;
+}
+bool bus_i2c_write(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
+  bus_hash_byte(4), bus_hash_byte(address);
+  for (std::size_t k = 0; k < n; ++k) bus_hash_byte(bytes[k]);
+  bus_bytes += n;
+  return true; // every address acknowledged
+}
+std::uint32_t board_millis() {
+  return bus_ms;
+}
+void board_delay(std::uint32_t ms) {
+  bus_ms += ms;
 }

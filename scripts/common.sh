@@ -12,6 +12,39 @@ WEB_PACKAGES=(emscripten chromium nodejs)
 # The Cortex-M4 tests' cross tools, which scripts/test installs.
 TARGET_PACKAGES=(gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm)
 
+# The programs scripts/run and scripts/watch build besides the one they open: the emulator, the
+# snapshot tool, the font converter and the example apps, so that each is in build/ after a run.
+PROGRAMS=(quorvane quorvane-snapshot quorvane-font quorvane-menu quorvane-clock quorvane-counter)
+
+# parse_program_args [TARGET] [-- ARGS...]: sets TARGET (quorvane by default) and ARGS, the
+# options the program is started with; a bad command line prints USAGE and returns 2.
+parse_program_args() {
+  TARGET=quorvane ARGS=()
+  if [ $# -gt 0 ] && [ "$1" != -- ]; then
+    TARGET=$1
+    shift
+  fi
+  if [ $# -gt 0 ]; then
+    if [ "$1" != -- ] || [[ $TARGET == -* ]]; then
+      echo "usage: $USAGE" >&2
+      return 2
+    fi
+    shift
+    ARGS=("$@")
+  fi
+  if [[ $TARGET == -* ]]; then
+    echo "usage: $USAGE" >&2
+    return 2
+  fi
+}
+
+# program_file BUILD_DIR TARGET: the path of the program TARGET built in BUILD_DIR (the nearest to
+# its top, since a test's copy of the sources may be built inside it too).
+program_file() {
+  find "$1" -name CMakeFiles -prune -o -type f -name "$2" -perm -u+x -print 2>/dev/null |
+    awk '{ print length($0) " " $0 }' | sort -n | head -1 | cut -d' ' -f2-
+}
+
 # ensure_packages PACKAGE...: installs those of the named Debian packages that are missing.
 ensure_packages() {
   local missing=() package sudo=""
@@ -27,12 +60,16 @@ ensure_packages() {
       "${missing[@]}" >/dev/null
 }
 
+# The build's parallel jobs: CMake's own CMAKE_BUILD_PARALLEL_LEVEL where it is set (a test that
+# runs these scripts beside other tests keeps to a few), else one a core.
+JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
 # build [TARGET...]: configures build/ (with CONFIGURE_ARGS, if set) and builds the given
 # targets (all by default).
 build() {
   cmake -S . -B build -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
     ${CONFIGURE_ARGS[@]+"${CONFIGURE_ARGS[@]}"} >/dev/null &&
-    cmake --build build -j "$(nproc)" ${1:+--target "$@"}
+    cmake --build build -j "$JOBS" ${1:+--target "$@"}
 }
 
 # web_build FOLDER: configures FOLDER with emscripten (emcmake) and builds the web pages.
@@ -41,5 +78,5 @@ build() {
 web_build() {
   export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
   emcmake cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release >/dev/null &&
-    cmake --build "$1" -j "$(($(nproc) < 6 ? $(nproc) : 6))"
+    cmake --build "$1" -j "$((JOBS < 6 ? JOBS : 6))"
 }

@@ -1,6 +1,7 @@
 // Quorvane: a 400 × 300 one-bit display, rebuilt every 500 ms and shown at 2 × in a window.
 #include "display/bit_buffer.h"
 #include "refresh.h"
+#include "sfml_messages.h"
 
 #include <SFML/Graphics.hpp>
 // After SFML: Xlib defines macros (None, Bool, Status) that SFML's headers use as names.
@@ -36,6 +37,7 @@ int main() {
       std::fprintf(stderr, "quorvane: cannot open the display (DISPLAY is not set)\n");
     return 1;
   }
+  drop_sfml_vsync_message();
   // Created in this order, destroyed in reverse when main returns.
   sf::RenderWindow window(sf::VideoMode(2 * V_WIDTH, 2 * V_HEIGHT, 32),
                           sf::String("Quorvane", std::locale()), sf::Style::Default,

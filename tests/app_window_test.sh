@@ -51,6 +51,8 @@ capture || fail "cannot capture the window"
 [ "$capture_size" = "${width}x$height" ] ||
   fail "the window is $capture_size, not ${width}x$height"
 echo "window $window, ${capture_size}"
+# Nothing on standard error at start that is not about the app (SFML's vertical-sync notice).
+[ ! -s "$work/stderr" ] || fail "at start $name said on standard error: $(head -3 "$work/stderr")"
 # Before any input only the app's first refresh has happened.
 expected_title="$name — full 1 · fast 0 · partial 0 (0 since a full refresh)"
 got_title() { [ "$(title)" = "$expected_title" ]; }

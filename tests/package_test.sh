@@ -4,7 +4,10 @@
 # display size the package was built for (WIDTH x HEIGHT), then runs that program's window
 # through the window test, checked against the example's own snapshot program (WINDOW_TEST "-":
 # its snapshot alone, no window). The example's drawing compiled for another size does not link
-# with the package's toolkit: the link names the size.
+# with the package's toolkit: the link names the size. Where the build installs the package's
+# web part (emscripten at hand), the same example's page is built from the same prefix with
+# emcmake and checked in headless Chromium against the example's app; a package without it
+# says in one line how to get it.
 # Usage: package_test.sh BUILD_DIR EXAMPLE_DIR CXX_COMPILER WINDOW_TEST WIDTH HEIGHT
 set -uo pipefail
 build=$1 example=$2 cxx=$3 window_test=$4 width=$5 height=$6
@@ -39,6 +42,9 @@ cmake --build "$work/example" -j 4 >"$work/build.log" 2>&1 ||
 [ -f "$work/example/quorvane_fonts_panel_drawing/fonts/panel_digits.cpp" ] ||
   fail "quorvane_add_font() did not convert the example's digits.bdf"
 echo "examples/own_project built against the installed package, its own font converted"
+# Its page needs emcmake, and the native configure says so in the project's own words.
+grep -q '^-- Not an emscripten build: no web pages (configure with emcmake cmake for them)$' \
+  "$work/configure.log" || fail "no word on the page in the native configure: $(cat "$work/configure.log")"
 
 # The package's size reaches the project: its snapshot is WIDTH x HEIGHT.
 grep -q "QUORVANE_WIDTH=$width;QUORVANE_HEIGHT=$height" "$prefix/lib/cmake/Quorvane/QuorvaneTargets.cmake" ||
@@ -88,6 +94,44 @@ if cmake -S "$work/newer" -B "$work/newer/build" -DCMAKE_PREFIX_PATH="$prefix" \
 fi
 grep -q "version" "$work/newer.log" || fail "find_package(Quorvane 99) failed for another reason"
 echo "find_package(Quorvane 99) refused"
+
+# The page: the same CMakeLists.txt and the same CMAKE_PREFIX_PATH under emcmake.
+if grep -q '^QUORVANE_WEB_PACKAGE:BOOL=ON$' "$build/CMakeCache.txt"; then
+  [ -f "$prefix/lib/quorvane-web/cmake/Quorvane/QuorvaneTargets.cmake" ] ||
+    fail "the web part is not installed under lib/quorvane-web/"
+  grep -q "QUORVANE_WIDTH=$width;QUORVANE_HEIGHT=$height" \
+    "$prefix/lib/quorvane-web/cmake/Quorvane/QuorvaneTargets.cmake" ||
+    fail "the web part is not of the package's size"
+  # Nothing from the environment: the package's own functions tell emscripten's tools where
+  # Debian's node modules are.
+  env -u NODE_PATH emcmake cmake -S "$example" -B "$work/example-web" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release >"$work/configure-web.log" 2>&1 ||
+    fail "the example did not configure under emcmake: $(tail -20 "$work/configure-web.log")"
+  grep -q "^-- Quorvane for the web: the desktop programs my_panel, my_panel_snapshot, my_panel_app are left out" \
+    "$work/configure-web.log" || fail "the desktop programs not named as left out: $(cat "$work/configure-web.log")"
+  env -u NODE_PATH cmake --build "$work/example-web" -j 4 >"$work/build-web.log" 2>&1 ||
+    fail "the example's page did not build: $(tail -20 "$work/build-web.log")"
+  page=$work/example-web/my_panel_page.html
+  [ -f "$page" ] || fail "no my_panel_page.html"
+  [ -f "$work/example-web/quorvane_fonts_panel_drawing/fonts/panel_digits.cpp" ] ||
+    fail "quorvane_add_font() did not convert the example's font under emcmake"
+  echo "examples/own_project's page built from the same package with emcmake ($(stat -c %s "$page") bytes)"
+  chromium=$(command -v chromium || command -v chromium-browser) || fail "no chromium to open the page"
+  node "$(dirname "$0")/web/web_test.js" looks --page "$page" --app "$work/example/my_panel_app" \
+    --chromium "$chromium" || fail "the example's page is not what its app shows"
+  echo "the page shows in headless Chromium what the app from the package shows"
+
+  # A package installed without its web part: emcmake against it says how to get it, in a line.
+  cp -a "$prefix" "$work/no-web"
+  rm -rf "$work/no-web/lib/quorvane-web"
+  if emcmake cmake -S "$example" -B "$work/example-no-web" -DCMAKE_PREFIX_PATH="$work/no-web" \
+    >"$work/no-web.log" 2>&1; then
+    fail "emcmake configured against a package without its web part"
+  fi
+  grep -q "^Quorvane in $work/no-web has no web part: install emscripten (apt-get install emscripten), then build and install Quorvane again$" \
+    "$work/no-web.log" || fail "no one line on the missing web part: $(cat "$work/no-web.log")"
+  echo "without its web part: $(grep '^Quorvane in' "$work/no-web.log")"
+fi
 
 if [ "$window_test" != - ]; then
   "$window_test" "$work/example/my_panel" --snapshot "$work/example/my_panel_snapshot" || fail "the example's window test failed"

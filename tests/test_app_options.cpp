@@ -162,6 +162,42 @@ TEST(AppOptions, SetOptionByNameAsThePageGivesThem) {
   EXPECT_EQ(error, "unknown option '--colour'");
 }
 
+// The page's address: each bad parameter worded as the address gives it, the option unchanged.
+TEST(AppOptions, PageOptionsNameTheAddressParameter) {
+  struct Case {
+    const char *name, *value, *message;
+  };
+  const Case cases[] = {
+      {"theme", "foo",
+       "theme=foo: not a theme; one of white-on-black, paper, oled-blue, lcd-green, "
+       "black-on-white"},
+      {"scale", "0", "scale=0: not a whole number from 1 to 16"},
+      {"scale", "two", "scale=two: not a whole number from 1 to 16"},
+      {"gap", "5", "gap=5: not a whole number from 0 to 4"},
+      {"timing", "1,2", "timing=1,2: not three times in ms from 0 to 60000, as FULL,FAST,PARTIAL"},
+      {"zoom", "3", "zoom=3: not an option"},
+      {"headless", "1", "headless=1: not an option"},
+      {"out", "frames", "out=frames: not an option"},
+      {"junit", "report.xml", "junit=report.xml: not an option"},
+      {"", "", "=: not an option"},
+  };
+  for (const Case &c : cases) {
+    app_options o;
+    std::string error;
+    EXPECT_FALSE(set_page_option(c.name, c.value, &o, &error)) << c.name;
+    EXPECT_EQ(error, c.message);
+    EXPECT_EQ(o.scale, 2);
+    EXPECT_EQ(o.pixel_gap, 0);
+    EXPECT_EQ(o.look, &THEMES[0]);
+  }
+  app_options o;
+  std::string error;
+  EXPECT_TRUE(set_page_option("theme", "paper", &o, &error));
+  EXPECT_TRUE(set_page_option("gap", "1", &o, &error));
+  EXPECT_STREQ(o.look->name, "paper");
+  EXPECT_EQ(o.pixel_gap, 1);
+}
+
 TEST(Script, EventsAndPaths) {
   const std::string text = "# time event\n"
                            "\n"

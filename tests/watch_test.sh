@@ -97,4 +97,21 @@ grep -q "scene.cpp.*error.*undeclared_name" "$work/watch.log" || fail "the compi
 kill -0 "$second" 2>/dev/null || fail "the window (pid $second) ended after the failed build"
 poll 10 shows edited || fail "the window changed after the failed build"
 echo "a failed build printed its error and left the window (pid $second) open"
+
+# A program named on the command line, with its options after "--": an app, run headless so
+# that each start prints its summing-up line, restarted with the same options after an edit.
+kill -- "-$watch_pid" 2>/dev/null
+wait "$watch_pid" 2>/dev/null
+sed -i 's/draw_line(undeclared_name, 299/draw_line(0, 299/' "$copy/src/scene.cpp"
+QUORVANE_SOURCE_DIR=$copy QUORVANE_BUILD_DIR=$copy/build \
+  setsid "$source_dir/scripts/watch" quorvane-menu -- --headless --until 700 --timing 0,0,0 \
+  >"$work/watch.log" 2>&1 </dev/null &
+watch_pid=$!
+runs() { [ "$(grep -c '^700 ms, ' "$work/watch.log")" -ge "$1" ]; }
+poll 180 runs 1 || fail "quorvane-menu was not built and run with its options"
+poll 10 grep -q '^watch: watching' "$work/watch.log" || fail "not watching"
+echo '// edited' >>"$copy/examples/menu/menu.cpp"
+poll 180 runs 2 || fail "quorvane-menu was not rebuilt and run again with its options"
+[ "$(window_pids | wc -l)" = 2 ] || fail "quorvane-menu started $(window_pids | wc -l) times, not twice"
+echo "watch quorvane-menu -- --headless --until 700: run again after an edit, with the same options"
 echo "PASS"

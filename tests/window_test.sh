@@ -30,6 +30,8 @@ width=$(awk '/^ *Width:/ {print $2}' "$work/info")
 height=$(awk '/^ *Height:/ {print $2}' "$work/info")
 echo "window $window, client area ${width}x${height}"
 [ "$width" = 800 ] && [ "$height" = 600 ] || fail "client area is ${width}x${height}, not 800x600"
+# Nothing on standard error at start (SFML's vertical-sync notice is not about the program).
+[ ! -s "$work/stderr" ] || fail "at start the program said on standard error: $(head -3 "$work/stderr")"
 
 "$snapshot" --scale 2 "$work/expected.png" &&
   convert "$work/expected.png" -depth 8 "rgb:$work/expected.rgb" || fail "$snapshot failed"

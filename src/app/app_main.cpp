@@ -8,6 +8,7 @@
 int main(int argc, char **argv) {
   const std::string name = program_name(argc > 0 ? argv[0] : nullptr);
   app_options options;
+  options.name = name;
   std::string message;
   switch (parse_options(argc, argv, &options, &message)) {
   case options_help:

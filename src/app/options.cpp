@@ -1,6 +1,8 @@
 // The runners' options: one parser for the window, the headless run and the page's address.
 #include "app/runtime.h"
 
+#include "app/controller.h"
+#include "app/ssd1306_controller.h"
 #include "snapshot/quote.h"
 
 #include <cstring>
@@ -25,6 +27,19 @@ const char *const HELP_TEXT = R"(Options:
   --theme NAME              white-on-black (default), paper, oled-blue, lcd-green, black-on-white
   --timing FULL,FAST,PARTIAL
                             the refreshes' times in ms, each 0 to 60000 (default 2000,1000,300)
+  --controller NAME         the panel's controller, emulated byte by byte: ssd1680, ssd1681,
+                            ssd1683, uc8176, ssd1306, sh1106 (OLED: the theme oled-blue unless
+                            --theme says); the refreshes go through our driver for it
+                            (default: none, the plane is shown)
+  --panel-turns T           with --controller: the glass is the display turned T quarter
+                            turns clockwise, 0 to 3 (default 0)
+  --bus-trace FILE          with --controller: every bus operation, one a line, into FILE
+  --i2c-address A           with an OLED --controller (ssd1306, sh1106): the module's I2C
+                            address, 0x3C (default) or 0x3D
+  --oled-vcc SUPPLY         with an OLED --controller: pump (default: the module's charge pump
+                            or DC-DC converter makes the panel's supply) or external
+  --panel MODEL             without --controller: epaper (default: flashes and ghosts) or
+                            instant (every refresh at once, no flash, no ghosts)
   --headless                no window: an emulated clock, driven by the script
   --script FILE             with --headless: the script of inputs, frames and checks, at most
                             64 MiB ('-': standard input); its relative paths are from its folder
@@ -41,8 +56,8 @@ const char *const HELP_TEXT = R"(Options:
 Keys in the window: arrows up/down/left/right, Enter or Space select, Escape or Backspace
 back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png.
 Exit status: 0 done; 1 a frame differed from its golden file, an expect was not reached, a
-file could not be written or read, or no display; 2 a bad option, a script that cannot be read
-or has a bad line or no events at all.
+file could not be written or read, a controller's fault (headless), or no display; 2 a bad
+option, a script that cannot be read or has a bad line or no events at all.
 )";
 
 // A whole number from low to high, digits only.
@@ -59,10 +74,22 @@ bool parse_number(const char *text, std::int64_t low, std::int64_t high, std::in
   return true;
 }
 
-bool bad_value(const char *name, const char *value, const char *wanted, std::string *error) {
-  *error = "--" + printable(name) + " '" + printable(value) + "' is not " + wanted;
+// What was wrong with an option's value: what it should be and, where there are a few, the
+// choices. An option with neither is not an option at all. The command line and the page's
+// address word it each in their own way (set_option, set_page_option).
+struct option_error {
+  const char *wanted = nullptr;
+  const char *choices = nullptr;
+};
+
+bool bad_value(const char *, const char *, const char *wanted, option_error *error,
+               const char *choices = nullptr) {
+  error->wanted = wanted;
+  error->choices = choices;
   return false;
 }
+
+const char THEME_NAMES[] = "white-on-black, paper, oled-blue, lcd-green, black-on-white";
 
 // "FULL,FAST,PARTIAL": three whole numbers from 0 to 60 000.
 bool parse_timing(const char *text, std::uint32_t timing[3]) {
@@ -81,9 +108,9 @@ bool parse_timing(const char *text, std::uint32_t timing[3]) {
   return true;
 }
 
-} // namespace
-
-bool set_option(const char *name, const char *value, app_options *options, std::string *error) {
+// Sets one option by its name without dashes; false with error set when the value is bad or
+// there is no such option.
+bool apply_option(const char *name, const char *value, app_options *options, option_error *error) {
   std::int64_t n;
   if (std::strcmp(name, "scale") == 0) {
     if (!parse_number(value, 1, 16, &n))
@@ -95,15 +122,51 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     options->pixel_gap = int(n);
   } else if (std::strcmp(name, "theme") == 0) {
     const theme *look = find_theme(value);
-    if (!look)
-      return bad_value(name, value,
-                       "a theme (white-on-black, paper, oled-blue, lcd-green, black-on-white)",
-                       error);
+    if (!look) return bad_value(name, value, "a theme", error, THEME_NAMES);
     options->look = look;
+    options->theme_given = true;
   } else if (std::strcmp(name, "timing") == 0) {
     if (!parse_timing(value, options->timing_ms))
       return bad_value(name, value, "three times in ms from 0 to 60000, as FULL,FAST,PARTIAL",
                        error);
+  } else if (std::strcmp(name, "controller") == 0) {
+    const controller_model *c = find_controller(value);
+    if (!c) {
+      // The choices' text must outlive the error, which keeps only its pointer.
+      static const std::string names = [] {
+        std::string list;
+        for (int k = 0; k < CONTROLLER_COUNT; ++k)
+          list += std::string(k ? ", " : "") + CONTROLLERS[k]->name;
+        return list;
+      }();
+      return bad_value(name, value, "a controller", error, names.c_str());
+    }
+    options->controller = c;
+    // An OLED module looks like one unless a theme was asked for.
+    if (!options->theme_given)
+      options->look = oled_controller(c) ? find_theme("oled-blue") : THEMES;
+  } else if (std::strcmp(name, "panel-turns") == 0) {
+    if (!parse_number(value, 0, 3, &n))
+      return bad_value(name, value, "a whole number from 0 to 3", error);
+    options->panel_turns = int(n);
+  } else if (std::strcmp(name, "bus-trace") == 0) {
+    if (!*value) return bad_value(name, value, "a file", error);
+    options->bus_trace = value;
+  } else if (std::strcmp(name, "i2c-address") == 0) {
+    if (std::strcmp(value, "0x3C") == 0 || std::strcmp(value, "0x3c") == 0)
+      options->i2c_address = 0x3C;
+    else if (std::strcmp(value, "0x3D") == 0 || std::strcmp(value, "0x3d") == 0)
+      options->i2c_address = 0x3D;
+    else
+      return bad_value(name, value, "an OLED module's address, 0x3C or 0x3D", error);
+  } else if (std::strcmp(name, "oled-vcc") == 0) {
+    if (std::strcmp(value, "external") != 0 && std::strcmp(value, "pump") != 0)
+      return bad_value(name, value, "pump or external", error);
+    options->oled_vcc_external = std::strcmp(value, "external") == 0;
+  } else if (std::strcmp(name, "panel") == 0) {
+    if (std::strcmp(value, "instant") != 0 && std::strcmp(value, "epaper") != 0)
+      return bad_value(name, value, "epaper or instant", error);
+    options->panel_instant = std::strcmp(value, "instant") == 0;
   } else if (std::strcmp(name, "until") == 0) {
     if (!parse_number(value, 0, UINT32_MAX, &n))
       return bad_value(name, value, "a time in ms from 0 to 4294967295", error);
@@ -118,10 +181,43 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     if (!*value) return bad_value(name, value, "a file", error);
     options->junit = value;
   } else {
-    *error = "unknown option '--" + printable(name) + "'";
-    return false;
+    return false; // no such option
   }
   return true;
+}
+
+} // namespace
+
+bool set_option(const char *name, const char *value, app_options *options, std::string *error) {
+  option_error bad;
+  if (apply_option(name, value, options, &bad)) return true;
+  if (!bad.wanted) {
+    *error = "unknown option '--" + printable(name) + "'";
+  } else {
+    *error = "--" + printable(name) + " '" + printable(value) + "' is not " + bad.wanted;
+    if (bad.choices) *error += std::string(" (") + bad.choices + ")";
+  }
+  return false;
+}
+
+bool set_page_option(const char *name, const char *value, app_options *options,
+                     std::string *error) {
+  // The page's own parameters: the looks and the refreshes' times (and a scripted run's end);
+  // the files a desktop run writes are none of the page's.
+  static const char *const PAGE_PARAMETERS[] = {"scale",  "gap",   "pixel-gap", "theme",
+                                                "timing", "until", "script"};
+  bool known = false;
+  for (const char *parameter : PAGE_PARAMETERS) known = known || std::strcmp(name, parameter) == 0;
+  option_error bad;
+  if (known && apply_option(name, value, options, &bad)) return true;
+  *error = printable(name) + "=" + printable(value) + ": not ";
+  if (!bad.wanted) {
+    *error += "an option";
+  } else {
+    *error += bad.wanted;
+    if (bad.choices) *error += std::string("; one of ") + bad.choices;
+  }
+  return false;
 }
 
 options_result parse_options(int argc, const char *const *argv, app_options *options,
@@ -148,7 +244,9 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
     std::string value;
     const bool known = name == "scale" || name == "pixel-gap" || name == "theme" ||
                        name == "timing" || name == "until" || name == "script" || name == "out" ||
-                       name == "junit";
+                       name == "junit" || name == "controller" || name == "panel-turns" ||
+                       name == "bus-trace" || name == "i2c-address" || name == "oled-vcc" ||
+                       name == "panel";
     if (!known) {
       *message = "unknown option '" + printable(arg) + "' (see --help)";
       return options_bad;
@@ -179,6 +277,22 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
       *message = std::string(needs) + " needs --headless (see --help)";
       return options_bad;
     }
+  }
+  if (!options->controller && (options->panel_turns != 0 || !options->bus_trace.empty())) {
+    *message = std::string(options->bus_trace.empty() ? "--panel-turns" : "--bus-trace") +
+               " needs --controller (see --help)";
+    return options_bad;
+  }
+  if (!oled_controller(options->controller) &&
+      (options->i2c_address != 0x3C || options->oled_vcc_external)) {
+    *message = std::string(options->oled_vcc_external ? "--oled-vcc" : "--i2c-address") +
+               " needs an OLED --controller, ssd1306 or sh1106 (see --help)";
+    return options_bad;
+  }
+  if (options->controller && options->panel_instant) {
+    *message = "--panel instant is for a run without --controller: the controller's glass is "
+               "the panel (see --help)";
+    return options_bad;
   }
   return options_run;
 }

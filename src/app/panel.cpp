@@ -1,5 +1,7 @@
 #include "app/panel.h"
 
+#include "app/controller.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,7 +11,14 @@ std::uint8_t shown[BIT_BUFFER_SIZE];                   // S
 std::uint8_t residue[std::size_t(V_WIDTH) * V_HEIGHT]; // R, a byte a pixel
 std::uint8_t shown_before[BIT_BUFFER_SIZE];            // S when the refresh began
 std::uint8_t drawn[BIT_BUFFER_SIZE];                   // D when the refresh began
+// The pixels of the area the refresh in progress drives (a controller's glass may drive only
+// some): 1 bits; all of the area when masked is false.
+std::uint8_t driven[BIT_BUFFER_SIZE];
+bool masked = false;
+// An OLED glass (glass_show): lit pixels at this brightness, 0 … 255; -1 for e-paper.
+int brightness = -1;
 std::uint32_t timing[3]; // the refreshes' times in ms, by refresh_mode: set by panel_reset
+bool instant = false;    // --panel instant: every refresh at once, no flash, no ghosts
 refresh_counts counts;
 std::uint64_t generation = 0; // refreshes begun
 
@@ -32,12 +41,24 @@ inline void set_bit(std::uint8_t *plane, int x, int y, bool on) {
 inline bool inside(const panel_area &a, int x, int y) {
   return x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h;
 }
+inline bool drives(int x, int y) {
+  return inside(area, x, y) && (!masked || bit_at(driven, x, y));
+}
 
 // A full or fast refresh whose time is over leaves S = D and no residue in its area.
 void settle(std::uint64_t now_us) {
   if (!active || now_us - start_us < length_us) return;
   active = false;
   if (mode == refresh_partial) return; // took effect at its start
+  if (masked) {
+    for (int y = area.y; y < area.y + area.h; ++y)
+      for (int x = area.x; x < area.x + area.w; ++x)
+        if (bit_at(driven, x, y)) {
+          set_bit(shown, x, y, bit_at(drawn, x, y));
+          residue[std::size_t(y) * V_WIDTH + x] = 0;
+        }
+    return;
+  }
   for (int y = area.y; y < area.y + area.h; ++y) {
     // The area is whole bytes wide (or reaches the row's last byte): copy them.
     std::memcpy(&shown[std::size_t(y) * ROW_BYTES + area.x / 8],
@@ -90,17 +111,29 @@ void panel_reset(const std::uint32_t timing_ms[3]) {
   counts = refresh_counts();
   generation = 0;
   active = false;
+  masked = false;
+  brightness = -1;
 }
 
-std::uint64_t panel_start(refresh_mode m, const panel_area &a, std::uint64_t t0_us) {
+void panel_set_instant(bool on) {
+  instant = on;
+}
+
+namespace {
+
+// A refresh of mode over a to picture, driving the pixels of mask (nullptr: all of a).
+std::uint64_t start_refresh(refresh_mode m, const panel_area &a, std::uint64_t t0_us,
+                            const std::uint8_t *picture, const std::uint8_t *mask) {
   settle(t0_us);
   active = true;
   mode = m, area = a, start_us = t0_us;
-  length_us = std::uint64_t(timing[m]) * 1000;
+  length_us = instant ? 0 : std::uint64_t(timing[m]) * 1000;
   phases = m == refresh_full ? 4 : m == refresh_fast ? 2 : 1;
   phase_ms = timing[m] / std::uint32_t(phases);
   std::memcpy(shown_before, shown, sizeof shown);
-  std::memcpy(drawn, bit_buffer, sizeof drawn);
+  std::memcpy(drawn, picture, sizeof drawn);
+  masked = mask != nullptr;
+  if (masked) std::memcpy(driven, mask, sizeof driven);
   ++generation;
   if (m == refresh_full) {
     counts.partial_since_full = 0;
@@ -113,14 +146,42 @@ std::uint64_t panel_start(refresh_mode m, const panel_area &a, std::uint64_t t0_
         std::max(counts.most_partial_between_full, counts.partial_since_full);
     for (int y = a.y; y < a.y + a.h; ++y)
       for (int x = a.x; x < a.x + a.w; ++x) {
+        if (masked && !bit_at(driven, x, y)) continue;
         const bool was = bit_at(shown, x, y), now = bit_at(drawn, x, y);
         std::uint8_t &r = residue[std::size_t(y) * V_WIDTH + x];
-        if (was && !now && r < 3) ++r;
+        if (was && !now && r < 3 && !instant) ++r;
         set_bit(shown, x, y, now);
       }
   }
   settle(t0_us); // a refresh of no time is over at once
   return length_us;
+}
+
+} // namespace
+
+std::uint64_t panel_start(refresh_mode m, const panel_area &a, std::uint64_t t0_us) {
+  return start_refresh(m, a, t0_us, bit_buffer, nullptr);
+}
+
+std::uint64_t glass_refresh(refresh_mode m, const panel_area &a, const std::uint8_t *picture,
+                            const std::uint8_t *mask) {
+  return start_refresh(m, a, runtime_now_us(), picture, mask);
+}
+
+void glass_show(const std::uint8_t *picture, int level, bool off) {
+  settle(runtime_now_us());
+  active = false;
+  if (off)
+    std::memset(shown, 0, sizeof shown);
+  else
+    std::memcpy(shown, picture, sizeof shown);
+  std::memset(residue, 0, sizeof residue);
+  brightness = std::max(0, std::min(255, level));
+  ++generation;
+}
+
+std::uint8_t brightness_channel(std::uint8_t lit, std::uint8_t unlit, int level) {
+  return std::uint8_t(int(unlit) + (int(lit) - int(unlit)) * (255 + 3 * level) / 1020);
 }
 
 int panel_phase(std::uint64_t now_us) {
@@ -152,6 +213,9 @@ void panel_render(std::uint8_t *rgba, const app_options &options, std::uint64_t 
     colour[r][3] = 255;
   }
   std::memcpy(colour[4], look.lit, 3), colour[4][3] = 255;
+  if (brightness >= 0)
+    for (int c = 0; c < 3; ++c)
+      colour[4][c] = brightness_channel(look.lit[c], look.unlit[c], brightness);
 
   const int scale = options.scale, gap = options.pixel_gap;
   const int width = picture_width(options), height = picture_height(options);
@@ -163,7 +227,7 @@ void panel_render(std::uint8_t *rgba, const app_options &options, std::uint64_t 
     std::uint8_t *row = rgba + row_bytes * std::size_t(y) * std::size_t(scale + gap);
     for (int x = 0; x < V_WIDTH; ++x) {
       int cls;
-      if (k >= 0 && inside(area, x, y))
+      if (k >= 0 && drives(x, y))
         cls = phase_lit(k, x, y) ? 4 : 0;
       else
         cls = bit_at(shown, x, y) ? 4 : residue[std::size_t(y) * V_WIDTH + x];
@@ -186,7 +250,8 @@ const refresh_counts &panel_counts() {
 std::string counts_text() {
   return "full " + std::to_string(counts.full) + " \xC2\xB7 fast " + std::to_string(counts.fast) +
          " \xC2\xB7 partial " + std::to_string(counts.partial) + " (" +
-         std::to_string(counts.partial_since_full) + " since a full refresh)";
+         std::to_string(counts.partial_since_full) + " since a full refresh)" +
+         controller_faults_title();
 }
 
 int picture_width(const app_options &options) {

@@ -18,6 +18,10 @@ bool panel_clip(int x, int y, int w, int h, panel_area *out);
 // All unlit, no residue, no refresh so far; refreshes take timing_ms (by refresh_mode).
 void panel_reset(const std::uint32_t timing_ms[3]);
 
+// With on, every refresh from now takes no time, shows no phases and leaves no residue
+// (--panel instant: an LCD or OLED without a controller); panel_reset does not change it.
+void panel_set_instant(bool on);
+
 // Starts a refresh of mode over area at t0 with the plane as it is now; returns the time it
 // takes (µs), which the caller lets pass before the app goes on. A refresh still in progress
 // is finished first: its time must be over.
@@ -39,3 +43,6 @@ std::uint64_t panel_key(std::uint64_t now_us);
 // The colour of an unlit pixel carrying residue r in a theme, per channel: U + (L − U)·r/8,
 // rounded toward zero.
 std::uint8_t residue_channel(std::uint8_t lit, std::uint8_t unlit, int r);
+// The colour of a lit OLED pixel at brightness 0 … 255, per channel: a quarter of the way from U
+// to L at 0, all of it at 255, U + (L − U)·(255 + 3·level)/1020 rounded toward zero.
+std::uint8_t brightness_channel(std::uint8_t lit, std::uint8_t unlit, int level);

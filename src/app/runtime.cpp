@@ -2,6 +2,7 @@
 // script's events at their times, and the runner functions of app/app.h.
 #include "app/runtime.h"
 
+#include "app/controller.h"
 #include "app/panel.h"
 #include "app/png.h"
 #include "app/script.h"
@@ -284,10 +285,13 @@ void write_junit(const std::string &script_error) {
   write_junit("");
   const refresh_counts &c = panel_counts();
   std::printf("%llu ms, %llu loops, refreshes: full %d, fast %d, partial %d, at most %d partial "
-              "without a full one; expects %d passed, %d failed, %d not reached\n",
+              "without a full one; expects %d passed, %d failed, %d not reached%s\n",
               (unsigned long long)(now_us / 1000), (unsigned long long)loops, c.full, c.fast,
-              c.partial, c.most_partial_between_full, expects_passed, expects_failed, not_reached);
+              c.partial, c.most_partial_between_full, expects_passed, expects_failed, not_reached,
+              controller_faults_line().c_str());
   std::fflush(stdout);
+  controller_finish();
+  if (controller_fault_count() > 0 && status == 0) status = 1;
   face->finish(status);
   // finish does not return; should a face's do, the run still stops here.
   for (;;) face->finish(status);
@@ -362,7 +366,9 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   script_folder = folder_of(o.script);
   for (int b = 0; b < BUTTON_COUNT; ++b) held[b] = false, presses[b] = 0;
   panel_reset(o.timing_ms);
+  panel_set_instant(o.panel_instant);
   clear_bit_buffer();
+  if (!controller_start(o, error)) return false;
 
   std::int64_t stop_ms = o.until_ms >= 0 ? o.until_ms : NO_SCRIPT_UNTIL_MS;
   if (!o.script.empty()) {
@@ -445,12 +451,25 @@ void input_turn(int n) {
 std::uint64_t runtime_now_us() {
   return current_us();
 }
+void runtime_service() {
+  service();
+}
+void runtime_pass_us(std::uint64_t us) {
+  pass(us);
+}
+bool runtime_emulated() {
+  return emulated;
+}
 
 void render_shown(std::uint8_t *rgba) {
   panel_render(rgba, options, current_us());
 }
+void render_shown_with(const app_options &looks, std::uint8_t *rgba) {
+  panel_render(rgba, looks, current_us());
+}
 std::uint64_t shown_key() {
-  return panel_key(current_us());
+  // A fault changes what the page and the window show beside the panel.
+  return panel_key(current_us()) ^ (std::uint64_t(controller_fault_count()) << 48);
 }
 
 // ---- The runner functions of app/app.h ----------------------------------------------------------
@@ -498,6 +517,11 @@ void panel_refresh_region(refresh_mode mode, int x, int y, int w, int h) {
   panel_area area;
   if (!panel_clip(x, y, w, h, &area)) return;
   if (unsigned(mode) > unsigned(refresh_partial)) mode = refresh_full;
+  if (const controller_model *c = controller_in_use()) {
+    // Our driver for the controller, over the emulated bus: it returns once the glass is done.
+    c->driver_refresh(mode, area);
+    return;
+  }
   const std::uint64_t t0 = current_us();
   const std::uint64_t length = panel_start(mode, area, t0);
   if (emulated)

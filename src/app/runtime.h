@@ -24,6 +24,8 @@ const theme *find_theme(const char *name); // nullptr when there is none of that
 // ---- Options, the same for every runner
 // ----------------------------------------------------------
 
+struct controller_model;
+
 struct app_options {
   std::string program = "app"; // the program's name as its messages begin with it (printable)
   bool headless = false;
@@ -36,6 +38,14 @@ struct app_options {
   int pixel_gap = 0;   // --pixel-gap G, 0 … 4
   const theme *look = &THEMES[0];                 // --theme NAME
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
+  const controller_model *controller = nullptr;   // --controller NAME; nullptr: none
+  int panel_turns = 0;                            // --panel-turns T, 0 … 3
+  std::string bus_trace;                          // --bus-trace FILE; empty: none
+  std::string name = "app";                       // the program's name, before its fault lines
+  std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
+  bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
+  bool theme_given = false;        // --theme was set: a controller does not choose the looks
 };
 
 enum options_result { options_run, options_help, options_bad };
@@ -46,6 +56,9 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
 // One option by name without its dashes ("scale", "pixel-gap" or "gap", "theme", "timing"), as
 // the page's address gives them; false with error set when the value is bad.
 bool set_option(const char *name, const char *value, app_options *options, std::string *error);
+// The same for a parameter of the page's address, worded as the address gives it:
+// "theme=sepia: not a theme; one of …", "zoom=3: not an option".
+bool set_page_option(const char *name, const char *value, app_options *options, std::string *error);
 // argv[0] without its folder, made printable for messages.
 std::string program_name(const char *argv0);
 
@@ -103,6 +116,12 @@ void input_turn(int steps); // clockwise positive
 
 // The current time of the run, in microseconds (emulated, or the face's clock).
 std::uint64_t runtime_now_us();
+// A runner call's share of the face: its events taken, what it shows brought up to date.
+void runtime_service();
+// us pass: the emulated clock moves (taking the script's events due), a real one is waited on.
+void runtime_pass_us(std::uint64_t us);
+// Whether the run is on the emulated clock.
+bool runtime_emulated();
 
 // ---- What the panel shows
 // ------------------------------------------------------------------------
@@ -113,6 +132,9 @@ int picture_height(const app_options &options);
 // Writes what the panel shows at the current time (refresh phases and residue included) as
 // picture_width × picture_height RGBA pixels (alpha 255).
 void render_shown(std::uint8_t *rgba);
+// The same with another scale, gap and theme than the run's own (the page fits its panel to its
+// screen; the run's frames keep the run's options): picture_width(looks) × picture_height(looks).
+void render_shown_with(const app_options &looks, std::uint8_t *rgba);
 // Changes whenever what the panel shows may have changed (a refresh's start, each of its phases,
 // its end); a face redraws only when it differs from the key it last drew.
 std::uint64_t shown_key();

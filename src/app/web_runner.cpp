@@ -31,6 +31,7 @@ double start_ms = 0;
 double last_yield_ms = 0;
 bool drawn = false;
 std::uint64_t drawn_key = 0;
+int drawn_scale = 0;
 std::vector<std::uint8_t> picture;
 
 // ---- The page's side (the module object is the page's instance of this program) -------------
@@ -53,6 +54,9 @@ EM_JS(int, page_next_input, (int *value, double now_ms), {
 
 EM_JS(int, page_stopped, (), { return Module.pageStopped() ? 1 : 0; });
 
+// The width the panel may take on the page, in device pixels.
+EM_JS(int, page_room, (), { return Module.pageRoom(); });
+
 // The app begins to sleep at now_ms (ms of the run): what the canvas shows is the panel as it
 // is then, and the app does nothing more in that millisecond.
 EM_JS(void, page_wait_begun, (double now_ms), { Module.pageWaitBegun(now_ms); });
@@ -71,10 +75,21 @@ EM_JS(void, page_finished, (int status), { Module.pageFinished(status); });
   for (;;) emscripten_sleep(1u << 30);
 }
 
+// The looks the panel is drawn with: the run's, at the largest whole scale, at most the asked
+// one, at which the picture fits the page's width (at least 1: then the page shrinks it).
+app_options shown_looks() {
+  app_options looks = options;
+  const int room = page_room();
+  while (looks.scale > 1 && picture_width(looks) > room) --looks.scale;
+  return looks;
+}
+
 void draw() {
-  picture.resize(std::size_t(picture_width(options)) * picture_height(options) * 4);
-  render_shown(picture.data());
-  page_draw(picture.data(), picture_width(options), picture_height(options), counts_text().c_str());
+  const app_options looks = shown_looks();
+  drawn_scale = looks.scale;
+  picture.resize(std::size_t(picture_width(looks)) * picture_height(looks) * 4);
+  render_shown_with(looks, picture.data());
+  page_draw(picture.data(), picture_width(looks), picture_height(looks), counts_text().c_str());
   drawn = true;
   drawn_key = shown_key();
 }
@@ -96,6 +111,8 @@ void page_service() {
   }
   const double now = emscripten_get_now();
   const bool yield = now - last_yield_ms >= YIELD_AFTER_MS;
+  // The page's width changed the scale that fits: drawn again at once.
+  if (drawn && shown_looks().scale != drawn_scale) drawn = false;
   // On the page's clock every change is drawn at once; a scripted run, which goes as fast as the
   // app draws, shows what the panel shows whenever it lets the browser paint.
   if ((!drawn || shown_key() != drawn_key) && (!scripted || yield)) draw();
@@ -149,8 +166,9 @@ bool page_read_file(const std::string &path, std::size_t limit, std::string *byt
 int main(int argc, char **argv) {
   start_ms = emscripten_get_now();
   last_yield_ms = start_ms;
-  // The address's options in pairs; the first bad one is shown and left at its default.
-  std::string first_error;
+  // The address's options in pairs; each bad one is a line of the page's error and is left at its
+  // default, the good ones beside it are kept.
+  std::string errors;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "script") == 0) {
       scripted = true;
@@ -158,10 +176,10 @@ int main(int argc, char **argv) {
       continue;
     }
     std::string error;
-    if (!set_option(argv[i], argv[i + 1], &options, &error) && first_error.empty())
-      first_error = error;
+    if (!set_page_option(argv[i], argv[i + 1], &options, &error))
+      errors += (errors.empty() ? "" : "\n") + error;
   }
-  if (!first_error.empty()) page_show_error(first_error.c_str());
+  if (!errors.empty()) page_show_error(errors.c_str());
 
   face.clock_us = scripted ? nullptr : page_clock_us;
   face.service = page_service;

@@ -6,6 +6,7 @@
 #include "app/window_runner.h"
 
 #include "app/png.h"
+#include "sfml_messages.h"
 #include "snapshot/input_file.h"
 #include "snapshot/output_file.h"
 
@@ -52,7 +53,7 @@ std::uint64_t last_poll_us, last_look_us, last_present_us, last_keyboard_us;
 bool drawn; // whether the texture holds a picture yet
 std::uint64_t drawn_key;
 bool must_present;
-refresh_counts titled_counts;
+std::string titled_text;
 bool titled;
 
 // The keys held now, so that a press of a key already held (a repeat the window system sends
@@ -225,13 +226,10 @@ void take_events() {
 }
 
 void update_title() {
-  const refresh_counts &counts = panel_counts();
-  if (titled && counts.full == titled_counts.full && counts.fast == titled_counts.fast &&
-      counts.partial == titled_counts.partial &&
-      counts.partial_since_full == titled_counts.partial_since_full)
-    return;
-  titled_counts = counts, titled = true;
+  // The counts, and a controller's faults after them.
   const std::string title = name + " \u2014 " + counts_text();
+  if (titled && title == titled_text) return;
+  titled_text = title, titled = true;
   window->setTitle(sf::String::fromUtf8(title.begin(), title.end()));
 }
 
@@ -316,6 +314,7 @@ int run_window(const app_options &options, const char *program) {
       std::fprintf(stderr, "%s: cannot open the display (DISPLAY is not set)\n", name.c_str());
     return 1;
   }
+  drop_sfml_vsync_message();
   width = picture_width(options), height = picture_height(options);
   const unsigned largest = sf::Texture::getMaximumSize();
   if (unsigned(width) > largest || unsigned(height) > largest) {

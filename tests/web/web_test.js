@@ -7,7 +7,10 @@
 //   input    keys and wheel sent to the page change the canvas exactly as the same presses in a
 //            script change the headless runner's frames (PLAN: the steps, below)
 //   looks    every theme, and scales and gaps, exact against the headless runner's frames
-//   address  a bad option in the address shows its one line of error, and the defaults
+//   address  each bad option in the address is one line of error naming the address's own
+//            parameter, unknown ones too, and shows the defaults; the good ones are kept
+//   fit      the panel at the largest whole scale that fits the page's width (at most the asked,
+//            at least 1, below that shrunk), again when the width changes; the buttons under it
 //   script   frames() of a scripted page (?script= and quorvane.script()) are byte for byte the
 //            headless runner's files for the same script
 //   offline  the page alone in a folder opens with the network off and asks for nothing but itself
@@ -123,12 +126,13 @@ function planSteps(plan) {
   return steps;
 }
 
-// A window large enough for the panel at the scales used here and the buttons below it.
-const VIEWPORT = { width: 1800, height: 1500, deviceScaleFactor: 1, mobile: false };
+// A window large enough for the panel at the scales used here (the page fits a larger picture to
+// its width) and the buttons below it.
+const VIEWPORT = { width: 3400, height: 2800, deviceScaleFactor: 1, mobile: false };
 
-async function openPage(browser, query) {
+async function openPage(browser, query, viewport = VIEWPORT) {
   await browser.open();
-  await browser.send('Emulation.setDeviceMetricsOverride', VIEWPORT);
+  await browser.send('Emulation.setDeviceMetricsOverride', viewport);
   await browser.send('Page.enable');
   await browser.send('Runtime.enable');
   await browser.send('Page.navigate', { url: pageUrl(query) });
@@ -226,21 +230,84 @@ async function checkLooks(browser) {
   }
 }
 
+const THEME_CHOICES = 'one of white-on-black, paper, oled-blue, lcd-green, black-on-white';
+const errorText = (browser) => browser.evaluate(`document.getElementById('error').textContent`);
+
 async function checkAddress(browser) {
-  const bad = [['scale', '0'], ['scale', '17'], ['scale', 'two'], ['gap', '5'], ['gap', '-1'], ['theme', 'sepia'],
-               ['timing', '1,2']];
-  for (const [name, value] of bad) {
+  const bad = [['scale', '0', 'not a whole number from 1 to 16'], ['scale', '17', 'not a whole number from 1 to 16'],
+               ['scale', 'two', 'not a whole number from 1 to 16'], ['gap', '5', 'not a whole number from 0 to 4'],
+               ['gap', '-1', 'not a whole number from 0 to 4'], ['theme', 'sepia', `not a theme; ${THEME_CHOICES}`],
+               ['timing', '1,2', 'not three times in ms from 0 to 60000, as FULL,FAST,PARTIAL'],
+               ['zoom', '3', 'not an option']];
+  for (const [name, value, why] of bad) {
     await openPage(browser, `${name}=${encodeURIComponent(value)}&timing=0,0,0`);
     const snapshot = await settledSnapshot(browser);
-    const error = await browser.evaluate(`document.getElementById('error').textContent`);
-    assert.ok(error.length > 0 && !error.includes('\n'), `${name}=${value}: one line of error, got ${JSON.stringify(error)}`);
-    assert.ok(error.includes(name === 'gap' ? 'gap' : name) || error.includes(value), `${name}=${value}: the error names it: ${error}`);
+    assert.strictEqual(await errorText(browser), `${name}=${value}: ${why}`, `${name}=${value}: one line naming the parameter`);
     if (name !== 'timing') assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), `${name}=${value} shows the defaults`);
   }
-  // A good option beside a bad one is kept.
-  await openPage(browser, 'theme=paper&scale=99&timing=0,0,0');
+  // Every bad one a line of its own, in the address's order; the good ones beside them kept.
+  await openPage(browser, 'scale=99&theme=paper&zoom=3&gap=1&theme=sepia&timing=0,0,0');
   const snapshot = await settledSnapshot(browser);
-  assertSamePicture(snapshot.picture, headlessAt(snapshot, ['--theme', 'paper', ...INSTANT]), 'theme=paper&scale=99');
+  assert.deepStrictEqual((await errorText(browser)).split('\n'),
+    ['scale=99: not a whole number from 1 to 16', 'zoom=3: not an option', `theme=sepia: not a theme; ${THEME_CHOICES}`],
+    'each bad parameter named');
+  assertSamePicture(snapshot.picture, headlessAt(snapshot, ['--theme', 'paper', '--pixel-gap', '1', ...INSTANT]),
+    'the good parameters beside the bad ones');
+  // The page's error box shows them as lines.
+  const lines = await browser.evaluate(`(() => { const e = document.getElementById('error');
+    return Math.round(e.getBoundingClientRect().height / parseFloat(getComputedStyle(e).lineHeight)); })()`);
+  assert.strictEqual(lines, 3, 'three lines on the page');
+}
+
+// The canvas's place on the page and the page's overflow, in CSS pixels.
+const layout = (browser) => browser.evaluate(`(() => {
+  const c = document.getElementById('panel').getBoundingClientRect();
+  const controls = document.getElementById('controls').getBoundingClientRect();
+  const encoder = document.getElementById('encoder').getBoundingClientRect();
+  return { width: c.width, bottom: c.bottom, controlsTop: controls.top, encoderTop: encoder.top,
+           overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth }; })()`);
+// Resolves once the canvas is this many pixels wide (the page redraws on its own as it settles).
+const canvasWidth = (browser, width) => browser.evaluate(`new Promise((resolve) => { const look = () =>
+  document.getElementById('panel').width === ${width} ? resolve() : requestAnimationFrame(look); look(); })`);
+
+async function checkFit(browser) {
+  // The panel's width in pixels: the picture at scale 1 with no gap.
+  await openPage(browser, 'scale=1&timing=0,0,0');
+  const w = (await settledSnapshot(browser)).picture.width;
+  // The page's body has margins of 16 px: the panel's room is the viewport's width less 32.
+  const cases = [
+    // the viewport's CSS width, its device pixel ratio, the address's scale and gap → the scale
+    // drawn, and the CSS width where even scale 1 is too wide
+    { width: 3 * w + 32, ratio: 1, scale: 3, gap: 0, drawn: 3 },
+    { width: 3 * w + 31, ratio: 1, scale: 3, gap: 0, drawn: 2 },
+    { width: 3 * w + 31, ratio: 1, scale: 1, gap: 0, drawn: 1 },
+    { width: 2 * w + (w - 1) + 32, ratio: 1, scale: 2, gap: 1, drawn: 2 },  // the gaps count
+    { width: 2 * w + (w - 1) + 31, ratio: 1, scale: 2, gap: 1, drawn: 1 },
+    { width: Math.ceil((2 * w) / 2) + 32, ratio: 2, scale: 3, gap: 0, drawn: 2 },  // device pixels
+    { width: Math.floor(w / 2) + 32, ratio: 1, scale: 2, gap: 0, drawn: 1, shrunk: Math.floor(w / 2) },  // a phone
+  ];
+  for (const c of cases) {
+    const viewport = { width: c.width, height: 900, deviceScaleFactor: c.ratio, mobile: false };
+    await openPage(browser, `scale=${c.scale}&gap=${c.gap}&timing=0,0,0`, viewport);
+    const snapshot = await settledSnapshot(browser);
+    const what = `${c.width} px at ratio ${c.ratio}, scale=${c.scale}&gap=${c.gap}`;
+    assertSamePicture(snapshot.picture, headlessAt(snapshot, ['--scale', String(c.drawn), '--pixel-gap', String(c.gap), ...INSTANT]),
+      `${what}: drawn at scale ${c.drawn}`);
+    const at = await layout(browser);
+    const cssWidth = c.shrunk || snapshot.picture.width / c.ratio;
+    assert.ok(Math.abs(at.width - cssWidth) < 0.01, `${what}: ${at.width} CSS px wide, not ${cssWidth}`);
+    assert.ok(at.overflow <= 0, `${what}: the page scrolls sideways by ${at.overflow} px`);
+    assert.ok(at.controlsTop >= at.bottom && at.encoderTop > at.controlsTop, `${what}: the buttons under the panel`);
+    assert.strictEqual(await errorText(browser), '', `${what}: no error`);
+  }
+  // One page as its window narrows and widens: drawn again at the scale that fits each width.
+  await openPage(browser, 'scale=3&timing=0,0,0');
+  for (const [width, drawn] of [[2 * w + 32, 2], [2 * w + 31, 1], [3 * w + 32, 3]]) {
+    await browser.send('Emulation.setDeviceMetricsOverride', { ...VIEWPORT, width });
+    await canvasWidth(browser, drawn * w);
+    const snapshot = await settledSnapshot(browser);
+    assertSamePicture(snapshot.picture, headlessAt(snapshot, ['--scale', String(drawn), ...INSTANT]), `resized to ${width} px`);
+  }
 }
 
 async function checkScript(browser) {
@@ -297,7 +364,8 @@ async function checkOffline(browser) {
   console.log(`page ${fs.statSync(copy).size} bytes; first frame ${firstFrameMs.toFixed(0)} ms after the page began loading`);
 }
 
-const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, script: checkScript, offline: checkOffline };
+const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, fit: checkFit, script: checkScript,
+                 offline: checkOffline };
 
 (async () => {
   const check = CHECKS[args.check];

@@ -16,6 +16,13 @@
   const optionPairs = [];
   for (const [name, value] of address) if (name !== 'script') optionPairs.push(name, value);
 
+  // The width the panel may take, in device pixels: the page's own, less its margins. The program
+  // draws the panel at the largest whole scale that fits it (at most the asked one); a picture
+  // wider still, at scale 1, is shrunk to it by the canvas's max-width.
+  const measureRoom = () => Math.max(1, Math.floor(document.body.clientWidth * devicePixelRatio));
+  let room = measureRoom();
+  window.addEventListener('resize', () => { room = measureRoom(); });
+
   let firstFrame = null;
   const firstFrameDrawn = new Promise((resolve) => { firstFrame = resolve; });
   let current = null; // the running instance's state
@@ -56,7 +63,6 @@
           canvas.width = width;
           canvas.height = height;
           canvas.style.width = width / devicePixelRatio + 'px';
-          canvas.style.height = height / devicePixelRatio + 'px';
         }
         context.putImageData(new ImageData(rgba, width, height), 0, 0);
         countsLine.textContent = counts;
@@ -72,6 +78,7 @@
         return event;
       },
       pageStopped: () => state.stopped,
+      pageRoom: () => room,
       pageWaitBegun: (nowMs) => { ++state.waits; state.waitBegunMs = nowMs; checkSettled(); },
       pageKeepFile: (name, bytes) => { state.frames[name.replace(/^\.\//, '')] = toBase64(bytes); },
       pageFinished: (status) => {

@@ -1,0 +1,38 @@
+// Our driver for the UC81xx e-paper controllers (UC8176, also sold as IL0398): the plane, or a
+// region of it, sent over app/bus.h into the NEW RAM and refreshed with the controller's own
+// full waveform or, for a partial refresh, differential waveform tables of our own. Portable like
+// the toolkit: no allocation, at most 512 bytes of buffer on the stack; board_millis and
+// board_delay (app/app.h) time the BUSY waits.
+#pragma once
+
+#include "app/app.h"
+
+#include <cstdint>
+
+// A panel: the build's display on a glass turned quarter_turns (transfer.h's quarter turns).
+struct uc81xx_panel {
+  int quarter_turns = 0;
+  bool awake = false;     // begun, and not put to sleep since
+  bool full_done = false; // a full refresh since power-up: partial ones may follow
+};
+
+// The BUSY_N line's longest wait; a longer one is reported as false.
+constexpr std::uint32_t UC81XX_BUSY_LIMIT_MS = 10000;
+
+// A hardware reset, then the controller set up for the panel: the panel settings (black and
+// white, not mirrored), the resolution, the data polarity and the waveform tables. false when
+// BUSY_N stayed low.
+bool uc81xx_begin(uc81xx_panel *panel, int quarter_turns);
+// The whole plane, refreshed in mode; the first refresh after power-up is always a full one. A
+// fast refresh is a full one: the controller's own waveform is the only one that drives every
+// pixel.
+bool uc81xx_refresh(uc81xx_panel *panel, refresh_mode mode);
+// The plane's region (clipped to the display, widened to whole RAM bytes), through the partial
+// window unless it is the whole glass: written into the NEW RAM, the power on, the refresh, the
+// power off. The controller itself then holds the region in its OLD RAM for the next partial
+// refresh. A panel asleep is begun again first. An empty region sends nothing.
+bool uc81xx_refresh_region(uc81xx_panel *panel, refresh_mode mode, int x, int y, int w, int h);
+// Deep sleep: the next refresh begins the panel again.
+void uc81xx_sleep(uc81xx_panel *panel);
+// Waits while BUSY_N is low: false after UC81XX_BUSY_LIMIT_MS.
+bool uc81xx_wait();

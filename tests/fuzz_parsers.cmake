@@ -2,7 +2,8 @@
 # seeds (tests/fuzz_corpus_NAME/; what it finds new goes to the build's fuzz_corpus_NAME/) and
 # its keywords (tests/fuzz_NAME.dict): the script with the runner core, the PBM reader, and
 # quorvane-font's path from a font file to its tables. Included by tests/CMakeLists.txt where
-# FUZZ_FLAGS and CORE_SOURCES are set.
+# FUZZ_FLAGS, CORE_SOURCES (the toolkit, the refresh and the scene) and FUZZ_SOURCES (those less
+# our panel drivers, which need a bus) are set.
 set(QUORVANE_FUZZ_PARSER_SECONDS 10 CACHE STRING "How long each parser's fuzz test runs")
 
 # The sources of the libraries a target takes, as paths, to be built again with FUZZ_FLAGS.
@@ -58,7 +59,8 @@ function(fuzz_parser name)
 endfunction()
 
 # The script with the runner core: the parser, the run and the panel model covered; the PNG
-# encoder, the frame files and the toolkit checked.
+# encoder, the frame files and the toolkit (with our drivers, which the core's emulated
+# controllers are run with) checked.
 fuzz_sources(APP_CORE_FUZZ_SOURCES quorvane_app_core)
 fuzz_sources(PICTURE_FUZZ_SOURCES quorvane_frame_files quorvane_png)
 fuzz_parser(script COVERED fuzz_script.cpp ${APP_CORE_FUZZ_SOURCES}
@@ -66,11 +68,11 @@ fuzz_parser(script COVERED fuzz_script.cpp ${APP_CORE_FUZZ_SOURCES}
 
 # The PBM reader, covered; the toolkit checked.
 fuzz_sources(FRAME_FUZZ_SOURCES quorvane_frame_files)
-fuzz_parser(pbm COVERED fuzz_pbm.cpp ${FRAME_FUZZ_SOURCES} CHECKED ${CORE_SOURCES})
+fuzz_parser(pbm COVERED fuzz_pbm.cpp ${FRAME_FUZZ_SOURCES} CHECKED ${FUZZ_SOURCES})
 
 # quorvane-font's conversion, covered (FreeType is the system's, uninstrumented); the toolkit
 # that draws its tables checked.
 find_package(Freetype REQUIRED)
 fuzz_sources(FONT_FUZZ_SOURCES quorvane_font_convert)
-fuzz_parser(font COVERED fuzz_font.cpp ${FONT_FUZZ_SOURCES} CHECKED ${CORE_SOURCES})
+fuzz_parser(font COVERED fuzz_font.cpp ${FONT_FUZZ_SOURCES} CHECKED ${FUZZ_SOURCES})
 target_link_libraries(fuzz_font PRIVATE Freetype::Freetype)

@@ -46,8 +46,8 @@ void never_finish(int) {}
 void BM_controller_bw_ram_write(benchmark::State &state) {
   app_options options;
   options.controller = find_controller("ssd1683");
-  static const runner_face face = {nullptr,    nullptr,      nullptr, never_write,
-                                   never_read, never_finish, nullptr, nullptr};
+  static const runner_face face = {nullptr, nullptr, nullptr, never_write, never_read, never_finish,
+                                   nullptr, nullptr, nullptr, nullptr,     nullptr};
   std::string error;
   if (!runtime_start(options, face, &error)) {
     state.SkipWithError(error.c_str());

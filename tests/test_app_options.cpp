@@ -250,7 +250,7 @@ TEST(Script, EachErrorNamesItsLine) {
       {"4294967296 end\n", "line 1: '4294967296' is not a time in ms from 0 to 4294967295"},
       {"\n\n100\n", "line 3: a time without an event"},
       {"100 jump up\n", "line 1: 'jump' is not an event: press, release, tap, turn, frame, "
-                        "expect or end"},
+                        "expect, record, stop or end"},
       {"100 press middle\n",
        "line 1: 'middle' is not a button: up, down, left, right, select or back"},
       {"100 press\n", "line 1: press takes one button: up, down, left, right, select or back"},
@@ -282,13 +282,13 @@ TEST(Script, ErrorsQuoteTheLinePrintably) {
       {std::string("100 tap up\n1\0 tap up\n", 20),
        "line 2: '1\\x00' is not a time in ms from 0 to 4294967295"},
       {"100 t\xffp up\n", "line 1: 't\\xffp' is not an event: press, release, tap, turn, "
-                          "frame, expect or end"},
+                          "frame, expect, record, stop or end"},
       {"100 press \x1b[2J\n",
        "line 1: '\\x1b[2J' is not a button: up, down, left, right, select or back"},
       {"100 frame a\\b\x7f.jpg\n", "line 1: frame 'a\\\\b\\x7f.jpg' does not end in .png or .pbm"},
       {"100 " + long_word + "\n", "line 1: '" + long_word.substr(0, 200) +
                                       "\xe2\x80\xa6' is not an event: press, release, "
-                                      "tap, turn, frame, expect or end"},
+                                      "tap, turn, frame, expect, record, stop or end"},
       {"100 tap " + std::string(200, 'b') + "\n",
        "line 1: '" + std::string(200, 'b') +
            "' is not a button: up, down, left, right, select or back"},

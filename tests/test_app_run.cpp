@@ -49,8 +49,9 @@ void finish(int status) {
   throw run_over{status};
 }
 
-const runner_face TEST_FACE = {nullptr,   nullptr, nullptr,     write_file,
-                               read_file, finish,  remove_file, make_folder};
+// No streamed files: a recording is held by the core and written whole with write_file.
+const runner_face TEST_FACE = {nullptr,     nullptr,     nullptr, write_file, read_file, finish,
+                               remove_file, make_folder, nullptr, nullptr,    nullptr};
 
 } // namespace
 

@@ -36,8 +36,10 @@ bool make_folder(const std::string &path, std::string *error) {
   std::exit(status);
 }
 
-const runner_face HEADLESS_FACE = {nullptr,   nullptr, nullptr,     write_file,
-                                   read_file, finish,  remove_file, make_folder};
+const runner_face HEADLESS_FACE = {
+    nullptr,          nullptr,     nullptr,     write_file,          read_file,
+    finish,           remove_file, make_folder, begin_streamed_file, write_streamed_file,
+    end_streamed_file};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "app/controller.h"
 #include "app/ssd1306_controller.h"
+#include "snapshot/frame.h"
 #include "snapshot/quote.h"
 
 #include <cstring>
@@ -51,10 +52,12 @@ const char *const HELP_TEXT = R"(Options:
   --update                  with --headless: every expect writes its golden from the frame
                             instead of comparing, and prints a line for each that changed
   --junit FILE              with --headless: a JUnit XML report, a testcase for each expect
+  --record FILE.png         an animated PNG of what the panel shows, the whole run
   --help                    this text
 
 Keys in the window: arrows up/down/left/right, Enter or Space select, Escape or Backspace
-back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png.
+back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png; F11
+starts a recording and ends it, NAME-K.png.
 Exit status: 0 done; 1 a frame differed from its golden file, an expect was not reached, a
 file could not be written or read, a controller's fault (headless), or no display; 2 a bad
 option, a script that cannot be read or has a bad line or no events at all.
@@ -171,6 +174,11 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
     if (!parse_number(value, 0, UINT32_MAX, &n))
       return bad_value(name, value, "a time in ms from 0 to 4294967295", error);
     options->until_ms = n;
+  } else if (std::strcmp(name, "record") == 0) {
+    // The same rule as a frame's name: .png in any case.
+    if (frame_kind_of(value) != frame_png)
+      return bad_value(name, value, "a file ending in .png (an animated PNG)", error);
+    options->record = value;
   } else if (std::strcmp(name, "script") == 0) {
     if (!*value) return bad_value(name, value, "a file", error);
     options->script = value;
@@ -246,7 +254,7 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
                        name == "timing" || name == "until" || name == "script" || name == "out" ||
                        name == "junit" || name == "controller" || name == "panel-turns" ||
                        name == "bus-trace" || name == "i2c-address" || name == "oled-vcc" ||
-                       name == "panel";
+                       name == "panel" || name == "record";
     if (!known) {
       *message = "unknown option '" + printable(arg) + "' (see --help)";
       return options_bad;

@@ -243,6 +243,13 @@ std::uint64_t panel_key(std::uint64_t now_us) {
   return generation * 16 + std::uint64_t(k < 0 ? 15 : k);
 }
 
+std::uint64_t panel_next_change(std::uint64_t now_us) {
+  const int k = phase_at(now_us);
+  if (k < 0) return UINT64_MAX;
+  if (k < phases - 1) return start_us + std::uint64_t(k + 1) * phase_ms * 1000;
+  return start_us + length_us;
+}
+
 const refresh_counts &panel_counts() {
   return counts;
 }

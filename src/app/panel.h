@@ -39,6 +39,9 @@ int panel_residue(int x, int y, std::uint64_t now_us);
 void panel_render(std::uint8_t *rgba, const app_options &options, std::uint64_t now_us);
 // Changes whenever what the panel shows may have changed.
 std::uint64_t panel_key(std::uint64_t now_us);
+// The first time after now at which what the panel shows changes by itself (the refresh in
+// progress moving to its next phase, or ending), or UINT64_MAX when it will not.
+std::uint64_t panel_next_change(std::uint64_t now_us);
 
 // The colour of an unlit pixel carrying residue r in a theme, per channel: U + (L − U)·r/8,
 // rounded toward zero.

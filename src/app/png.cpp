@@ -32,10 +32,17 @@ std::uint32_t crc32(const std::uint8_t *p, std::size_t n) {
 std::uint32_t adler32(const std::uint8_t *p, std::size_t n) {
   std::uint32_t a = 1, b = 0;
   while (n > 0) {
-    const std::size_t step = n < 5552 ? n : 5552;
-    for (std::size_t i = 0; i < step; ++i) a += p[i], b += a;
+    std::size_t step = n < 5552 ? n : 5552;
+    n -= step;
+    // Sixteen bytes at a time: a gains their sum, b 16·a and their sum weighted 16, 15, … 1,
+    // the same as byte by byte, in sums that do not wait on each other.
+    for (; step >= 16; step -= 16, p += 16) {
+      std::uint32_t sum = 0, weighted = 0;
+      for (std::uint32_t k = 0; k < 16; ++k) sum += p[k], weighted += (16 - k) * p[k];
+      b += 16 * a + weighted, a += sum;
+    }
+    for (; step > 0; --step, ++p) a += *p, b += a;
     a %= 65521, b %= 65521;
-    p += step, n -= step;
   }
   return b << 16 | a;
 }
@@ -134,6 +141,11 @@ void put_match(bit_writer &w, int length, int distance) {
 int match_length(const std::uint8_t *data, std::size_t i, int distance, int limit) {
   const std::uint8_t *p = data + i, *q = p - distance;
   int n = 0;
+  // Eight bytes at a time while they are equal (the pictures are mostly long runs), then bytes.
+  for (std::uint64_t a, b; n + 8 <= limit; n += 8) {
+    std::memcpy(&a, p + n, 8), std::memcpy(&b, q + n, 8);
+    if (a != b) break;
+  }
   while (n < limit && p[n] == q[n]) ++n;
   return n;
 }
@@ -167,14 +179,16 @@ void deflate_fixed(const std::uint8_t *data, std::size_t n, std::size_t pixel_by
     if (limit >= MIN_MATCH) {
       for (int c = 0; c < 3; ++c) {
         const std::size_t distance = candidates[c];
+        // A later candidate can only tie with a match as long as it can be, and a tie goes to
+        // the earlier one.
         if (distance > std::size_t(WINDOW) || distance > i ||
-            (c > 0 && distance == candidates[c - 1]))
+            (c > 0 && distance == candidates[c - 1]) || best_length == limit)
           continue;
         const int length = match_length(data, i, int(distance), limit);
         if (length > best_length) best_length = length, best_distance = int(distance);
       }
       std::size_t &slot = last[hash3(data + i)];
-      if (slot != NONE && i - slot <= std::size_t(WINDOW)) {
+      if (slot != NONE && i - slot <= std::size_t(WINDOW) && best_length < limit) {
         const int distance = int(i - slot);
         const int length = match_length(data, i, distance, limit);
         if (length > best_length) best_length = length, best_distance = distance;
@@ -313,4 +327,81 @@ std::string encode_png(const std::uint8_t *rgba, int width, int height) {
               stream.size() - at < IDAT_BYTES ? stream.size() - at : IDAT_BYTES);
   put_chunk(png, "IEND", {});
   return png;
+}
+
+// ---- Animated PNG
+// --------------------------------------------------------------------------------
+
+namespace {
+
+// zlib around deflate_fixed, for rows of one byte a pixel with their filter bytes.
+std::vector<std::uint8_t> zlib_of(const std::vector<std::uint8_t> &raw, std::size_t stride) {
+  std::vector<std::uint8_t> stream = {0x78, 0x01};
+  stream.reserve(raw.size() / 8 + 64);
+  deflate_fixed(raw.data(), raw.size(), 1, stride, stream);
+  put_u32(stream, adler32(raw.data(), raw.size()));
+  return stream;
+}
+
+} // namespace
+
+std::string apng_head(int width, int height, std::uint32_t frames, const std::uint32_t *colours,
+                      int count) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::vector<std::uint8_t> header;
+  put_u32(header, std::uint32_t(width));
+  put_u32(header, std::uint32_t(height));
+  header.insert(header.end(), {8, 3, 0, 0, 0}); // 8-bit palette indices, deflate, no interlace
+  put_chunk(png, "IHDR", header);
+  std::vector<std::uint8_t> control;
+  put_u32(control, frames);
+  put_u32(control, 0); // plays: for ever
+  put_chunk(png, "acTL", control);
+  std::vector<std::uint8_t> entries(std::size_t(APNG_COLOURS) * 3, 0);
+  for (int i = 0; i < count && i < APNG_COLOURS; ++i) {
+    entries[std::size_t(i) * 3] = std::uint8_t(colours[i] >> 16);
+    entries[std::size_t(i) * 3 + 1] = std::uint8_t(colours[i] >> 8);
+    entries[std::size_t(i) * 3 + 2] = std::uint8_t(colours[i]);
+  }
+  put_chunk(png, "PLTE", entries);
+  return png;
+}
+
+std::string apng_frame(std::uint32_t *sequence, int x, int y, int width, int height,
+                       std::uint32_t delay_ms, const std::vector<std::uint8_t> &rows) {
+  const bool first = *sequence == 0;
+  std::vector<std::uint8_t> control;
+  put_u32(control, (*sequence)++);
+  put_u32(control, std::uint32_t(width));
+  put_u32(control, std::uint32_t(height));
+  put_u32(control, std::uint32_t(x));
+  put_u32(control, std::uint32_t(y));
+  control.insert(control.end(), {std::uint8_t(delay_ms >> 8), std::uint8_t(delay_ms), 0x03, 0xE8});
+  control.push_back(0); // APNG_DISPOSE_OP_NONE
+  control.push_back(0); // APNG_BLEND_OP_SOURCE
+  std::string out;
+  put_chunk(out, "fcTL", control);
+
+  const std::vector<std::uint8_t> stream = zlib_of(rows, std::size_t(width) + 1);
+  // Chunks of at most 1 GB, each fdAT numbered and led by its number.
+  constexpr std::size_t PART = std::size_t(1) << 30;
+  for (std::size_t at = 0; at < stream.size(); at += PART) {
+    const std::size_t n = stream.size() - at < PART ? stream.size() - at : PART;
+    if (first) {
+      put_chunk(out, "IDAT", stream.data() + at, n);
+      continue;
+    }
+    std::vector<std::uint8_t> data;
+    data.reserve(n + 4);
+    put_u32(data, (*sequence)++);
+    data.insert(data.end(), stream.data() + at, stream.data() + at + n);
+    put_chunk(out, "fdAT", data);
+  }
+  return out;
+}
+
+std::string apng_tail() {
+  std::string out;
+  put_chunk(out, "IEND", {});
+  return out;
 }

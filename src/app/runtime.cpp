@@ -5,6 +5,7 @@
 #include "app/controller.h"
 #include "app/panel.h"
 #include "app/png.h"
+#include "app/recording.h"
 #include "app/script.h"
 #include "snapshot/frame.h"
 #include "snapshot/frame_diff.h"
@@ -85,8 +86,11 @@ std::string quoted(const std::string &path) {
 
 // "expect at 2100 ms": what each of an event's lines begins with after its place.
 std::string event_text(const script_event &e) {
-  return std::string(e.action == action_frame ? "frame" : "expect") + " at " +
-         std::to_string(e.time_ms) + " ms";
+  const char *verb = e.action == action_frame    ? "frame"
+                     : e.action == action_expect ? "expect"
+                     : e.action == action_record ? "record"
+                                                 : "stop";
+  return std::string(verb) + " at " + std::to_string(e.time_ms) + " ms";
 }
 
 // A failure of an event: "PROGRAM: SCRIPT:LINE: expect at T ms: what", on standard error;
@@ -103,8 +107,10 @@ void note_case(const script_event &e, case_outcome outcome, const std::string &m
   if (e.action == action_expect) ++(outcome == case_passed ? expects_passed : expects_failed);
   if (options.junit.empty()) return;
   const std::string &path = event_path(run_script, e);
-  junit_cases.push_back(
-      {e.action == action_frame ? "frame " + path : path, e.time_ms, outcome, message});
+  const char *kind = e.action == action_frame    ? "frame "
+                     : e.action == action_record ? "record "
+                                                 : "";
+  junit_cases.push_back({kind + path, e.time_ms, outcome, message});
 }
 
 // A file the run writes into --out's DIR or beside the script, its folders made first.
@@ -280,7 +286,48 @@ void write_junit(const std::string &script_error) {
   }
 }
 
+// The recording on, if any: the script's record event that began it (nullptr: --record's), and
+// its file.
+const script_event *recording_event = nullptr;
+std::string recording_file;
+
+// A recording whose file cannot be written is a failure of the run, as a frame's is; the line
+// names the record event (or --record).
+void recording_failed(const std::string &why) {
+  const std::string what = "cannot write " + quoted(recording_file) + ": " + printable(why);
+  if (recording_event)
+    return note_case(*recording_event, case_error, event_failed(*recording_event, what));
+  complain(options.program + ": --record: " + what);
+  status = 1;
+}
+
+void start_recording(const script_event *e) {
+  recording_event = e;
+  std::string why;
+  if (e) {
+    const std::string &as_written = event_path(run_script, *e);
+    recording_file = output_path(as_written);
+    if (!make_output_folders(as_written, &why)) return recording_failed(why);
+  } else {
+    recording_file = options.record; // from the working folder, as the command line gives it
+  }
+  if (!recording_start(recording_file, options, *face, &why)) recording_failed(why);
+}
+
+void stop_recording() {
+  std::string why;
+  if (!recording_stop(&why)) recording_failed(why);
+}
+
+void script_recording(const script_event &e) {
+  if (e.action == action_stop)
+    stop_recording();
+  else
+    start_recording(&e);
+}
+
 [[noreturn]] void end_run() {
+  stop_recording();
   const int not_reached = report_not_reached();
   write_junit("");
   const refresh_counts &c = panel_counts();
@@ -295,6 +342,19 @@ void write_junit(const std::string &script_error) {
   face->finish(status);
   // finish does not return; should a face's do, the run still stops here.
   for (;;) face->finish(status);
+}
+
+// Moves the emulated clock to t; a recording sees each change of the shown picture on the way at
+// its time (the phases of a refresh come and go while the app waits).
+void move_clock(std::uint64_t t) {
+  if (recording_on()) {
+    recording_look(); // what the app did at the time now
+    for (std::uint64_t c; (c = panel_next_change(now_us)) < t;) {
+      now_us = c;
+      recording_look();
+    }
+  }
+  now_us = t;
 }
 
 // Moves the emulated clock to target, taking the script's events due on the way: an input at T
@@ -328,17 +388,19 @@ void advance_to(std::uint64_t target) {
     if (is_input(e) || e.action == action_end) continue;
     const std::uint64_t t = std::uint64_t(e.time_ms) * 1000;
     if (t >= target || t > stop_us) break;
-    now_us = t;
+    move_clock(t);
     if (e.action == action_frame)
       write_frame(e);
-    else
+    else if (e.action == action_expect)
       check_expect(e);
+    else
+      script_recording(e);
   }
   if (stop_us < target) {
-    now_us = stop_us;
+    move_clock(stop_us);
     end_run();
   }
-  now_us = target;
+  move_clock(target);
 }
 
 void pass(std::uint64_t us) {
@@ -381,6 +443,11 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
                 " MiB, the most a script may hold";
     else if (!parse_script(text, &run_script, &why))
       failure = name + ": " + why;
+    else if (!o.record.empty())
+      for (const script_event &e : run_script.events)
+        if (e.action == action_record && failure.empty())
+          failure = name + ": line " + std::to_string(e.line) +
+                    ": record while --record records the whole run";
     if (!failure.empty()) {
       write_junit(failure);
       *error = failure;
@@ -427,6 +494,7 @@ bool make_output_folders(const std::string &as_written, std::string *error) {
 
 void runtime_run() {
   if (emulated) advance_to(0); // the inputs at 0 are in effect for app_setup
+  if (!options.record.empty()) start_recording(nullptr);
   app_setup();
   for (;;) {
     ++loops;

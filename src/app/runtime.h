@@ -46,6 +46,7 @@ struct app_options {
   bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
   bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
   bool theme_given = false;        // --theme was set: a controller does not choose the looks
+  std::string record;              // --record FILE.png: a recording of the whole run; empty: none
 };
 
 enum options_result { options_run, options_help, options_bad };
@@ -93,6 +94,14 @@ struct runner_face {
   // Creates a folder unless there is one (--out's); false with error set. May be nullptr: the
   // face has no folders.
   bool (*make_folder)(const std::string &path, std::string *error);
+  // A file written a piece at a time as it is made (a recording; one at a time): begun, its
+  // bytes written at offsets (at most the size so far; at the size they append), and ended:
+  // kept, appearing under its name whole, or removed. The desktop writes it to a temporary
+  // renamed at the end. nullptr (all three): the core holds the bytes and writes them with
+  // write_file at the end.
+  bool (*begin_file)(const std::string &path, std::string *error);
+  bool (*write_at)(std::uint64_t offset, const std::string &bytes, std::string *error);
+  bool (*end_file)(bool keep, std::string *error);
 };
 
 // Readies the core for a run with these options and this face (which must outlive the run):

@@ -102,7 +102,7 @@ bool parse_script(const std::string &text, script *out, std::string *error) {
   std::unordered_map<std::string, std::int32_t> path_index;
   std::int64_t last_time = 0;
   bool ended = false;
-  std::uint32_t number = 0;
+  std::uint32_t number = 0, recording = 0; // the line of the record on, 0: none
   for (const char *start = text.data(); start < text_end;) {
     const char *stop = start;
     while (stop < text_end && *stop != '\n') ++stop;
@@ -149,8 +149,10 @@ bool parse_script(const std::string &text, script *out, std::string *error) {
       if (arguments != 1 || !parse_integer(words[2], true, MAX_TURN, &steps))
         return fail("turn takes a number of steps from -1000000 to 1000000");
       event.value = std::int32_t(steps);
-    } else if (verb.is("frame") || verb.is("expect")) {
-      event.action = verb.is("frame") ? action_frame : action_expect;
+    } else if (verb.is("frame") || verb.is("expect") || verb.is("record")) {
+      event.action = verb.is("frame")    ? action_frame
+                     : verb.is("expect") ? action_expect
+                                         : action_record;
       if (arguments != 1) return fail(verb.str() + " takes one file name (without spaces)");
       const std::string path = words[2].str();
       const frame_kind kind = frame_kind_of(path);
@@ -158,16 +160,27 @@ bool parse_script(const std::string &text, script *out, std::string *error) {
         return fail("frame " + quoted(words[2]) + " does not end in .png or .pbm");
       if (event.action == action_expect && kind != frame_pbm)
         return fail("expect " + quoted(words[2]) + " does not end in .pbm");
+      if (event.action == action_record && kind != frame_png)
+        return fail("record " + quoted(words[2]) + " does not end in .png (an animated PNG)");
+      if (event.action == action_record && recording)
+        return fail("record while the recording of line " + std::to_string(recording) +
+                    " is on (stop it first)");
+      if (event.action == action_record) recording = number;
       const auto found = path_index.emplace(path, std::int32_t(out->paths.size()));
       if (found.second) out->paths.push_back(path);
       event.value = found.first->second;
+    } else if (verb.is("stop")) {
+      event.action = action_stop;
+      if (arguments != 0) return fail("stop takes nothing after it");
+      if (!recording) return fail("stop without a recording (record FILE.png starts one)");
+      recording = 0;
     } else if (verb.is("end")) {
       event.action = action_end;
       if (arguments != 0) return fail("end takes nothing after it");
       ended = true;
     } else {
-      return fail(quoted(verb) +
-                  " is not an event: press, release, tap, turn, frame, expect or end");
+      return fail(quoted(verb) + " is not an event: press, release, tap, turn, frame, expect, " +
+                  "record, stop or end");
     }
     last_time = time;
     out->events.push_back(event);

@@ -1,6 +1,7 @@
 // The headless run's script: one event a line, in ascending time, "#" starting a comment.
 //   500 press down | 650 release down | 700 tap select | 900 turn -2
 //   1000 frame menu.png | 1000 expect golden/menu.pbm | 5000 end
+//   2000 record moves.png | 4000 stop     (a recording of a part of the run)
 #pragma once
 
 #include "app/app.h"
@@ -20,15 +21,17 @@ enum script_action : std::uint8_t {
   action_turn,
   action_frame,
   action_expect,
+  action_record,
+  action_stop,
   action_end
 };
 
 // One event, 16 bytes and nothing of its own on the heap, so that a script of millions of lines
-// stays small: a frame's or expect's path is an index into its script's table of paths.
+// stays small: a frame's, expect's or record's path is an index into its script's table of paths.
 struct script_event {
   std::uint32_t time_ms = 0;
   std::uint32_t line = 0; // where it was written, from 1
-  std::int32_t value = 0; // turn: steps, clockwise positive; frame, expect: index in paths
+  std::int32_t value = 0; // turn: steps, clockwise positive; frame, expect, record: index in paths
   script_action action = action_end;
   std::uint8_t which = 0; // press, release, tap: the button
 };
@@ -40,14 +43,14 @@ struct script {
   std::vector<std::string> paths;
 };
 
-// The path of a frame or expect event, as the script writes it.
+// The path of a frame, expect or record event, as the script writes it.
 inline const std::string &event_path(const script &s, const script_event &e) {
   return s.paths[std::size_t(e.value)];
 }
 
 // Reads the script's text. False with error "line N: …" for the first line out of order or not
-// understood (what it quotes of the line made printable), or "no events" for a script of
-// nothing but comments and blank lines.
+// understood (what it quotes of the line made printable), a record while one is on or a stop
+// without one, or "no events" for a script of nothing but comments and blank lines.
 bool parse_script(const std::string &text, script *out, std::string *error);
 
 // The folder part of a path with its slash ("a/b/s.txt" → "a/b/"), "" for a bare name.

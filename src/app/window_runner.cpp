@@ -1,11 +1,13 @@
 // The window face: what the panel shows, in an SFML window at the options' scale, gap and theme,
 // redrawn only when it changed; the arrows, Enter, Space, Escape and Backspace as the buttons;
-// the mouse wheel and Page Up / Page Down as the encoder; F12 writes a picture of the panel.
+// the mouse wheel and Page Up / Page Down as the encoder; F12 writes a picture of the panel, F11
+// starts and ends a recording of it.
 // The app runs on this thread and calls into the core, which calls service() from every runner
 // function: that is where the window's events are taken and the window is presented.
 #include "app/window_runner.h"
 
 #include "app/png.h"
+#include "app/recording.h"
 #include "sfml_messages.h"
 #include "snapshot/input_file.h"
 #include "snapshot/output_file.h"
@@ -55,6 +57,11 @@ std::uint64_t drawn_key;
 bool must_present;
 std::string titled_text;
 bool titled;
+// The options, and where the recording on goes: a name of F11's own until it ends (then it gets
+// its NAME-K.png), or --record's file.
+const app_options *run_options;
+std::string recording_file;
+bool recording_numbered;
 
 // The keys held now, so that a press of a key already held (a repeat the window system sends
 // despite key repeat being off) adds nothing; and, per button, how many of its keys are held.
@@ -67,7 +74,10 @@ std::uint64_t real_clock_us() {
                            .count());
 }
 
+void end_recording();
+
 [[noreturn]] void end_program(int status) {
+  end_recording(); // a recording on ends with the window, whole
   std::fflush(stdout);
   delete sprite;
   delete texture;
@@ -105,20 +115,10 @@ bool key_button(sf::Keyboard::Key key, button *b) {
   }
 }
 
-// Writes the picture of the panel to NAME-K.png, K the first number whose file does not exist,
-// and prints the file's name. The file appears whole, under its name, or not at all: the bytes
-// go to a temporary written atomically, which is then linked to the name (a link never replaces
-// a file, so a file made meanwhile by someone else is never overwritten) and removed.
-void write_picture() {
-  render_shown(rgba.data()); // the panel as it is shown at this moment
-  const std::string png = encode_png(rgba.data(), width, height);
-  const std::string temporary = "." + name + "-picture-" + std::to_string(getpid()) + ".png";
-  std::string error;
-  if (!write_file_atomically(temporary, png, error)) {
-    std::fprintf(stderr, "%s: cannot write a picture in this folder: %s\n", name.c_str(),
-                 error.c_str());
-    return;
-  }
+// Gives the whole file temporary the name NAME-K.png, K the first number whose file does not
+// exist, and prints the name: the file is linked to the name (a link never replaces a file, so
+// a file made meanwhile by someone else is never overwritten) and the temporary removed.
+void publish(const std::string &temporary) {
   for (long k = 1;; ++k) {
     const std::string path = name + "-" + std::to_string(k) + ".png";
     if (link(temporary.c_str(), path.c_str()) == 0) {
@@ -152,6 +152,45 @@ void write_picture() {
   }
 }
 
+// Writes the picture of the panel to NAME-K.png. The file appears whole, under its name, or
+// not at all: the bytes go to a temporary written atomically, which is then published.
+void write_picture() {
+  render_shown(rgba.data()); // the panel as it is shown at this moment
+  const std::string png = encode_png(rgba.data(), width, height);
+  const std::string temporary = "." + name + "-picture-" + std::to_string(getpid()) + ".png";
+  std::string error;
+  if (!write_file_atomically(temporary, png, error)) {
+    std::fprintf(stderr, "%s: cannot write a picture in this folder: %s\n", name.c_str(),
+                 error.c_str());
+    return;
+  }
+  publish(temporary);
+}
+
+const runner_face &window_face();
+
+// F11: a recording from now, on the real clock, to a temporary name of its own until it ends.
+void begin_recording() {
+  recording_file = "." + name + "-recording-" + std::to_string(getpid()) + ".png";
+  recording_numbered = true;
+  std::string error;
+  if (!recording_start(recording_file, *run_options, window_face(), &error))
+    std::fprintf(stderr, "%s: cannot write a recording in this folder: %s\n", name.c_str(),
+                 error.c_str());
+}
+
+// Ends the recording on, if any: F11's gets its NAME-K.png, printed; --record's is its file.
+void end_recording() {
+  if (!recording_on()) return;
+  std::string error;
+  if (!recording_stop(&error)) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", name.c_str(),
+                 recording_numbered ? "a recording" : recording_file.c_str(), error.c_str());
+    return;
+  }
+  if (recording_numbered) publish(recording_file);
+}
+
 void key_pressed(sf::Keyboard::Key key) {
   if (key < 0 || key >= sf::Keyboard::KeyCount || key_held[key]) return;
   key_held[key] = true;
@@ -164,6 +203,11 @@ void key_pressed(sf::Keyboard::Key key) {
     input_turn(-1);
   } else if (key == sf::Keyboard::F12) {
     write_picture();
+  } else if (key == sf::Keyboard::F11) {
+    if (recording_on())
+      end_recording();
+    else
+      begin_recording();
   }
 }
 
@@ -226,8 +270,9 @@ void take_events() {
 }
 
 void update_title() {
-  // The counts, and a controller's faults after them.
-  const std::string title = name + " \u2014 " + counts_text();
+  // The counts, a controller's faults after them, and whether it records.
+  const std::string title =
+      name + " \u2014 " + counts_text() + (recording_on() ? " \u25CF rec" : "");
   if (titled && title == titled_text) return;
   titled_text = title, titled = true;
   window->setTitle(sf::String::fromUtf8(title.begin(), title.end()));
@@ -254,6 +299,7 @@ void service() {
   if (now - last_poll_us < POLL_EVERY_US) return;
   last_poll_us = now;
   take_events();
+  recording_look(); // at most a millisecond after each change
   if (now - last_keyboard_us >= KEYBOARD_EVERY_US) {
     last_keyboard_us = now;
     release_keys_let_go();
@@ -292,14 +338,20 @@ bool display_available() {
   return true;
 }
 
-const runner_face WINDOW_FACE = {real_clock_us, service,     wait_until_us, write_file,
-                                 read_file,     end_program, nullptr,       nullptr};
+const runner_face WINDOW_FACE = {
+    real_clock_us, service, wait_until_us,       write_file,          read_file,        end_program,
+    nullptr,       nullptr, begin_streamed_file, write_streamed_file, end_streamed_file};
+const runner_face &window_face() {
+  return WINDOW_FACE;
+}
 
 } // namespace
 
 int run_window(const app_options &options, const char *program) {
   name = program;
   look = options.look;
+  run_options = &options;
+  recording_file = options.record, recording_numbered = false; // --record's, begun by the core
   std::string error;
   if (!runtime_start(options, WINDOW_FACE, &error)) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());

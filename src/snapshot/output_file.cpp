@@ -85,3 +85,39 @@ bool write_png_atomically(const std::string &path, const std::vector<std::uint8_
   }
   return move_into_place(temp, path, error);
 }
+
+namespace {
+
+int streamed_fd = -1;
+std::string streamed_path, streamed_temp;
+
+} // namespace
+
+bool begin_streamed_file(const std::string &path, std::string *error) {
+  if (streamed_fd >= 0) return *error = "another file is being written", false;
+  streamed_fd = create_temporary(path, "", streamed_temp);
+  if (streamed_fd < 0) return *error = std::strerror(errno), false;
+  streamed_path = path;
+  return true;
+}
+
+bool write_streamed_file(std::uint64_t offset, const std::string &bytes, std::string *error) {
+  if (streamed_fd < 0) return *error = "no file is being written", false;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n =
+        pwrite(streamed_fd, bytes.data() + done, bytes.size() - done, off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return *error = std::strerror(n < 0 ? errno : EIO), false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+bool end_streamed_file(bool keep, std::string *error) {
+  if (streamed_fd < 0) return *error = "no file is being written", false;
+  const bool closed = close(streamed_fd) == 0;
+  streamed_fd = -1;
+  if (!keep) return unlink(streamed_temp.c_str()), true;
+  if (!closed) return fail(streamed_temp, *error);
+  return move_into_place(streamed_temp, streamed_path, *error);
+}

@@ -238,7 +238,7 @@ async function checkAddress(browser) {
                ['scale', 'two', 'not a whole number from 1 to 16'], ['gap', '5', 'not a whole number from 0 to 4'],
                ['gap', '-1', 'not a whole number from 0 to 4'], ['theme', 'sepia', `not a theme; ${THEME_CHOICES}`],
                ['timing', '1,2', 'not three times in ms from 0 to 60000, as FULL,FAST,PARTIAL'],
-               ['zoom', '3', 'not an option']];
+               ['zoom', '3', 'not an option'], ['record', 'run.png', 'not an option']];
   for (const [name, value, why] of bad) {
     await openPage(browser, `${name}=${encodeURIComponent(value)}&timing=0,0,0`);
     const snapshot = await settledSnapshot(browser);

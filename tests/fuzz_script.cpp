@@ -3,9 +3,10 @@
 // clock, delays, and refreshes of every mode over regions inside, across and outside the
 // display). Frames and expects go to an in-memory face: a frame is kept, an expect reads what an
 // earlier frame wrote or one of a few goldens given here (a matching one, a differing one, a
-// broken one). Each script runs twice: to its end with a JUnit report beside it; and with
-// --until halfway through its events, quick refreshes, --out and --junit into a folder of its
-// own, and --update for inputs of odd length.
+// broken one); a recording is written a piece at a time, or held by the core and written whole.
+// Each script runs twice: to its end with a JUnit report beside it, recordings in pieces; and
+// with --until halfway through its events, quick refreshes, --out and --junit into a folder of
+// its own, recordings whole, and --update for inputs of odd length.
 //
 // The core ends a run through the face's finish, which does not return: here it throws, and the
 // run is caught where it started. The exception never leaves the test: the core itself is
@@ -15,10 +16,11 @@
 // Checked beyond the sanitizers: a run ends only through finish, with status 0 or 1, and an
 // expect failed or not reached makes it 1; a script refused says so in one line naming the
 // script, and its report says so too; a file whose name ends in .pbm (in any case) is a PBM of
-// the display, every other picture a PNG, and a file goes into --out's folder only once that is
-// made; the report is well-formed XML; what a run prints is whole lines of printable ASCII, its
-// errors naming the program; the closing line counts every expect of the script once; the clock
-// never goes back, and no count of presses is negative.
+// the display, every other picture a PNG (a recording too, once kept; its pieces never go past
+// its end, and it is always ended); a file goes into --out's folder only once that is made; the
+// report is well-formed XML; what a run prints is whole lines of printable ASCII, its errors
+// naming the program; the closing line counts every expect of the script once; the clock never
+// goes back, and no count of presses is negative.
 #include "app/app.h"
 #include "app/runtime.h"
 #include "app/script.h"
@@ -266,8 +268,36 @@ void service() {
   ++serviced;
 }
 
-// By name, the rest nullptr: an emulated clock, no waiting.
-runner_face fuzz_face() {
+// A recording written a piece at a time: one at a time, each piece at most at the size so far,
+// and the file whole (checked as write_file checks it) once it is kept.
+bool streaming = false;
+std::string stream_path, stream_bytes;
+
+bool begin_file(const std::string &path, std::string *error) {
+  if (streaming) broken("a second file begun while one is open", path);
+  if (path.find("unwritable") != std::string::npos) return *error = "Permission denied", false;
+  streaming = true, stream_path = path, stream_bytes.clear();
+  return true;
+}
+
+bool write_at(std::uint64_t offset, const std::string &bytes, std::string *error) {
+  if (!streaming) broken("a piece written with no file begun");
+  if (offset > stream_bytes.size()) broken("a piece written past the end", stream_path);
+  (void)error;
+  stream_bytes.replace(std::size_t(offset), std::min(bytes.size(), stream_bytes.size() - offset),
+                       bytes);
+  return true;
+}
+
+bool end_file(bool keep, std::string *error) {
+  if (!streaming) broken("a file ended with none begun");
+  streaming = false;
+  return !keep || write_file(stream_path, stream_bytes, error);
+}
+
+// By name, the rest nullptr: an emulated clock, no waiting; recordings written a piece at a
+// time, or (with the three nullptr) held by the core and written whole.
+runner_face fuzz_face(bool pieces) {
   runner_face face{};
   face.service = service;
   face.write_file = write_file;
@@ -275,9 +305,10 @@ runner_face fuzz_face() {
   face.finish = finish;
   face.remove_file = remove_file;
   face.make_folder = make_folder;
+  if (pieces) face.begin_file = begin_file, face.write_at = write_at, face.end_file = end_file;
   return face;
 }
-const runner_face FUZZ_FACE = fuzz_face();
+const runner_face PIECES_FACE = fuzz_face(true), WHOLE_FACE = fuzz_face(false);
 
 // The goldens a script may expect besides its own frames: the panel after setup (matching at
 // first), a lit one (differing everywhere), and a broken one. Made once.
@@ -344,7 +375,8 @@ struct run_setup {
   std::int64_t until_ms = -1;
   std::string out, junit;
   bool update = false;
-  bool quick = false; // refreshes of 40, 20 and 5 ms, so that the app loops between events
+  bool quick = false;  // refreshes of 40, 20 and 5 ms, so that the app loops between events
+  bool pieces = false; // recordings written a piece at a time
 };
 
 void run(const std::string &text, const script *parsed, const run_setup &setup) {
@@ -365,7 +397,8 @@ void run(const std::string &text, const script *parsed, const run_setup &setup) 
   serviced = 0;
   int status = -1;
   captured_output printed;
-  if (!runtime_start(options, FUZZ_FACE, &error)) {
+  streaming = false;
+  if (!runtime_start(options, setup.pieces ? PIECES_FACE : WHOLE_FACE, &error)) {
     // One line that names the script, and the report says so.
     if (parsed) broken("a script the parser took was refused", error);
     if (error.empty() || error.find('\n') != std::string::npos ||
@@ -382,6 +415,7 @@ void run(const std::string &text, const script *parsed, const run_setup &setup) 
     status = over.status;
   }
   printed.end();
+  if (streaming) broken("a recording never ended", stream_path);
   // The run ended through finish, with 0 or 1; every runner function let the face service its
   // window first.
   if (status != 0 && status != 1) broken("a run ended with status " + std::to_string(status));
@@ -420,10 +454,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::string error;
   const bool understood = parse_script(text, &parsed, &error);
   const script *events = understood ? &parsed : nullptr;
-  // To its end, its frames beside it; then with --until halfway through its events, quick
-  // refreshes, into --out's folder, and (for inputs of odd length) --update.
+  // To its end, its frames beside it, recordings written a piece at a time; then with --until
+  // halfway through its events, quick refreshes, into --out's folder, recordings held by the
+  // core, and (for inputs of odd length) --update.
   run_setup whole;
   whole.junit = "fuzz/report.xml";
+  whole.pieces = true;
   run(text, events, whole);
   if (!understood) return 0;
   run_setup part;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -177,7 +178,9 @@ TEST(OledRun, TheRunnersRefreshesGoThroughOurDriverOverI2c) {
 
 TEST(OledRun, AnAppsOwnBytesFaultsAndTrace) {
   if (fitting_turns(SSD1306_CONTROLLER).empty()) GTEST_SKIP() << "no OLED's glass at this size";
-  const std::string trace_path = testing::TempDir() + "oled_trace.txt";
+  // Named by the process: the plain and sanitized tests of every size run at once.
+  const std::string trace_path =
+      testing::TempDir() + "oled_trace_" + std::to_string(getpid()) + ".txt";
   app_options o;
   o.controller = &SSD1306_CONTROLLER;
   o.panel_turns = fitting_turns(SSD1306_CONTROLLER)[0];

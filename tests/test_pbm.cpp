@@ -183,6 +183,10 @@ TEST(Pbm, AFileReadInPartIsDecodedOrRefused) {
   EXPECT_FALSE(decode_pbm(cut, frame, error, 10000000000));
   EXPECT_EQ(error, std::to_string(10000000000 - HEADER.size() - BIT_BUFFER_SIZE) +
                        " bytes after the image");
+  // A long file given whole, with its size: exactly what follows the image.
+  const std::string whole = HEADER + raster + std::string(PBM_FILE_LIMIT, '\0');
+  EXPECT_FALSE(decode_pbm(whole, frame, error, whole.size()));
+  EXPECT_EQ(error, std::to_string(PBM_FILE_LIMIT) + " bytes after the image");
 }
 
 TEST(FrameDiff, CountsDifferingPixelsAndBoundsThem) {

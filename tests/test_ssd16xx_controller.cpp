@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -424,7 +425,8 @@ TEST(Ssd16xxController, OneFaultForTheDataOfACommandIgnored) {
 TEST(Ssd16xxController, TraceLines) {
   NEEDS_GLASS(CHIP, 0);
   app_options o = controller_options(CHIP, 0);
-  o.bus_trace = testing::TempDir() + "ssd16xx_trace.txt";
+  // Named by the process: the plain and sanitized tests of every size run at once.
+  o.bus_trace = testing::TempDir() + "ssd16xx_trace_" + std::to_string(getpid()) + ".txt";
   std::remove(o.bus_trace.c_str());
   const run_result r = run_bus(o, [] {
     ssd_reset();
@@ -438,6 +440,8 @@ TEST(Ssd16xxController, TraceLines) {
   std::ifstream in(o.bus_trace);
   std::stringstream text;
   text << in.rdbuf();
+  in.close();
+  std::remove(o.bus_trace.c_str());
   const std::string glass = std::to_string(V_WIDTH) + " \xC3\x97 " + std::to_string(V_HEIGHT);
   const std::string expected = "0.000 ms: power on: ssd1683, glass " + glass +
                                "\n"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -295,7 +296,8 @@ TEST(Uc81xxController, NormalSequencesRaiseNoFault) {
 TEST(Uc81xxController, TraceLines) {
   NEEDS_GLASS();
   app_options o = controller_options("uc8176", 0);
-  o.bus_trace = testing::TempDir() + "uc81xx_trace.txt";
+  // Named by the process: the plain and sanitized tests of every size run at once.
+  o.bus_trace = testing::TempDir() + "uc81xx_trace_" + std::to_string(getpid()) + ".txt";
   std::remove(o.bus_trace.c_str());
   run_bus(o, [] {
     uc_reset();
@@ -308,6 +310,8 @@ TEST(Uc81xxController, TraceLines) {
   std::ifstream in(o.bus_trace);
   std::stringstream text;
   text << in.rdbuf();
+  in.close();
+  std::remove(o.bus_trace.c_str());
   const std::string glass = std::to_string(V_WIDTH) + " \xC3\x97 " + std::to_string(V_HEIGHT);
   const std::string expected = "0.000 ms: power on: uc8176, glass " + glass +
                                "\n"

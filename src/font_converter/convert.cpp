@@ -92,10 +92,16 @@ bool choose_size(FT_Face face, const std::string &path, const convert_options &o
   return true;
 }
 
-// The rendered glyph in face->glyph trimmed to its ink. False where its bitmap is not 1-bit.
-bool take_glyph(FT_GlyphSlot slot, std::uint32_t c, converted_glyph &g) {
-  const FT_Bitmap &b = slot->bitmap;
-  if (b.rows > 0 && b.width > 0 && b.pixel_mode != FT_PIXEL_MODE_MONO) return false;
+// The rendered glyph in face->glyph trimmed to its ink. nullptr, or what is wrong with its bitmap
+// (to follow "the glyph of U+…").
+const char *take_glyph(FT_GlyphSlot slot, std::uint32_t c, converted_glyph &g) {
+  FT_Bitmap b = slot->bitmap;
+  // A BDF glyph with a BBX and no BITMAP section comes without pixels (a null buffer, pitch 0):
+  // it is blank, so that one odd glyph does not keep the rest of a font from converting.
+  if (!b.buffer) b.rows = b.width = 0;
+  if (b.rows > 0 && b.width > 0 && b.pixel_mode != FT_PIXEL_MODE_MONO) return "is not 1-bit";
+  if (b.rows > 0 && unsigned(b.pitch < 0 ? -b.pitch : b.pitch) < (b.width + 7) / 8)
+    return "has rows shorter than its width";
   // Row 0 is the top row; a negative pitch stores the rows bottom up from buffer.
   auto lit = [&](unsigned col, unsigned row) {
     const std::ptrdiff_t pitch = b.pitch;
@@ -117,7 +123,7 @@ bool take_glyph(FT_GlyphSlot slot, std::uint32_t c, converted_glyph &g) {
   g.bits.clear();
   if (!ink) { // no ink: nothing to draw, only the advance
     g.width = g.height = g.left = g.top = 0;
-    return true;
+    return nullptr;
   }
   g.width = int(last_col - first_col + 1);
   g.height = int(last_row - first_row + 1);
@@ -129,7 +135,7 @@ bool take_glyph(FT_GlyphSlot slot, std::uint32_t c, converted_glyph &g) {
     for (int col = 0; col < g.width; ++col)
       if (lit(first_col + unsigned(col), first_row + unsigned(row)))
         g.bits[std::size_t(row * stride + col / 8)] |= std::uint8_t(0x80 >> (col % 8));
-  return true;
+  return nullptr;
 }
 
 bool fits_16_bits(const converted_glyph &g) {
@@ -216,23 +222,16 @@ bool is_identifier(const std::string &name, std::string &error) {
   return true;
 }
 
-bool load_font(const std::string &path, const convert_options &options, converted_font &font,
-               std::string &error) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
-    return error = "cannot read " + path + ": " + std::strerror(errno), false;
-  if (!S_ISREG(info.st_mode)) return error = "cannot read " + path + ": not a file", false;
-  if (std::FILE *probe = std::fopen(path.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
-    return error = "cannot read " + path + ": " + std::strerror(errno), false;
-  }
+namespace {
 
+// Reads the glyphs from the font FreeType opens with args; path names it in every message.
+bool load_opened(const FT_Open_Args &args, const std::string &path, const convert_options &options,
+                 converted_font &font, std::string &error) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return error = "FreeType did not start", false;
   FT_Face face = nullptr;
   bool ok = false;
-  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+  if (FT_Open_Face(library, &args, 0, &face) != 0) {
     error = path + " is not a font file FreeType reads";
   } else if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     error = path + " has no Unicode character map";
@@ -266,11 +265,12 @@ bool load_font(const std::string &path, const convert_options &options, converte
          c = FT_Get_Next_Char(face, c, &index)) {
       if (c > MAX_CODE_POINT || !in_ranges(options.ranges, std::uint32_t(c))) continue;
       converted_glyph g;
+      const char *wrong = nullptr;
       if (FT_Load_Glyph(face, index, flags) != 0) {
         error = path + ": the glyph of " + code_point_name(std::uint32_t(c)) + " cannot be read";
         ok = false;
-      } else if (!take_glyph(face->glyph, std::uint32_t(c), g)) {
-        error = path + ": the glyph of " + code_point_name(std::uint32_t(c)) + " is not 1-bit";
+      } else if ((wrong = take_glyph(face->glyph, std::uint32_t(c), g))) {
+        error = path + ": the glyph of " + code_point_name(std::uint32_t(c)) + " " + wrong;
         ok = false;
       } else if (!fits_16_bits(g)) {
         error = path + ": the glyph of " + code_point_name(std::uint32_t(c)) + " is too large";
@@ -300,6 +300,34 @@ bool load_font(const std::string &path, const convert_options &options, converte
   if (face) FT_Done_Face(face);
   FT_Done_FreeType(library);
   return ok;
+}
+
+} // namespace
+
+bool load_font(const std::string &path, const convert_options &options, converted_font &font,
+               std::string &error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return error = "cannot read " + path + ": " + std::strerror(errno), false;
+  if (!S_ISREG(info.st_mode)) return error = "cannot read " + path + ": not a file", false;
+  if (std::FILE *probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    return error = "cannot read " + path + ": " + std::strerror(errno), false;
+  }
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_PATHNAME;
+  args.pathname = const_cast<char *>(path.c_str()); // FreeType only reads it
+  return load_opened(args, path, options, font, error);
+}
+
+bool load_font_bytes(const std::string &bytes, const std::string &name,
+                     const convert_options &options, converted_font &font, std::string &error) {
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_MEMORY;
+  args.memory_base = reinterpret_cast<const FT_Byte *>(bytes.data());
+  args.memory_size = FT_Long(bytes.size());
+  return load_opened(args, name, options, font, error);
 }
 
 std::string header_text(const converted_font &font, const convert_options &options,
@@ -358,18 +386,47 @@ bool write_outputs(const std::string &base, const std::string &header, const std
   // this process.
   const std::string suffix = ".tmp" + std::to_string(long(getpid()));
   const std::string header_temp = header_path + suffix, source_temp = source_path + suffix;
+  const std::string header_kept = header_path + ".old" + suffix;
   if (!write_file(header_temp, header, header_path, error)) return false;
   if (!write_file(source_temp, source, source_path, error))
     return std::remove(header_temp.c_str()), false;
-  if (std::rename(header_temp.c_str(), header_path.c_str()) != 0) {
-    error = "cannot write " + header_path + ": " + std::strerror(errno);
+  const auto fail = [&](const std::string &path, int reason) {
+    error = "cannot write " + path + ": " + std::strerror(reason);
     std::remove(header_temp.c_str()), std::remove(source_temp.c_str());
     return false;
+  };
+  // A folder where either file goes: found before anything is renamed.
+  struct stat info {};
+  if (stat(source_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return fail(source_path, EISDIR);
+  if (stat(header_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return fail(header_path, EISDIR);
+  // Two renames are not one: should the second fail all the same, the header that was there
+  // before is put back. It is kept under another name meanwhile, as a second link where the
+  // file system has them (so that base.h is never missing), else by renaming it.
+  const bool had_header = lstat(header_path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  bool linked = false;
+  if (had_header) {
+    linked = link(header_path.c_str(), header_kept.c_str()) == 0;
+    if (!linked && std::rename(header_path.c_str(), header_kept.c_str()) != 0)
+      return fail(header_path, errno);
+  }
+  if (std::rename(header_temp.c_str(), header_path.c_str()) != 0) {
+    const int reason = errno;
+    if (linked)
+      std::remove(header_kept.c_str());
+    else if (had_header)
+      std::rename(header_kept.c_str(), header_path.c_str());
+    return fail(header_path, reason);
   }
   if (std::rename(source_temp.c_str(), source_path.c_str()) != 0) {
-    error = "cannot write " + source_path + ": " + std::strerror(errno);
-    std::remove(source_temp.c_str()), std::remove(header_path.c_str());
-    return false;
+    const int reason = errno;
+    if (had_header)
+      std::rename(header_kept.c_str(), header_path.c_str());
+    else
+      std::remove(header_path.c_str());
+    return fail(source_path, reason);
   }
+  if (had_header) std::remove(header_kept.c_str());
   return true;
 }

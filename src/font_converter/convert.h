@@ -35,6 +35,10 @@ bool is_identifier(const std::string &name, std::string &error);
 // Reads the glyphs of the options' ranges from path. Returns false with a one-line error.
 bool load_font(const std::string &path, const convert_options &options, converted_font &font,
                std::string &error);
+// The same from a font file's bytes (which must outlive the call); name stands for the file in
+// the messages.
+bool load_font_bytes(const std::string &bytes, const std::string &name,
+                     const convert_options &options, converted_font &font, std::string &error);
 
 std::string header_text(const converted_font &font, const convert_options &options,
                         const std::string &path);
@@ -42,6 +46,7 @@ std::string source_text(const converted_font &font, const convert_options &optio
                         const std::string &path, const std::string &header_name);
 
 // Writes base.h and base.cpp under temporary names and renames both into place; on any failure
-// neither is left (and files that were there before are untouched).
+// neither is left, and files that were there before are as they were (a header already renamed
+// into place when the second rename fails is replaced by the one that was there).
 bool write_outputs(const std::string &base, const std::string &header, const std::string &source,
                    std::string &error);

@@ -3,8 +3,9 @@
 //
 // Exit status: 0 done; 2 bad usage (options, RANGES, IDENT); 1 bad input (the font file, its
 // sizes, its glyphs) or an output that cannot be written. Every failure prints one line and
-// leaves no output file behind: both files are written under temporary names and renamed into
-// place only when both are complete.
+// leaves no output file behind, and files that were there before as they were: both files are
+// written under temporary names and renamed into place only when both are complete. A glyph
+// without pixels (a BDF glyph with a BBX and no BITMAP section) is blank: only its advance.
 #include "font_converter/convert.h"
 #include "font_converter/ranges.h"
 

@@ -66,7 +66,7 @@ bool decode_pbm(const std::string &bytes, Frame &frame, std::string &error,
   if (raster > frame.size()) {
     // Of a file read only in part, its whole size says how much follows; without it, at least
     // what was read.
-    const bool cut = bytes.size() > PBM_FILE_LIMIT && file_size <= bytes.size();
+    const bool cut = bytes.size() > PBM_FILE_LIMIT && file_size < bytes.size();
     const std::uint64_t after =
         std::max<std::uint64_t>(file_size, bytes.size()) - at - frame.size();
     return error = (cut ? "at least " : "") + std::to_string(after) + " bytes after the image",

@@ -80,6 +80,17 @@ expect_error 1 "cannot write $work/nowhere/outfont.h: No such file or directory"
 mkdir "$work/taken.h"
 expect_error 1 "cannot write $work/taken.h: Is a directory" "$fixture" "$work/taken"
 rmdir "$work/taken.h"
+# The data file's name taken by a folder: the run fails, and the header that was there before
+# is as it was (the same file, the same bytes).
+mkdir "$work/kept" "$work/kept/font.cpp" && echo old >"$work/kept/font.h" &&
+  ln "$work/kept/font.h" "$work/kept_link"
+"$converter" --name kept "$fixture" "$work/kept/font" 2>"$work/stderr" && fail "font.cpp a folder: status 0"
+grep -qx "quorvane-font: cannot write $work/kept/font.cpp: Is a directory" "$work/stderr" ||
+  fail "font.cpp a folder: '$(cat "$work/stderr")'"
+[ "$(cat "$work/kept/font.h")" = old ] && [ "$work/kept/font.h" -ef "$work/kept_link" ] ||
+  fail "a failed run replaced the header that was there"
+[ "$(ls -A "$work/kept" | tr '\n' ' ')" = "font.cpp font.h " ] || fail "a failed run left $(ls -A "$work/kept")"
+rm -r "$work/kept" "$work/kept_link"
 expect_error 1 "cannot write $work/not_a_font.bdf/outfont.h: Not a directory" "$fixture" \
   "$work/not_a_font.bdf/outfont"
 # A file it may not read, a folder it may not write in. As root the modes stop neither: run as
@@ -99,6 +110,23 @@ cp "$fixture" "$work/readable.bdf" && chmod 644 "$work/readable.bdf"
 real_converter=$converter converter=(${as_user[@]+"${as_user[@]}"} "$user_converter")
 expect_error 1 "cannot read $work/unreadable.bdf: Permission denied" "$work/unreadable.bdf" outfont
 expect_error 1 "cannot write outfont.h: Permission denied" "$work/readable.bdf" outfont
+if [ "$(id -u)" = 0 ]; then
+  # A data file the run may not replace (root's, in a sticky folder), beside a header it may: the
+  # header is renamed into place, the second rename fails, and the header that was there before
+  # is put back, the same file with the same bytes.
+  mkdir -m 1777 "$work/sticky" && echo old >"$work/sticky/font.cpp" &&
+    echo old >"$work/sticky/font.h" && chown 65534:65534 "$work/sticky/font.h"
+  inode=$(stat -c %i "$work/sticky/font.h")
+  "${converter[@]}" --name kept "$work/readable.bdf" "$work/sticky/font" 2>"$work/stderr" &&
+    fail "a data file it may not replace: status 0"
+  grep -qx "quorvane-font: cannot write $work/sticky/font.cpp: Operation not permitted" "$work/stderr" ||
+    fail "a data file it may not replace: '$(cat "$work/stderr")'"
+  [ "$(cat "$work/sticky/font.h")" = old ] && [ "$(stat -c %i "$work/sticky/font.h")" = "$inode" ] ||
+    fail "a failed second rename did not put the header back"
+  [ "$(ls -A "$work/sticky" | tr '\n' ' ')" = "font.cpp font.h " ] ||
+    fail "a failed second rename left $(ls -A "$work/sticky")"
+  rm -r "$work/sticky"
+fi
 converter=$real_converter
 chmod 700 "$work/out"
 
@@ -119,6 +147,9 @@ grep -q '^#include "draw/font.h"$' "$work/out/tiny.h" || fail "tiny.h does not i
 grep -q '^#include "tiny.h"$' "$work/out/tiny.cpp" || fail "tiny.cpp does not include tiny.h"
 grep -q '0x1F600' "$work/out/tiny.cpp" && fail "U+1F600 is outside the default code points"
 grep -q '^  {0x0041,' "$work/out/tiny.cpp" || fail "no A in the default code points"
+# Over the files of an earlier run: replaced, nothing else left.
+"$converter" --size 10 "$fixture" "$work/out/tiny" || fail "the run over tiny.h and tiny.cpp failed"
+[ "$(ls "$work/out" | tr '\n' ' ')" = "tiny.cpp tiny.h " ] || fail "the second run left $(ls "$work/out")"
 mkdir "$work/again" && cp "$fixture" "$work/again/"
 (cd "$work/again" && "$converter" proportional.bdf tiny) || fail "the second run failed"
 cmp "$work/out/tiny.h" "$work/again/tiny.h" && cmp "$work/out/tiny.cpp" "$work/again/tiny.cpp" ||
@@ -134,6 +165,18 @@ cmp "$work/out/tiny.h" "$work/again/tiny.h" && cmp "$work/out/tiny.cpp" "$work/a
   fail "raised: not the reach of the hyphen and U+1F600"
 [ "$(grep '^extern' "$work/out/blank.cpp")" = "extern const font blank = {glyphs, 2, bitmaps, 8, 3, 11, 0, 0};" ] ||
   fail "blank: glyphs without ink reach somewhere"
+# A BDF glyph with a BBX and no BITMAP section (FreeType gives it no pixels at all) is blank: it
+# keeps its advance, and the font's other glyphs convert.
+sed -e '/^STARTCHAR A$/,/^ENDCHAR$/{/^BITMAP$/,/^ENDCHAR$/{/^ENDCHAR$/!d}}' "$fixture" >"$work/no_bitmap.bdf"
+[ "$(grep -c '^BITMAP' "$work/no_bitmap.bdf")" -eq "$(($(grep -c '^BITMAP' "$fixture") - 1))" ] ||
+  fail "no_bitmap.bdf: not one BITMAP section fewer"
+"$converter" --range 0x41,0x57 --name no_bitmap "$work/no_bitmap.bdf" "$work/out/no_bitmap" ||
+  fail "a glyph without BITMAP did not convert"
+"$converter" --range 0x41,0x57 --name with_bitmap "$fixture" "$work/out/with_bitmap" || fail "A and W"
+[ "$(grep '^  {0x0041,' "$work/out/no_bitmap.cpp")" = "  {0x0041, 0, 6, 0, 0, 0, 0}," ] ||
+  fail "the glyph without BITMAP: $(grep '^  {0x0041,' "$work/out/no_bitmap.cpp")"
+diff <(grep '^  {0x0057,' "$work/out/with_bitmap.cpp" | cut -d, -f1,3-) \
+  <(grep '^  {0x0057,' "$work/out/no_bitmap.cpp" | cut -d, -f1,3-) || fail "W changed beside A"
 "$converter" --range all --size 20 --name dejavu "$dejavu" "$work/out/dejavu" ||
   fail "DejaVu Sans --range all failed"
 [ "$(grep -c '^  {0x' "$work/out/dejavu.cpp")" -gt 3000 ] || fail "DejaVu Sans: too few glyphs"

@@ -39,8 +39,8 @@ bool read_file(const std::string &path, std::size_t, std::string *bytes, std::ui
 void finish(int status) {
   throw run_over{status};
 }
-const runner_face FACE = {nullptr,   nullptr, nullptr, write_file,
-                          read_file, finish,  nullptr, nullptr};
+const runner_face FACE = {nullptr, nullptr, nullptr, write_file, read_file, finish,
+                          nullptr, nullptr, nullptr, nullptr,    nullptr};
 
 struct run_result {
   int status = -1;

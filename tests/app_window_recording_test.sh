@@ -3,7 +3,9 @@
 # that each phase lasts a second. F11 starts a recording (the title shows "● rec"); a key press
 # makes the app refresh fully; F11 ends the recording: NAME-K.png, K the first free (past a file
 # that exists), printed. Its frames, as PIL composes them, are the window's pictures in order:
-# the first picture, the four phases, the new picture. A second recording is ended by closing the
+# the first picture, the four phases, the key's picture while held, the four phases of the
+# refresh its release makes, the new picture. (The key is held until the window shows it held:
+# a press and release sent at once may fall into one loop of the app or into two.) A second recording is ended by closing the
 # window in the middle of a refresh: status 0, the file whole, its frames the first of those.
 # Usage: app_window_recording_test.sh WINDOW_APP EXPAND_PLANE PYTHON
 set -uo pipefail
@@ -16,9 +18,11 @@ app_test_setup
 
 headless_frames "
 10 frame first.pbm
-20 tap down
-100 frame second.pbm
-120 tap up
+20 press down
+100 frame held.pbm
+110 release down
+150 frame second.pbm
+170 tap up
 200 frame third.pbm
 200 end" --timing 0,0,0
 theme=paper scale=2
@@ -26,6 +30,8 @@ expected first "$work/headless/first.pbm" plane $scale 0 $theme
 expected first_inverse "$work/headless/first.pbm" inverse $scale 0 $theme
 expected lit "$work/headless/first.pbm" lit $scale 0 $theme
 expected unlit "$work/headless/first.pbm" unlit $scale 0 $theme
+expected held "$work/headless/held.pbm" plane $scale 0 $theme
+expected held_inverse "$work/headless/held.pbm" inverse $scale 0 $theme
 expected second "$work/headless/second.pbm" plane $scale 0 $theme
 expected second_inverse "$work/headless/second.pbm" inverse $scale 0 $theme
 expected third "$work/headless/third.pbm" plane $scale 0 $theme
@@ -45,8 +51,11 @@ xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key --clearmodifiers F11
 poll 10 recording || fail "the title is \"$(title)\" while it records"
 echo "title while it records: $(title)"
-xdotool key --clearmodifiers Down
+xdotool keydown Down
 await first_inverse "phase 1 of the refresh" 10
+await held "the picture with Down held, after the refresh" 10
+xdotool keyup Down || fail "xdotool could not release Down"
+await held_inverse "phase 1 of the refresh the release makes" 10
 await second "the new picture, after the refresh" 10
 xdotool key --clearmodifiers F11
 poll 10 count_lines 1 || fail "F11 printed nothing when it ended the recording"
@@ -55,7 +64,8 @@ poll 10 count_lines 1 || fail "F11 printed nothing when it ended the recording"
 poll 10 not_recording || fail "the title is \"$(title)\" after the recording"
 [ "$(cat "$work/run/$name-1.png")" = "not a recording" ] || fail "F11 overwrote $name-1.png"
 "$python" "$check" "$work/run/$name-2.png" "$width" "$height" \
-  "$work"/{first,first_inverse,lit,unlit,second}.rgb || fail "the recording is not what the window showed"
+  "$work"/{first,first_inverse,lit,unlit,held,held_inverse,lit,unlit,second}.rgb ||
+  fail "the recording is not what the window showed"
 
 # A second recording, ended by the close request in the middle of a refresh.
 xdotool key --clearmodifiers F11

@@ -18,10 +18,9 @@ void time_transfer(benchmark::State &state, panel_format f, bool region) {
   std::vector<std::uint8_t> out(panel_bytes(f));
   for (auto _ : state) {
     // A 48 × 48 region somewhere in the middle, off the byte grid: 2 % of the default plane.
-    const std::size_t n = region
-                              ? transfer_region(out.data(), out.size(), f, panel_width(f) / 4 + 3,
-                                                panel_height(f) / 4 + 5, 48, 48)
-                              : transfer_plane(out.data(), out.size(), f);
+    std::size_t n = region ? transfer_region(out.data(), out.size(), f, panel_width(f) / 4 + 3,
+                                             panel_height(f) / 4 + 5, 48, 48)
+                           : transfer_plane(out.data(), out.size(), f);
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }

@@ -4,7 +4,7 @@
 BUILD_PACKAGES=(cmake make clang libclang-rt-dev libsfml-dev libx11-dev libgtest-dev libbenchmark-dev
   libfreetype-dev zlib1g-dev python3)
 TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri
-  inotify-tools fonts-spleen xfonts-base fonts-dejavu-core python3-pil)
+  inotify-tools fonts-spleen xfonts-base fonts-dejavu-core python3-pil time procps)
 # The Debian font packages the bundled fonts are made from (scripts/fonts).
 FONT_PACKAGES=(fonts-spleen xfonts-base)
 # The web pages' build and tests: Debian's emscripten and Chromium, and node to drive the browser.

@@ -111,14 +111,16 @@ await() {
 # title: the window's title (xprop writes UTF-8 as it is only in a UTF-8 locale).
 title() { LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
-# close_app: the window manager's close request; the app must end with status 0 within 2 s
-# (generous for a loaded machine; the time it took is printed).
+# close_app: the window manager's close request; the app must end with status 0 within 10 s.
+# It takes some 60 ms, but on a machine loaded far past its cores (CI's builds and tests all at
+# once) it has taken over a second: the bound is for an app that never ends, and the time it
+# took is printed.
 close_app() {
   local asked
   asked=$(now_ms)
   wmctrl -ic "$window" || fail "wmctrl could not ask $window to close"
   exited() { ! kill -0 "$app_pid" 2>/dev/null; }
-  poll 2 exited || fail "still running 2 s after the close request"
+  poll 10 exited || fail "still running 10 s after the close request"
   wait "$app_pid"
   local status=$?
   [ "$status" = 0 ] || fail "exit status $status after the close request"

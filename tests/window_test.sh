@@ -74,7 +74,7 @@ echo "input and resize changed nothing"
 # The close request that the window's close button sends.
 wmctrl -c Quorvane
 exited() { ! kill -0 "$app" 2>/dev/null; }
-poll 2 exited || fail "still running 2 s after the close request"
+poll 10 exited || fail "still running 10 s after the close request"
 wait "$app"
 status=$?
 [ "$status" = 0 ] || fail "exit status $status"

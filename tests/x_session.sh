@@ -13,10 +13,11 @@ note() {
   printf '%4d.%03d s  %s (uptime %s)\n' $((ms / 1000)) $((ms % 1000)) "$*" "$(cut -d' ' -f1 /proc/uptime)" >>"$work/timeline"
 }
 
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed
+# (counted in milliseconds: bash's whole-second SECONDS would give as little as SECONDS - 1).
 poll() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
+  local deadline=$(($(now_ms) + $1 * 1000)); shift
+  until "$@"; do [ "$(now_ms)" -lt $deadline ] || return 1; sleep 0.05; done
 }
 
 # start_x_session: Xvfb on a display number it picks itself, then openbox on it; exports DISPLAY.

@@ -14,9 +14,16 @@ note() {
 }
 
 # poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
+# Timed in microseconds: bash's SECONDS counts whole seconds of the wall clock, so a deadline
+# of SECONDS + N would come anywhere from N - 1 to N seconds after the call.
 poll() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
+  local now=${EPOCHREALTIME/[.,]/} deadline
+  deadline=$((now + $1 * 1000000)); shift
+  until "$@"; do
+    now=${EPOCHREALTIME/[.,]/}
+    [ "$now" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
 }
 
 # start_x_session: Xvfb on a display number it picks itself, then openbox on it; exports DISPLAY.

@@ -16,7 +16,8 @@
 //   offline  the page alone in a folder opens with the network off and asks for nothing but itself
 //
 // Waiting is on the page's own signals (its first frame; quorvane.settled(): the app has taken
-// the input and waited twice since; a scripted run's end), never on the clock.
+// the input and waited three times since; a scripted run's end), never on the clock. The input
+// check runs the page on the browser's virtual time (see settledOnVirtualClock).
 'use strict';
 const assert = require('assert');
 const { spawnSync } = require('child_process');
@@ -130,11 +131,13 @@ function planSteps(plan) {
 // its width) and the buttons below it.
 const VIEWPORT = { width: 3400, height: 2800, deviceScaleFactor: 1, mobile: false };
 
-async function openPage(browser, query, viewport = VIEWPORT) {
+async function openPage(browser, query, viewport = VIEWPORT, virtualTime = false) {
   await browser.open();
   await browser.send('Emulation.setDeviceMetricsOverride', viewport);
   await browser.send('Page.enable');
   await browser.send('Runtime.enable');
+  // The page's clock (performance.now() and its timers) on virtual time from its first moment.
+  if (virtualTime) await browser.send('Emulation.setVirtualTimePolicy', { policy: 'pauseIfNetworkFetchesPending' });
   await browser.send('Page.navigate', { url: pageUrl(query) });
   // The page's script defines window.quorvane as it loads; its first frame follows.
   await browser.evaluate(`new Promise((resolve) => { const look = () => window.quorvane ? resolve() :
@@ -198,16 +201,37 @@ function headlessAt(snapshot, options) {
 // Refreshes take no time in these checks, so that the panel settles as soon as the app sleeps.
 const INSTANT = ['--timing', '0,0,0'];
 
+// The input check compares the page's run with a headless replay of the same input at the same
+// ms, which holds only while the page's app runs when it means to. On the real clock a machine
+// that holds the browser up for a second or more makes an app that follows the time skip a
+// second (the clock goes from 5 s to 7 s, one partial refresh fewer than the replay), which is
+// right for a clock but no replay of the input shows. So the page's clock there is the
+// browser's virtual time: it moves only while the page waits for its timers, as far as the next
+// one, never while the page or the machine is busy. It is paused while the test works, and moves
+// a budget at a time while the test waits for the page to settle.
+const VIRTUAL_BUDGET_MS = 10000;
+let budgetExpired = () => {};
+async function settledOnVirtualClock(browser) {
+  let settled = false;
+  const snapshot = settledSnapshot(browser).finally(() => { settled = true; });
+  const grant = () => browser.send('Emulation.setVirtualTimePolicy', { policy: 'advance', budget: VIRTUAL_BUDGET_MS });
+  budgetExpired = () => { if (!settled) grant(); };
+  await grant();
+  return snapshot;
+}
+
 async function checkInput(browser) {
   const steps = planSteps(args.keys);
-  await openPage(browser, 'timing=0,0,0');
+  browser.on('Emulation.virtualTimeBudgetExpired', () => budgetExpired());
+  await openPage(browser, 'timing=0,0,0', VIEWPORT, true);
+  await browser.send('Emulation.setVirtualTimePolicy', { policy: 'pause' });
   const pictures = new Set();
-  let snapshot = await settledSnapshot(browser);
+  let snapshot = await settledOnVirtualClock(browser);
   assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), 'before any input');
   pictures.add(snapshot.picture.rgba.toString('base64'));
   for (let i = 0; i < steps.length; ++i) {
     await steps[i].send(browser);
-    snapshot = await settledSnapshot(browser);
+    snapshot = await settledOnVirtualClock(browser);
     const what = `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`;
     assert.deepStrictEqual(snapshot.taken.map(takenEvent), steps.slice(0, i + 1).map((s) => s.event).filter((e) => e),
       `${what}: the input the app took`);

@@ -208,8 +208,9 @@ const INSTANT = ['--timing', '0,0,0'];
 // right for a clock but no replay of the input shows. So the page's clock there is the
 // browser's virtual time: it moves only while the page waits for its timers, as far as the next
 // one, never while the page or the machine is busy. It is paused while the test works, and moves
-// a budget at a time while the test waits for the page to settle.
-const VIRTUAL_BUDGET_MS = 10000;
+// half a second at a time while the test waits for the page to settle, so that the page spends
+// little on the time after it has settled.
+const VIRTUAL_BUDGET_MS = 500;
 let budgetExpired = () => {};
 async function settledOnVirtualClock(browser) {
   let settled = false;

@@ -13,17 +13,11 @@ note() {
   printf '%4d.%03d s  %s (uptime %s)\n' $((ms / 1000)) $((ms % 1000)) "$*" "$(cut -d' ' -f1 /proc/uptime)" >>"$work/timeline"
 }
 
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
-# Timed in microseconds: bash's SECONDS counts whole seconds of the wall clock, so a deadline
-# of SECONDS + N would come anywhere from N - 1 to N seconds after the call.
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have passed
+# (counted in milliseconds: bash's whole-second SECONDS would give as little as SECONDS - 1).
 poll() {
-  local now=${EPOCHREALTIME/[.,]/} deadline
-  deadline=$((now + $1 * 1000000)); shift
-  until "$@"; do
-    now=${EPOCHREALTIME/[.,]/}
-    [ "$now" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
+  local deadline=$(($(now_ms) + $1 * 1000)); shift
+  until "$@"; do [ "$(now_ms)" -lt $deadline ] || return 1; sleep 0.05; done
 }
 
 # start_x_session: Xvfb on a display number it picks itself, then openbox on it; exports DISPLAY.

@@ -111,16 +111,22 @@ await() {
 # title: the window's title (xprop writes UTF-8 as it is only in a UTF-8 locale).
 title() { LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
-# close_app: the window manager's close request; the app must end with status 0 within 10 s.
-# It takes some 60 ms, but on a machine loaded far past its cores (CI's builds and tests all at
-# once) it has taken over a second: the bound is for an app that never ends, and the time it
-# took is printed.
+# close_app: the window manager's close request; the app, running until then, must end with
+# status 0. There is no bound on how soon: after the request openbox, the X server and the app
+# with its renderer's threads must each be given a core before it is gone, and on a machine with
+# some ten programs ready to run on each core that takes well over a second (its time is
+# printed). The minute is only there so that an app ignoring the request fails with a report
+# rather than at the test's time-out.
+CLOSE_HANG_S=60
 close_app() {
   local asked
+  kill -0 "$app_pid" 2>/dev/null || fail "$(app_name) ended before the close request"
   asked=$(now_ms)
   wmctrl -ic "$window" || fail "wmctrl could not ask $window to close"
+  note "asked $window to close"
   exited() { ! kill -0 "$app_pid" 2>/dev/null; }
-  poll 10 exited || fail "still running 10 s after the close request"
+  poll "$CLOSE_HANG_S" exited || fail "still running $CLOSE_HANG_S s after the close request"
+  note "$(app_name) has ended"
   wait "$app_pid"
   local status=$?
   [ "$status" = 0 ] || fail "exit status $status after the close request"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -179,6 +180,64 @@ TEST(AppClock, UnreadTurnsStopAtABillion) {
       options, script.c_str(), [&] { board_delay(20), steps = encoder_steps(); }, nullptr);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(steps, -1000000000);
+}
+
+} // namespace
+
+namespace {
+
+// A face on a real clock of its own, whose service takes time as a window's presenting or a
+// page's letting the browser run does.
+std::uint64_t face_now_us, service_takes_us, waited_until_us;
+std::uint64_t face_clock_us() {
+  return face_now_us;
+}
+void slow_service() {
+  face_now_us += service_takes_us;
+}
+void wait_on_face(std::uint64_t t) {
+  waited_until_us = t;
+  face_now_us = std::max(face_now_us, t);
+}
+struct loop_over {};
+
+// board_delay(N) ends N ms after its call, as on a device: the time the runner's service takes
+// on the way is part of the delay, not added to it (a clock app sleeping to the next second would
+// otherwise wake that much late, or a whole second late after a long hold-up).
+TEST(AppClock, ADelayOnARealClockCountsFromItsCall) {
+  const runner_face face = {face_clock_us, slow_service, wait_on_face, nullptr, nullptr, nullptr,
+                            nullptr,       nullptr,      nullptr,      nullptr, nullptr};
+  struct Case {
+    std::uint64_t service_us; // how long each service takes
+    std::uint32_t delay_ms;
+    std::uint64_t until_us, ends_us; // the wait's end, and the time it returns, from the call
+  };
+  const Case cases[] = {
+      {0, 100, 100000, 100000},
+      {30000, 100, 100000, 100000},  // a service shorter than the delay: the delay unchanged
+      {150000, 100, 100000, 150000}, // longer: the delay is over when the service returns
+  };
+  for (const Case &c : cases) {
+    std::string error;
+    ASSERT_TRUE(runtime_start(app_options(), face, &error)) << error;
+    std::uint64_t called_us = 0, returned_us = 0;
+    test_app_setup = nullptr;
+    test_app_loop = [&] {
+      service_takes_us = c.service_us;
+      called_us = face_now_us;
+      board_delay(c.delay_ms);
+      returned_us = face_now_us;
+      throw loop_over{};
+    };
+    face_now_us = 5000, waited_until_us = 0;
+    try {
+      runtime_run();
+    } catch (const loop_over &) {
+    }
+    EXPECT_EQ(waited_until_us - called_us, c.until_us) << c.service_us << " us a service";
+    EXPECT_EQ(returned_us - called_us, c.ends_us) << c.service_us << " us a service";
+  }
+  test_app_loop = nullptr;
 }
 
 } // namespace

@@ -585,8 +585,14 @@ std::uint32_t board_millis() {
 }
 
 void board_delay(std::uint32_t ms) {
+  // From the call, as on a device: the time the runner's service takes (a window presenting, a
+  // page letting the browser run) is part of the delay, not added to it.
+  const std::uint64_t until = current_us() + std::uint64_t(ms) * 1000;
   service();
-  pass(std::uint64_t(ms) * 1000);
+  if (emulated)
+    advance_to(until);
+  else
+    face->wait_until_us(until);
 }
 
 bool button_held(button b) {

@@ -18,7 +18,8 @@
 //   offline  the page alone in a folder opens with the network off and asks for nothing but itself
 //
 // Waiting is on the page's own signals (its first frame; quorvane.settled(): the app has taken
-// the input and waited twice since; a scripted run's end), never on the clock.
+// the input and waited three times since; a scripted run's end), never on the clock. The input,
+// looks and address checks run the page on the browser's virtual time (settledOnVirtualClock).
 'use strict';
 const assert = require('assert');
 const { spawnSync } = require('child_process');
@@ -140,16 +141,21 @@ function planSteps(plan) {
 // its width) and the buttons below it.
 const VIEWPORT = { width: 3400, height: 2800, deviceScaleFactor: 1, mobile: false };
 
-async function openPage(browser, query, viewport = VIEWPORT) {
+async function openPage(browser, query, viewport = VIEWPORT, virtualTime = false) {
   await browser.open();
   await browser.send('Emulation.setDeviceMetricsOverride', viewport);
   await browser.send('Page.enable');
   await browser.send('Runtime.enable');
+  // The page's clock (performance.now() and its timers) on virtual time from its first moment
+  // (see settledOnVirtualClock), paused once the first frame is drawn.
+  if (virtualTime) await browser.send('Emulation.setVirtualTimePolicy', { policy: 'pauseIfNetworkFetchesPending' });
   await browser.send('Page.navigate', { url: pageUrl(query) });
   // The page's script defines window.quorvane as it loads; its first frame follows.
   await browser.evaluate(`new Promise((resolve) => { const look = () => window.quorvane ? resolve() :
     setTimeout(look, 5); look(); })`);
-  return browser.evaluate('window.quorvane.firstFrame');
+  const firstFrame = await browser.evaluate('window.quorvane.firstFrame');
+  if (virtualTime) await browser.send('Emulation.setVirtualTimePolicy', { policy: 'pause' });
+  return firstFrame;
 }
 
 // The canvas as { width, height, rgba }.
@@ -208,16 +214,36 @@ function headlessAt(snapshot, options) {
 // Refreshes take no time in these checks, so that the panel settles as soon as the app sleeps.
 const INSTANT = ['--timing', '0,0,0'];
 
+// The input, looks and address checks compare the page's run with a headless replay of the same input at the same
+// ms, which holds only while the page's app runs when it means to. On the real clock a machine
+// that holds the browser up for a second or more makes an app that follows the time skip a
+// second (the clock goes from 5 s to 7 s, one partial refresh fewer than the replay), which is
+// right for a clock but no replay of the input shows. So the page's clock there is the
+// browser's virtual time: it moves only while the page waits for its timers, as far as the next
+// one, never while the page or the machine is busy. It is paused while the test works, and moves
+// half a second at a time while the test waits for the page to settle, so that the page spends
+// little on the time after it has settled.
+const VIRTUAL_BUDGET_MS = 500;
+let budgetExpired = () => {};
+async function settledOnVirtualClock(browser) {
+  let settled = false;
+  const snapshot = settledSnapshot(browser).finally(() => { settled = true; });
+  const grant = () => browser.send('Emulation.setVirtualTimePolicy', { policy: 'advance', budget: VIRTUAL_BUDGET_MS });
+  budgetExpired = () => { if (!settled) grant(); };
+  await grant();
+  return snapshot;
+}
+
 async function checkInput(browser) {
   const steps = planSteps(args.keys);
-  await openPage(browser, 'timing=0,0,0');
+  await openPage(browser, 'timing=0,0,0', VIEWPORT, true);
   const pictures = new Set();
-  let snapshot = await settledSnapshot(browser);
+  let snapshot = await settledOnVirtualClock(browser);
   assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), 'before any input');
   pictures.add(snapshot.picture.rgba.toString('base64'));
   for (let i = 0; i < steps.length; ++i) {
     await steps[i].send(browser);
-    snapshot = await settledSnapshot(browser);
+    snapshot = await settledOnVirtualClock(browser);
     const what = `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`;
     assert.deepStrictEqual(snapshot.taken.map(takenEvent), steps.slice(0, i + 1).map((s) => s.event).filter((e) => e),
       `${what}: the input the app took`);
@@ -232,8 +258,8 @@ const LOOKS = THEMES.map((theme, i) => ({ theme, scale: [1, 2, 3, 1, 4][i], gap:
 
 async function checkLooks(browser) {
   for (const look of LOOKS) {
-    await openPage(browser, `theme=${look.theme}&scale=${look.scale}&gap=${look.gap}&timing=0,0,0`);
-    const snapshot = await settledSnapshot(browser);
+    await openPage(browser, `theme=${look.theme}&scale=${look.scale}&gap=${look.gap}&timing=0,0,0`, VIEWPORT, true);
+    const snapshot = await settledOnVirtualClock(browser);
     const options = ['--theme', look.theme, '--scale', String(look.scale), '--pixel-gap', String(look.gap), ...INSTANT];
     assertSamePicture(snapshot.picture, headlessAt(snapshot, options), JSON.stringify(look));
     assert.strictEqual(await browser.evaluate(`document.getElementById('error').textContent`), '', 'no error');
@@ -250,14 +276,14 @@ async function checkAddress(browser) {
                ['timing', '1,2', 'not three times in ms from 0 to 60000, as FULL,FAST,PARTIAL'],
                ['zoom', '3', 'not an option'], ['record', 'run.png', 'not an option']];
   for (const [name, value, why] of bad) {
-    await openPage(browser, `${name}=${encodeURIComponent(value)}&timing=0,0,0`);
-    const snapshot = await settledSnapshot(browser);
+    await openPage(browser, `${name}=${encodeURIComponent(value)}&timing=0,0,0`, VIEWPORT, true);
+    const snapshot = await settledOnVirtualClock(browser);
     assert.strictEqual(await errorText(browser), `${name}=${value}: ${why}`, `${name}=${value}: one line naming the parameter`);
     if (name !== 'timing') assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), `${name}=${value} shows the defaults`);
   }
   // Every bad one a line of its own, in the address's order; the good ones beside them kept.
-  await openPage(browser, 'scale=99&theme=paper&zoom=3&gap=1&theme=sepia&timing=0,0,0');
-  const snapshot = await settledSnapshot(browser);
+  await openPage(browser, 'scale=99&theme=paper&zoom=3&gap=1&theme=sepia&timing=0,0,0', VIEWPORT, true);
+  const snapshot = await settledOnVirtualClock(browser);
   assert.deepStrictEqual((await errorText(browser)).split('\n'),
     ['scale=99: not a whole number from 1 to 16', 'zoom=3: not an option', `theme=sepia: not a theme; ${THEME_CHOICES}`],
     'each bad parameter named');
@@ -403,6 +429,7 @@ const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, fi
   const check = CHECKS[args.check];
   if (!check) throw new Error(`unknown check ${args.check}`);
   const browser = await launch(args.chromium);
+  browser.on('Emulation.virtualTimeBudgetExpired', () => budgetExpired());
   try {
     await check(browser);
   } finally {

@@ -124,6 +124,13 @@ inline void plot_pixel(std::int64_t x, std::int64_t y, bool on) {
   if (x >= 0 && x < V_WIDTH && y >= 0 && y < V_HEIGHT) set_pixel(int(x), int(y), on);
 }
 
+// fill_span for a row y on the display, its run clipped here and written inline: the flat runs
+// of an outline are a pixel or a few, for which a call costs more than the write.
+inline void draw_run(std::int64_t first, std::int64_t last, std::int64_t y, bool on) {
+  first = std::max<std::int64_t>(first, 0), last = std::min<std::int64_t>(last, V_WIDTH - 1);
+  if (first <= last) write_row_span(int(y), int(first), int(last), on);
+}
+
 // Sets the row's pixels on row y: the left quarter's at left_centre - offset, the right
 // quarter's at right_centre + offset (a circle has one centre for both).
 inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, std::int64_t y,
@@ -132,9 +139,9 @@ inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, st
     plot_pixel(left_centre - row.steep, y, on);
     plot_pixel(right_centre + row.steep, y, on);
   }
-  if (row.flat_first <= row.flat_last) {
-    fill_span(left_centre - row.flat_last, left_centre - row.flat_first, y, on);
-    fill_span(right_centre + row.flat_first, right_centre + row.flat_last, y, on);
+  if (row.flat_first <= row.flat_last && y >= 0 && y < V_HEIGHT) {
+    draw_run(left_centre - row.flat_last, left_centre - row.flat_first, y, on);
+    draw_run(right_centre + row.flat_first, right_centre + row.flat_last, y, on);
   }
 }
 

@@ -1,7 +1,66 @@
 #include "display/span.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+
+namespace {
+
+// Masks of the pixels of a byte from bit position first on, and up to bit position last.
+inline std::uint8_t mask_from(unsigned first) {
+  return std::uint8_t(0xFFu >> (first & 7));
+}
+inline std::uint8_t mask_to(unsigned last) {
+  return std::uint8_t(0xFFu << (7 - (last & 7)));
+}
+
+inline void write_masked(std::uint8_t &byte, std::uint8_t mask, bool on) {
+  byte = on ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
+}
+
+// n bytes from p on set to value, n at most a row: two to four stores of eight bytes (or of four,
+// two, one) that overlap in the middle, and before them 32 bytes at a time. Written out rather
+// than as memset, whose call costs more than these stores for a row's few dozen bytes, and with
+// no byte loop, which a compiler would turn back into that call.
+inline void fill_bytes(std::uint8_t *p, std::size_t n, std::uint8_t value) {
+  const std::uint64_t eight = value * std::uint64_t(0x0101010101010101);
+  const std::uint32_t four = std::uint32_t(eight);
+  const std::uint16_t two = std::uint16_t(eight);
+  for (; n > 32; n -= 32, p += 32) {
+    std::memcpy(p, &eight, 8), std::memcpy(p + 8, &eight, 8);
+    std::memcpy(p + 16, &eight, 8), std::memcpy(p + 24, &eight, 8);
+  }
+  if (n >= 16) {
+    std::memcpy(p, &eight, 8), std::memcpy(p + 8, &eight, 8);
+    std::memcpy(p + n - 16, &eight, 8), std::memcpy(p + n - 8, &eight, 8);
+  } else if (n >= 8) {
+    std::memcpy(p, &eight, 8), std::memcpy(p + n - 8, &eight, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &four, 4), std::memcpy(p + n - 4, &four, 4);
+  } else if (n >= 2) {
+    std::memcpy(p, &two, 2), std::memcpy(p + n - 2, &two, 2);
+  } else if (n == 1) {
+    *p = value;
+  }
+}
+
+// The span first … last of one row (both ends on the display).
+inline void write_span(std::uint8_t *row, unsigned first, unsigned last, bool on) {
+  const unsigned first_byte = first / 8, last_byte = last / 8;
+  if (first_byte == last_byte) {
+    write_masked(row[first_byte], mask_from(first) & mask_to(last), on);
+    return;
+  }
+  write_masked(row[first_byte], mask_from(first), on);
+  fill_bytes(row + first_byte + 1, last_byte - first_byte - 1, on ? 0xFF : 0);
+  write_masked(row[last_byte], mask_to(last), on);
+}
+
+} // namespace
+
+void write_row_span(int y, int first, int last, bool on) {
+  write_span(bit_buffer + y * ROW_BYTES, unsigned(first), unsigned(last), on);
+}
 
 void fill_span(std::int64_t x_first, std::int64_t x_last, std::int64_t y, bool on) {
   fill_block(x_first, x_last, y, y, on);
@@ -25,4 +84,10 @@ void fill_block(std::int64_t x_first, std::int64_t x_last, std::int64_t y_first,
     for (int n = 0; n < rows; ++n, row += ROW_BYTES)
       write_span(row, unsigned(first), unsigned(last), on);
   }
+}
+
+void write_row_span_twice(int y, int other_y, int first, int last, bool on) {
+  write_span(bit_buffer + y * ROW_BYTES, unsigned(first), unsigned(last), on);
+  if (other_y >= 0)
+    write_span(bit_buffer + other_y * ROW_BYTES, unsigned(first), unsigned(last), on);
 }

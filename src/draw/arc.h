@@ -124,8 +124,9 @@ inline void plot_pixel(std::int64_t x, std::int64_t y, bool on) {
   if (x >= 0 && x < V_WIDTH && y >= 0 && y < V_HEIGHT) set_pixel(int(x), int(y), on);
 }
 
-// fill_span for a row y on the display, its run clipped here and written inline: the flat runs
-// of an outline are a pixel or a few, for which a call costs more than the write.
+// fill_span for a row y on the display, its run clipped here and written straight to its row:
+// the flat runs of an outline are a pixel or a few, for which fill_span's general clipping of
+// rows and blocks costs more than the write.
 inline void draw_run(std::int64_t first, std::int64_t last, std::int64_t y, bool on) {
   first = std::max<std::int64_t>(first, 0), last = std::min<std::int64_t>(last, V_WIDTH - 1);
   if (first <= last) write_row_span(int(y), int(first), int(last), on);

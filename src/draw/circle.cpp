@@ -58,7 +58,9 @@ void fill_circle(int cx, int cy, int r, bool on) {
                           const std::int64_t first = std::max<std::int64_t>(x - widest, 0);
                           const std::int64_t last = std::min<std::int64_t>(x + widest, V_WIDTH - 1);
                           if (widest < 0 || first > last) return;
-                          if (below >= 0) write_row_span(int(below), int(first), int(last), on);
-                          if (above >= 0) write_row_span(int(above), int(first), int(last), on);
+                          if (below >= 0 || above >= 0)
+                            write_row_span_twice(int(below >= 0 ? below : above),
+                                                 int(below >= 0 ? above : -1), int(first),
+                                                 int(last), on);
                         });
 }

@@ -1,8 +1,8 @@
 // Floors of linear functions walked one row at a time: W(py) = floor((a (py - p0) + b) / d),
 // found once, on the first row p0, with its remainder; from one row to the next its numerator
 // grows by a, so W advances by floor(a / d) and the remainder by a mod d, carrying one into W
-// when it reaches d. The set-up takes wide_int where the product passes 64 bits, one 32-bit
-// division where everything fits in 32 bits, and none for the step when |a| <= d.
+// when it reaches d. The set-up takes one 32-bit division where everything fits in 32 bits,
+// else wide_int, and none for the step when |a| <= d.
 //
 // A triangle edge's bound on the rows it crosses is such a walk. On row py the edge from
 // (xa, ya) to (xb, yb) of a triangle of orientation sign (+1 or -1) bounds px by
@@ -28,24 +28,61 @@ struct row_walk {
   std::int64_t divisor, step, step_remainder;
 };
 
-// The walk of floor((a rows + b) / d) from rows on, for d > 0, |a| and |rows| below 2^34,
-// |b| below 2^62 and a first value that fits in 64 bits (else the nearest 64-bit limit).
-inline row_walk start_row_walk(std::int64_t a, std::int64_t rows, std::int64_t b, std::int64_t d) {
-  row_walk w;
+// The step of the walk of floor((a rows + b) / d): none of a division when |a| <= d.
+inline void set_row_step(row_walk &w, std::int64_t a, std::int64_t d) {
   w.divisor = d;
-  const std::int64_t limit = std::int64_t(1) << 31;
-  if (a > -limit && a < limit && rows > -limit && rows < limit && b > -(std::int64_t(1) << 61) &&
-      b < (std::int64_t(1) << 61)) // the sum below 2^63
-    w.value = floor_div64(a * rows + b, d, w.remainder);
-  else
-    w.value = wide::clamp64(
-        wide::floor_div(wide::add(wide::mul(a, rows), wide::from(b)), d, &w.remainder));
   if (a >= 0 && a < d)
     w.step = 0, w.step_remainder = a;
   else if (a < 0 && a >= -d)
     w.step = -1, w.step_remainder = a + d;
   else
     w.step = floor_div64(a, d, w.step_remainder);
+}
+
+// Whether the numerator fits the single 32-bit division of the first value.
+inline bool row_walk_is_small(std::int64_t a, std::int64_t rows, std::int64_t b, std::int64_t d) {
+  const std::int64_t limit = std::int64_t(1) << 15; // so that |a rows + b| < 2^31
+  return a > -limit && a < limit && rows > -limit && rows < limit && b > -limit && b < limit &&
+         d < limit;
+}
+
+// The walk of floor((a rows + b) / d) from rows on, for d > 0, |a| and |rows| below 2^34,
+// |b| below 2^62 and a first value that fits in 64 bits (else the nearest 64-bit limit).
+inline row_walk start_row_walk(std::int64_t a, std::int64_t rows, std::int64_t b, std::int64_t d) {
+  row_walk w;
+  set_row_step(w, a, d);
+  if (row_walk_is_small(a, rows, b, d))
+    w.value = floor_div64(a * rows + b, d, w.remainder);
+  else
+    w.value = wide::clamp64(
+        wide::floor_div(wide::add(wide::mul(a, rows), wide::from(b)), d, &w.remainder));
+  return w;
+}
+
+// The same for a first value known to lie in -bound … bound (bound < 2^60): beyond 32 bits it
+// is found by halving that range, each step an exact compare of d q with the numerator, which
+// takes less code than a wide division. A value outside the range comes out as the nearest
+// end of it, with a remainder that means nothing.
+inline row_walk start_row_walk_within(std::int64_t a, std::int64_t rows, std::int64_t b,
+                                      std::int64_t d, std::int64_t bound) {
+  row_walk w;
+  set_row_step(w, a, d);
+  if (row_walk_is_small(a, rows, b, d)) {
+    const std::int32_t n = std::int32_t(a * rows + b), q = n / std::int32_t(d);
+    const std::int32_t r = n - q * std::int32_t(d);
+    w.value = r < 0 ? q - 1 : q, w.remainder = r < 0 ? r + d : r;
+    return w;
+  }
+  const wide_int n = wide::add(wide::mul(a, rows), wide::from(b));
+  std::int64_t low = -bound, high = bound; // the value: the last q in low … high with d q <= n
+  while (low < high) {
+    const std::int64_t middle = low + (high - low + 1) / 2;
+    if (wide::compare(wide::mul(d, middle), n) <= 0)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  w.value = low, w.remainder = std::int64_t(wide::sub(n, wide::mul(d, low)).lo);
   return w;
 }
 

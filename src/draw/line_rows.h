@@ -21,18 +21,23 @@
 #include <cstdint>
 
 struct line_rows {
-  row_walk entry;           // E(py) on the current row
-  std::int64_t back;        // S for an x-major line, which has two ends; 0 for a y-major one
-  std::int64_t left, right; // the line's first and last columns
-  std::int64_t top, bottom; // and rows
+  row_walk entry;               // E(py) on the current row
+  std::int64_t back;            // S for an x-major line, which has two ends; 0 for a y-major one
+  int left, right, top, bottom; // the line's first and last columns and rows
 };
 
-// The rows of draw_line(xa, ya, xb, yb) from row py on, for a line that is not horizontal,
-// with top <= py <= bottom.
-inline line_rows start_line_rows(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb,
-                                 std::int64_t py) {
+// The rows of draw_line(xa, ya, xb, yb) from row py on, top <= py <= bottom. A horizontal
+// line's one row is the run from E = left to E - back = right, its walk standing still.
+inline line_rows start_line_rows(int xa, int ya, int xb, int yb, int py) {
   line_rows l;
-  const std::int64_t dx = xb > xa ? xb - xa : xa - xb, dy = yb > ya ? yb - ya : ya - yb;
+  l.left = std::min(xa, xb), l.right = std::max(xa, xb);
+  l.top = std::min(ya, yb), l.bottom = std::max(ya, yb);
+  const std::int64_t dx = std::int64_t(l.right) - l.left, dy = std::int64_t(l.bottom) - l.top;
+  if (dy == 0) {
+    l.entry = {l.left, 0, 1, 0, 0};
+    l.back = -dx;
+    return l;
+  }
   const bool right = xa < xb, down = ya < yb; // sx = +1, sy = +1 (draw_line's own signs)
   const std::int64_t s = right == down ? 1 : -1;
   std::int64_t b, c = 0;
@@ -44,27 +49,19 @@ inline line_rows start_line_rows(std::int64_t xa, std::int64_t ya, std::int64_t 
     b = right ? dy : dy - 1;
     l.back = 0;
   }
-  l.entry = start_row_walk(2 * dx * s, py - ya, b, 2 * dy);
+  // On the line's rows E lies within dx / 2 + 1 of its columns (the cut end rows reach out by
+  // at most dx / (2 dy)), so the floor within 2 dx + 4 of 0.
+  l.entry = start_row_walk_within(2 * dx * s, std::int64_t(py) - ya, b, 2 * dy, 2 * dx + 4);
   l.entry.value += xa + c;
-  l.left = std::min(xa, xb), l.right = std::max(xa, xb);
-  l.top = std::min(ya, yb), l.bottom = std::max(ya, yb);
   return l;
 }
 
-// Widens [lo, hi] by the current row's pixels, then moves on to the next row. The row must be
-// strictly between the line's end rows.
+// Widens [lo, hi] by the current row's pixels, then moves on to the next row; the row must be
+// one of the line's. The run is cut to the line's columns, which matters on its end rows only.
 inline void widen_by_row(line_rows &l, std::int64_t &lo, std::int64_t &hi) {
   const std::int64_t here = l.entry.value;
   advance_row_walk(l.entry);
   const std::int64_t there = l.back != 0 ? l.entry.value - l.back : here;
-  lo = std::min(lo, std::min(here, there));
-  hi = std::max(hi, std::max(here, there));
-}
-
-// The same on any row of the line, its end rows included (cut to the line's columns).
-inline void widen_by_any_row(line_rows &l, std::int64_t &lo, std::int64_t &hi) {
-  std::int64_t a = l.right + 1, b = l.left - 1; // an empty run
-  widen_by_row(l, a, b);
-  lo = std::min(lo, std::max(a, l.left));
-  hi = std::max(hi, std::min(b, l.right));
+  lo = std::min(lo, std::max<std::int64_t>(std::min(here, there), l.left));
+  hi = std::max(hi, std::min<std::int64_t>(std::max(here, there), l.right));
 }

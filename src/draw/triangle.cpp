@@ -46,33 +46,23 @@ void draw_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
 
 namespace {
 
-// The rows of the line between corners i and j of the three, drawn the way draw_triangle draws
-// it (from 0 to 1, 1 to 2, 2 to 0), from row py on.
-line_rows side_rows(const std::int64_t *xs, const std::int64_t *ys, int i, int j, std::int64_t py) {
-  if ((i + 1) % 3 != j) std::swap(i, j);
-  return start_line_rows(xs[i], ys[i], xs[j], ys[j], py);
-}
-
 // Row py of the fill: the span from lo to hi, clipped to the display.
-__attribute__((always_inline)) inline void fill_row(std::int64_t py, std::int64_t lo,
-                                                    std::int64_t hi, bool on) {
+void fill_row(int py, std::int64_t lo, std::int64_t hi, bool on) {
   lo = std::max<std::int64_t>(lo, 0), hi = std::min<std::int64_t>(hi, V_WIDTH - 1);
-  if (lo <= hi) write_row_span(int(py), int(lo), int(hi), on);
+  if (lo <= hi) write_row_span(py, int(lo), int(hi), on);
 }
 
-// Rows first … last, each strictly between two corners' rows: two sides, uncut. The walks are
-// copied in and out, so that they stay in registers across the row writes (a byte written
-// through the plane may alias anything in memory).
-void fill_between(line_rows &a_walk, line_rows &b_walk, std::int64_t first, std::int64_t last,
-                  bool on) {
-  line_rows a = a_walk, b = b_walk;
-  for (std::int64_t py = first; py <= last; ++py) {
+// Rows first … last: each side that reaches a row widens it. The walks are copied in and out,
+// so that they stay in registers across the row writes (a byte written through the plane may
+// alias anything in memory).
+void fill_rows(line_rows *walks, int first, int last, bool on) {
+  line_rows sides[3] = {walks[0], walks[1], walks[2]};
+  for (int py = first; py <= last; ++py) {
     std::int64_t lo = INT64_MAX, hi = INT64_MIN;
-    widen_by_row(a, lo, hi);
-    widen_by_row(b, lo, hi);
+    for (line_rows &side : sides)
+      if (py >= side.top && py <= side.bottom) widen_by_row(side, lo, hi);
     fill_row(py, lo, hi, on);
   }
-  a_walk = a, b_walk = b;
 }
 
 } // namespace
@@ -105,52 +95,12 @@ void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
       holds_display(x0, y0, x1, y1, x2, y2, wide::is_negative(area) ? -1 : 1))
     return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
 
-  // The corners by row: first the top one, then the middle, then the bottom.
-  const std::int64_t xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2};
-  int order[3] = {0, 1, 2};
-  if (ys[order[1]] < ys[order[0]]) std::swap(order[0], order[1]);
-  if (ys[order[2]] < ys[order[1]]) std::swap(order[1], order[2]);
-  if (ys[order[1]] < ys[order[0]]) std::swap(order[0], order[1]);
-  const std::int64_t y_top = ys[order[0]], y_middle = ys[order[1]], y_bottom = ys[order[2]];
-
-  // The long side from the top corner to the bottom one crosses every row; the upper side (top
-  // to middle) the rows down to the middle corner's, the lower side (middle to bottom) the rest.
-  // A horizontal side lies on a corner's row alone, and has no walk.
+  // Each line's walk starts on its first visible row (one that starts past the display's end,
+  // or past its own, is never read).
+  const int xs[4] = {x0, x1, x2, x0}, ys[4] = {y0, y1, y2, y0};
   line_rows sides[3];
-  line_rows &along = sides[0], &upper = sides[1], &lower = sides[2];
-  along = side_rows(xs, ys, order[0], order[2], top);
-  const bool has_upper = y_top < y_middle && top <= y_middle;
-  const bool has_lower = y_middle < y_bottom;
-  if (has_upper) upper = side_rows(xs, ys, order[0], order[1], top);
-  if (has_lower)
-    lower = side_rows(xs, ys, order[1], order[2], std::max<std::int64_t>(top, y_middle));
-
-  std::int64_t py = top;
-  // A corner's row: every side that reaches it, cut to its ends.
-  const auto corner_row = [&](std::int64_t y) {
-    if (py != y || py > bottom) return;
-    std::int64_t lo = INT64_MAX, hi = INT64_MIN;
-    for (int i = 0; i < 3; ++i) {
-      const int a = order[i == 2 ? 1 : 0], b = order[i == 1 ? 1 : 2];
-      if (ys[a] == ys[b]) { // horizontal: all of it
-        if (ys[a] == y)
-          lo = std::min(lo, std::min(xs[a], xs[b])), hi = std::max(hi, std::max(xs[a], xs[b]));
-      } else if (y >= sides[i].top && y <= sides[i].bottom && (i != 1 || has_upper) &&
-                 (i != 2 || has_lower)) {
-        widen_by_any_row(sides[i], lo, hi);
-      }
-    }
-    fill_row(py, lo, hi, on);
-    ++py;
-  };
-  // Rows strictly between two corners' rows: two sides, uncut.
-  const auto between = [&](line_rows &a, line_rows &b, std::int64_t last) {
-    last = std::min<std::int64_t>(last, bottom);
-    if (py <= last) fill_between(a, b, py, last, on), py = last + 1;
-  };
-  corner_row(y_top);
-  if (has_upper) between(along, upper, y_middle - 1);
-  corner_row(y_middle);
-  if (has_lower) between(along, lower, y_bottom - 1);
-  corner_row(y_bottom);
+  for (int i = 0; i < 3; ++i)
+    sides[i] = start_line_rows(xs[i], ys[i], xs[i + 1], ys[i + 1],
+                               std::max({top, std::min(ys[i], ys[i + 1])}));
+  fill_rows(sides, top, bottom, on);
 }

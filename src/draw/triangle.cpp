@@ -52,12 +52,19 @@ void fill_row(int py, std::int64_t lo, std::int64_t hi, bool on) {
   if (lo <= hi) write_row_span(py, int(lo), int(hi), on);
 }
 
-// Rows first … last: each side that reaches a row widens it. The walks are copied in and out,
-// so that they stay in registers across the row writes (a byte written through the plane may
-// alias anything in memory).
-void fill_rows(line_rows *walks, int first, int last, bool on) {
-  line_rows sides[3] = {walks[0], walks[1], walks[2]};
-  for (int py = first; py <= last; ++py) {
+// Rows top … bottom of the triangle with corners (xs[i], ys[i]), i = 0, 1, 2 (and xs[3], ys[3]
+// the first again): each line that reaches a row widens it, cut to its ends. Each line's walk
+// starts on its first visible row (one that starts past the display's end, or past its own, is
+// never read). The walks live in this call alone, so that they stay in registers across the
+// row writes (a byte written through the plane may alias anything in memory), and out of line,
+// so that a triangle off the display never sets them up.
+__attribute__((noinline)) void fill_rows(const int *xs, const int *ys, int top, int bottom,
+                                         bool on) {
+  line_rows sides[3];
+  for (int i = 0; i < 3; ++i)
+    sides[i] = start_line_rows(xs[i], ys[i], xs[i + 1], ys[i + 1],
+                               std::max(top, std::min(ys[i], ys[i + 1])));
+  for (int py = top; py <= bottom; ++py) {
     std::int64_t lo = INT64_MAX, hi = INT64_MIN;
     for (line_rows &side : sides)
       if (py >= side.top && py <= side.bottom) widen_by_row(side, lo, hi);
@@ -77,13 +84,13 @@ void fill_rows(line_rows *walks, int first, int last, bool on) {
 // they leave no gap, and when the inside is empty, XR - XL < 1 puts the two pixels next to each
 // other or on one. Every line pixel of the row is within 1/2 of a crossing in XL … XR, so next
 // to that run too, and each line's pixels on a row are a run. The fill is thus one span a row
-// from the line walks' closed forms (draw/line_rows.h): on rows strictly between corners the
-// two lines that cross them, on a corner's row all three, cut to their ends.
+// from the line walks' closed forms (draw/line_rows.h).
 void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
   const int top_corner = std::min({y0, y1, y2}), bottom_corner = std::max({y0, y1, y2});
   const int top = std::max(top_corner, 0), bottom = std::min(bottom_corner, V_HEIGHT - 1);
+  if (top > bottom) return;
   const int left = std::min({x0, x1, x2}), right = std::max({x0, x1, x2});
-  if (top > bottom || right < 0 || left >= V_WIDTH) return;
+  if (right < 0 || left >= V_WIDTH) return;
 
   // Twice the signed area; zero area leaves just the outline.
   const wide_int area = wide::sub(wide::mul(std::int64_t(x1) - x0, std::int64_t(y2) - y0),
@@ -95,12 +102,6 @@ void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, bool on) {
       holds_display(x0, y0, x1, y1, x2, y2, wide::is_negative(area) ? -1 : 1))
     return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
 
-  // Each line's walk starts on its first visible row (one that starts past the display's end,
-  // or past its own, is never read).
   const int xs[4] = {x0, x1, x2, x0}, ys[4] = {y0, y1, y2, y0};
-  line_rows sides[3];
-  for (int i = 0; i < 3; ++i)
-    sides[i] = start_line_rows(xs[i], ys[i], xs[i + 1], ys[i + 1],
-                               std::max({top, std::min(ys[i], ys[i + 1])}));
-  fill_rows(sides, top, bottom, on);
+  fill_rows(xs, ys, top, bottom, on);
 }

@@ -21,13 +21,14 @@
 #include <cstdint>
 
 struct line_rows {
-  row_walk entry;               // E(py) on the current row
-  std::int64_t back;            // S for an x-major line, which has two ends; 0 for a y-major one
+  row_walk entry;    // E(py) on the current row
+  std::int64_t back; // S for an x-major line, 0 for a y-major one, left - right for a level one
   int left, right, top, bottom; // the line's first and last columns and rows
 };
 
-// The rows of draw_line(xa, ya, xb, yb) from row py on, top <= py <= bottom. A horizontal
-// line's one row is the run from E = left to E - back = right, its walk standing still.
+// The rows of draw_line(xa, ya, xb, yb) from row py on, top <= py <= bottom (a walk started on
+// another row is harmless but means nothing). A horizontal line's one row is the run from
+// E = left to E - back = right, its walk standing still.
 inline line_rows start_line_rows(int xa, int ya, int xb, int yb, int py) {
   line_rows l;
   l.left = std::min(xa, xb), l.right = std::max(xa, xb);

@@ -4,6 +4,7 @@
 // image, a huge-scale glyph against one fill of the display, long lines against short ones.
 #include "display/bit_buffer.h"
 #include "draw/line.h"
+#include "draw/rect.h"
 #include "draw/text.h"
 #include "refresh.h"
 
@@ -127,6 +128,23 @@ void BM_line_across_display(benchmark::State &state) {
 }
 BENCHMARK(BM_line_across_display);
 
+// A horizontal line across the display, against fill_rect of the same 400 pixels.
+void BM_line_horizontal(benchmark::State &state) {
+  for (auto _ : state) {
+    draw_line(0, 150, 399, 150, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_line_horizontal);
+
+void BM_fill_rect_row(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_rect(0, 150, 400, 1, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_rect_row);
+
 void BM_line_extended_to_int_limits(benchmark::State &state) {
   for (auto _ : state) {
     draw_line(-2147483644, -1610612733, 2147483644, 1610612733, true);
@@ -211,6 +229,10 @@ int main(int argc, char **argv) {
       {"BM_fill_circle_140", "BM_fill_rect_circle_140_box", "<= 2"},
       {"BM_fill_triangle_20", "BM_fill_rect_triangle_20_box", "<= 3"},
       {"BM_fill_triangle_on_display", "BM_fill_rect_display", "<= 1.5"},
+      {"BM_fill_triangle_small", "BM_fill_rect_triangle_small_box", "<= 2.5"},
+      {"BM_fill_triangle_across", "BM_fill_rect_display", "<= 8"},
+      {"BM_ellipse_180x120", "BM_circle_150", "<= 1.2"},
+      {"BM_line_horizontal", "BM_fill_rect_row", "<= 1.2"},
       {"BM_bitmap_display", "BM_memcpy_plane", "<= 4"},
       {"BM_bitmap_display_x3", "BM_memcpy_plane", "<= 10"},
       {"BM_xbm_display_x3", "BM_memcpy_plane", "<= 12"},

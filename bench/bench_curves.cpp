@@ -32,6 +32,8 @@ constexpr point covering[] = {
 constexpr point far_off[] = {{-5000, -5000}, {-4000, -6000}, {-3000, -5000}, {-4000, -4500}};
 
 CURVE_BENCHMARK(BM_ellipse_150x100, draw_ellipse(200, 150, 150, 100, on));
+// A rim of about as many pixels as draw_circle of radius 150 (BM_circle_150).
+CURVE_BENCHMARK(BM_ellipse_180x120, draw_ellipse(200, 150, 180, 120, on));
 CURVE_BENCHMARK(BM_fill_ellipse_150x100, fill_ellipse(200, 150, 150, 100, on));
 // Centre 2^30 right of the display's middle: the rim runs down column 200 through every row.
 CURVE_BENCHMARK(BM_ellipse_huge_rim, draw_ellipse(200 + (1 << 30), 150, 1 << 30, 1 << 29, on));

@@ -44,6 +44,33 @@ void BM_fill_rect_triangle_20_box(benchmark::State &state) {
 }
 BENCHMARK(BM_fill_rect_triangle_20_box);
 
+// A small triangle, 20 pixels wide and 18 rows high, against a fill of its 21 × 19 box.
+void BM_fill_triangle_small(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_triangle(37, 37, 57, 45, 42, 55, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_triangle_small);
+
+void BM_fill_rect_triangle_small_box(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_rect(37, 37, 21, 19, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_rect_triangle_small_box);
+
+// A triangle across the display, from its top-left corner to its right and bottom edges,
+// against a fill of its box, the display.
+void BM_fill_triangle_across(benchmark::State &state) {
+  for (auto _ : state) {
+    fill_triangle(0, 0, 399, 120, 60, 299, state.iterations() & 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_fill_triangle_across);
+
 void BM_triangle_off(benchmark::State &state) {
   for (auto _ : state) {
     draw_triangle(-3000, -2000, -10, -900, -1500, -5, true);

@@ -5,6 +5,7 @@
 #include "draw/bitmap.h"
 #include "draw/block_glyphs.h"
 #include "draw/circle.h"
+#include "draw/ellipse.h"
 #include "draw/line.h"
 #include "draw/rect.h"
 #include "draw/text.h"
@@ -73,8 +74,12 @@ const bench_case cases[] = {
     {"fill_circle_140", [] { fill_circle(200, 150, 140, true); }},
     {"fill_circle_10", [] { fill_circle(50, 50, 10, true); }},
     {"fill_circle_int_max", [] { fill_circle(200, 150, INT_MAX, true); }},
+    {"ellipse_180x120", [] { draw_ellipse(200, 150, 180, 120, true); }},
+    {"fill_ellipse_150x100", [] { fill_ellipse(200, 150, 150, 100, true); }},
     {"triangle_display", [] { draw_triangle(10, 10, 390, 50, 200, 290, true); }},
     {"fill_triangle_20", [] { fill_triangle(100, 100, 120, 100, 110, 120, true); }},
+    {"fill_triangle_small", [] { fill_triangle(37, 37, 57, 45, 42, 55, true); }},
+    {"fill_triangle_across", [] { fill_triangle(0, 0, 399, 120, 60, 299, true); }},
     {"fill_triangle_display", [] { fill_triangle(0, 0, 399, 150, 40, 299, true); }},
     {"fill_triangle_int",
      [] { fill_triangle(INT_MIN, INT_MIN, INT_MAX, INT_MIN, 0, INT_MAX, true); }},

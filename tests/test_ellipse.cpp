@@ -375,3 +375,27 @@ TEST_F(Ellipse, FillsCoveringOrJustNotCoveringTheDisplay) {
   EXPECT_GT(covered, 20);
   EXPECT_GT(uncovered, 20);
 }
+
+// The flat part of large rims, whose rows are long runs: the roots walked from row to row leap
+// there, and the walk must land on the closed form's every row. Rims of radii from a thousand
+// to 2^30 crossing the display near their top or bottom, wide and tall, against the closed
+// form.
+TEST_F(Ellipse, LargeFlatRimsMatchTheClosedForm) {
+  std::mt19937 random(43);
+  for (int n = 0; n < 120; ++n) {
+    const int rx = 1000 + int(random() % ((1u << 30) - 1000) >> (random() % 20));
+    const int ry = 1000 + int(random() % ((1u << 30) - 1000) >> (random() % 20));
+    const std::int64_t reach = int(random() % 400);
+    const std::int64_t cy =
+        n % 2 ? V_HEIGHT / 2 + std::int64_t(ry) - reach : V_HEIGHT / 2 - std::int64_t(ry) + reach;
+    const std::int64_t cx = V_WIDTH / 2 + std::int64_t(random() % (2 * std::uint64_t(rx))) - rx;
+    if (cy < INT_MIN || cy > INT_MAX || cx < INT_MIN || cx > INT_MAX) continue;
+    const bool on = n % 2;
+    ASSERT_EQ(drawn_over(n, [&] { draw_ellipse(int(cx), int(cy), rx, ry, on); }),
+              drawn_over(n, [&] { closed_form(int(cx), int(cy), rx, ry, false, on); }))
+        << "draw_ellipse(" << cx << ", " << cy << ", " << rx << ", " << ry << ", " << on << ")";
+    ASSERT_EQ(drawn_over(n, [&] { fill_ellipse(int(cx), int(cy), rx, ry, on); }),
+              drawn_over(n, [&] { closed_form(int(cx), int(cy), rx, ry, true, on); }))
+        << "fill_ellipse(" << cx << ", " << cy << ", " << rx << ", " << ry << ", " << on << ")";
+  }
+}

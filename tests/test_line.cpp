@@ -1,4 +1,5 @@
 #include "draw/line.h"
+#include "draw/line_rows.h"
 #include "plane_picture.h"
 #include "reference_walk.h"
 
@@ -140,4 +141,59 @@ TEST_F(Line, EndPointsAtTheIntLimitsLightOnlyWhatTheWalkLights) {
   EXPECT_EQ(lit_count(), V_WIDTH);
   EXPECT_EQ(lit_bounds().top, 7);
   EXPECT_EQ(lit_bounds().bottom, 7);
+}
+
+// The line's pixels row by row in closed form, as the filled triangle takes them: on every row
+// of the display that the line crosses, the walked run (cut to the line's columns) is exactly
+// the run of pixels draw_line lights there, for lines of every slope, direction and length,
+// horizontal and vertical ones, and end points anywhere in the int range.
+TEST_F(Line, RowRunsInClosedFormAreTheWalksPixelsOnEveryRow) {
+  std::mt19937 random(73);
+  const int extremes[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, 399, INT_MAX - 1, INT_MAX};
+  for (int n = 0; n < 4000; ++n) {
+    int x0, y0, x1, y1;
+    switch (n % 4) {
+    case 0: // short, about the display
+      x0 = random_coordinate(random, V_WIDTH, 40), y0 = random_coordinate(random, V_HEIGHT, 40);
+      x1 = x0 + int(random() % 41) - 20, y1 = y0 + int(random() % 41) - 20;
+      break;
+    case 1: // long, often far off
+      x0 = random_coordinate(random, V_WIDTH, 5000), y0 = random_coordinate(random, V_HEIGHT, 5000);
+      x1 = random_coordinate(random, V_WIDTH, 5000), y1 = random_coordinate(random, V_HEIGHT, 5000);
+      break;
+    case 2: // an end at the int limits
+      x0 = random_coordinate(random, V_WIDTH, 300), y0 = random_coordinate(random, V_HEIGHT, 300);
+      x1 = extremes[random() % 8], y1 = extremes[random() % 8];
+      break;
+    default: // anywhere
+      x0 = int(random()), y0 = int(random()), x1 = int(random()), y1 = int(random());
+      if (random() % 2) y1 = y0 + int(random() % 5) - 2; // nearly level
+      break;
+    }
+    clear_bit_buffer();
+    draw_line(x0, y0, x1, y1, true);
+    const int top = std::max(std::min(y0, y1), 0),
+              bottom = std::min(std::max(y0, y1), V_HEIGHT - 1);
+    if (top > bottom) continue;
+    line_rows rows = start_line_rows(x0, y0, x1, y1, top);
+    for (int y = top; y <= bottom; ++y) {
+      std::int64_t lo = INT64_MAX, hi = INT64_MIN;
+      widen_by_row(rows, lo, hi);
+      lo = std::max<std::int64_t>(lo, 0), hi = std::min<std::int64_t>(hi, V_WIDTH - 1);
+      int lit = 0, first = -1, last = -1;
+      for (int x = 0; x < V_WIDTH; ++x)
+        if (get_pixel(x, y)) ++lit, last = x, first = first < 0 ? x : first;
+      const auto where = [&] {
+        return testing::Message() << "(" << x0 << ", " << y0 << ") → (" << x1 << ", " << y1
+                                  << "), row " << y;
+      };
+      if (lit == 0) {
+        ASSERT_GT(lo, hi) << where();
+      } else {
+        ASSERT_EQ(lit, last - first + 1) << where(); // one run
+        ASSERT_EQ(lo, first) << where();
+        ASSERT_EQ(hi, last) << where();
+      }
+    }
+  }
 }

@@ -395,3 +395,28 @@ TEST_F(Triangle, RowsMatchTheLinesDrawnApartAndTheInside) {
           ++n);
   }
 }
+
+// Each row of the fill is one span, from the lines' leftmost pixel there to their rightmost:
+// slivers and needles whose inside holds no pixel on many rows, and corners mixing the int
+// limits with points on and near the display, in both orientations, against the definition.
+TEST_F(Triangle, EveryRowIsOneSpanOfTheLinesAndTheInside) {
+  std::mt19937 random(83);
+  const int far[] = {INT_MIN, INT_MIN + 1, -(1 << 30), -1, 0, 1 << 30, INT_MAX - 1, INT_MAX};
+  int n = 0;
+  for (int i = 0; i < 400; ++i) {
+    const auto near = [&](int size) { return random_coordinate(random, size, 600); };
+    const auto any = [&](int size) { return random() % 3 ? near(size) : far[random() % 8]; };
+    Corners c = {any(V_WIDTH),  any(V_HEIGHT), any(V_WIDTH),
+                 any(V_HEIGHT), near(V_WIDTH), near(V_HEIGHT)};
+    if (i % 2) { // a sliver: the third corner within a pixel of the line through the others
+      const std::int64_t mx = (std::int64_t(c.x0) + c.x1) / 2, my = (std::int64_t(c.y0) + c.y1) / 2;
+      c.x2 = int(std::clamp<std::int64_t>(mx + int(random() % 3) - 1, INT_MIN, INT_MAX));
+      c.y2 = int(std::clamp<std::int64_t>(my + int(random() % 3) - 1, INT_MIN, INT_MAX));
+    }
+    for (const Corners &t : {c, reversed(c)}) {
+      const bool on = ++n % 2;
+      const auto expected = drawn_over(n, [&] { reference_fill(t, on); });
+      ASSERT_EQ(drawn_over(n, [&] { fill(t, on); }), expected) << t << " on=" << on;
+    }
+  }
+}

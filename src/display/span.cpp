@@ -85,3 +85,9 @@ void fill_block(std::int64_t x_first, std::int64_t x_last, std::int64_t y_first,
       write_span(row, unsigned(first), unsigned(last), on);
   }
 }
+
+void write_row_span_twice(int y, int other_y, int first, int last, bool on) {
+  write_span(bit_buffer + y * ROW_BYTES, unsigned(first), unsigned(last), on);
+  if (other_y >= 0)
+    write_span(bit_buffer + other_y * ROW_BYTES, unsigned(first), unsigned(last), on);
+}

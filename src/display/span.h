@@ -18,3 +18,7 @@ void fill_block(std::int64_t x_first, std::int64_t x_last, std::int64_t y_first,
 
 // Sets the pixels first … last of row y to on; all three must be on the display (first <= last).
 void write_row_span(int y, int first, int last, bool on);
+
+// The same span on rows y and other_y, both on the display, or other_y < 0 for none (the two
+// halves of a disc share their rows' spans): one call and one computing of the span's bytes.
+void write_row_span_twice(int y, int other_y, int first, int last, bool on);

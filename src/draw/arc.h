@@ -124,6 +124,21 @@ inline void plot_pixel(std::int64_t x, std::int64_t y, bool on) {
   if (x >= 0 && x < V_WIDTH && y >= 0 && y < V_HEIGHT) set_pixel(int(x), int(y), on);
 }
 
+// The flat runs of a row y on the display, clipped here and written straight to the row: they
+// are a pixel or a few, for which fill_span's general clipping of rows and blocks costs more
+// than the write. Out of line, so that draw_arc_row stays small enough to inline in the row
+// loops, where most rows have no flat run.
+__attribute__((noinline)) inline void draw_flat_runs(std::int64_t left_centre,
+                                                     std::int64_t right_centre, std::int64_t y,
+                                                     const arc_row &row, bool on) {
+  const auto run = [&](std::int64_t first, std::int64_t last) {
+    first = std::max<std::int64_t>(first, 0), last = std::min<std::int64_t>(last, V_WIDTH - 1);
+    if (first <= last) write_row_span(int(y), int(first), int(last), on);
+  };
+  run(left_centre - row.flat_last, left_centre - row.flat_first);
+  run(right_centre + row.flat_first, right_centre + row.flat_last);
+}
+
 // Sets the row's pixels on row y: the left quarter's at left_centre - offset, the right
 // quarter's at right_centre + offset (a circle has one centre for both).
 inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, std::int64_t y,
@@ -132,10 +147,8 @@ inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, st
     plot_pixel(left_centre - row.steep, y, on);
     plot_pixel(right_centre + row.steep, y, on);
   }
-  if (row.flat_first <= row.flat_last) {
-    fill_span(left_centre - row.flat_last, left_centre - row.flat_first, y, on);
-    fill_span(right_centre + row.flat_first, right_centre + row.flat_last, y, on);
-  }
+  if (row.flat_first <= row.flat_last && y >= 0 && y < V_HEIGHT)
+    draw_flat_runs(left_centre, right_centre, y, row, on);
 }
 
 // Whether the display lies wholly beyond the circle of radius r around (cx, cy), off its

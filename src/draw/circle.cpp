@@ -48,14 +48,19 @@ void fill_circle(int cx, int cy, int r, bool on) {
       return;
     }
   }
-  arc_roots roots = {0, 0, 0};
-  for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
-    const std::int64_t widest = fill_offset(r, t, roots);
-    // Clipped once for both rows of the offset.
-    const std::int64_t first = std::max<std::int64_t>(cx - widest, 0);
-    const std::int64_t last = std::min<std::int64_t>(cx + widest, V_WIDTH - 1);
-    if (widest < 0 || first > last) return;
-    if (below >= 0) write_row_span(int(below), int(first), int(last), on);
-    if (above >= 0) write_row_span(int(above), int(first), int(last), on);
-  });
+  // Everything the rows need is copied into the visitor, so that it stays in registers across
+  // the row writes (a byte written through the plane may alias anything in memory).
+  for_visible_row_pairs(cy, r,
+                        [r = std::int64_t(r), x = std::int64_t(cx), on, roots = arc_roots{0, 0, 0}](
+                            std::int64_t t, std::int64_t below, std::int64_t above) mutable {
+                          const std::int64_t widest = fill_offset(r, t, roots);
+                          // Clipped once for both rows of the offset.
+                          const std::int64_t first = std::max<std::int64_t>(x - widest, 0);
+                          const std::int64_t last = std::min<std::int64_t>(x + widest, V_WIDTH - 1);
+                          if (widest < 0 || first > last) return;
+                          if (below >= 0 || above >= 0)
+                            write_row_span_twice(int(below >= 0 ? below : above),
+                                                 int(below >= 0 ? above : -1), int(first),
+                                                 int(last), on);
+                        });
 }

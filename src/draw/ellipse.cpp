@@ -62,8 +62,9 @@ std::int64_t A(const ellipse &e, std::int64_t b) {
   return nearest(e.narrow, e.ry2, e.rx2, b);
 }
 
-// The least a >= 0 with B(a) <= b, for b >= 0.
-std::int64_t first_a(const ellipse &e, std::int64_t b) {
+// The least a >= 0 with B(a) <= b, for b >= 0; its root is walked from root, the last one
+// taken (0 for none), as the rows' roots lie close together where the runs are short.
+std::int64_t first_a(const ellipse &e, std::int64_t b, std::uint64_t &root) {
   const std::uint64_t odd = std::uint64_t(2 * b + 1);
   std::uint64_t f;
   if (e.narrow) {
@@ -73,7 +74,9 @@ std::int64_t first_a(const ellipse &e, std::int64_t b) {
     if (q.hi != 0) return 0;
     f = q.lo / 4;
   }
-  return f >= e.rx2 ? 0 : std::int64_t(ceil_sqrt(e.rx2 - f));
+  if (f >= e.rx2) return 0;
+  const std::uint64_t n = e.rx2 - f, s = floor_sqrt_near(n, root); // ceil(sqrt(n))
+  return std::int64_t(s * s == n ? s : s + 1);
 }
 
 // Whether a · s² <= k · r² (both sides below 2^94).
@@ -147,6 +150,7 @@ struct row_finder {
   const ellipse &e;
   std::int64_t lowest_flat_row; // B(amax): rows below it hold no flat part
   std::int64_t cached_b = -1, cached_first = 0;
+  std::uint64_t first_root = 0;
   std::int64_t steep_b = -2, steep_a = 0;
 
   // A(b). From the row before, A falls by a pixel or two where the rim is steep: a few
@@ -167,7 +171,7 @@ struct row_finder {
   }
 
   std::int64_t first(std::int64_t b) {
-    if (b != cached_b) cached_b = b, cached_first = first_a(e, b);
+    if (b != cached_b) cached_b = b, cached_first = first_a(e, b, first_root);
     return cached_first;
   }
 
@@ -217,10 +221,15 @@ void draw_segment(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_
   for_visible_rows(cy, -1, 1, ry, row);
 }
 
+// Both halves share their offsets (as a circle's do), so each offset's row is found once, for
+// its row below the centre and its row above.
 template <typename Row> void for_each_row(std::int64_t cy, const ellipse &e, Row row) {
-  row_finder lower = {e, B(e, e.amax)}, upper = {e, B(e, e.amax)};
-  for_visible_rows(cy, 1, 0, e.ry, [&](std::int64_t t, std::int64_t y) { row(lower.at(t), y); });
-  for_visible_rows(cy, -1, 1, e.ry, [&](std::int64_t t, std::int64_t y) { row(upper.at(t), y); });
+  row_finder rows = {e, B(e, e.amax)};
+  for_visible_row_pairs(cy, e.ry, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
+    const arc_row r = rows.at(t);
+    if (below >= 0) row(r, below);
+    if (above >= 0) row(r, above);
+  });
 }
 
 } // namespace

@@ -29,12 +29,11 @@ void visible_offsets(std::int64_t start, int step, int size, std::int64_t &lo, s
 } // namespace
 
 void draw_line(int x0, int y0, int x1, int y1, bool on) {
+  // A horizontal line (or a point) is one run on its row, whatever its direction: taken before
+  // any of the general set-up.
+  if (y0 == y1) return fill_block(std::min(x0, x1), std::max(x0, x1), y0, y0, on);
   const std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = std::abs(std::int64_t(y1) - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  if (dx == 0 && dy == 0) { // a walk of one point
-    set_pixel(x0, y0, on);
-    return;
-  }
 
   const bool x_major = dx >= dy;
   const std::int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
@@ -69,13 +68,7 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
   std::int64_t error;
   std::int64_t minor_offset = wide::clamp64(wide::floor_div(numerator, threshold, &error));
 
-  // Every step in first … last is on the display, so the coordinates fit in int. A horizontal
-  // line is one run on its row.
-  if (minor == 0 && x_major) {
-    const int a = int(major_start + major_step * first), b = int(major_start + major_step * last);
-    fill_span(std::min(a, b), std::max(a, b), minor_start, on);
-    return;
-  }
+  // Every step in first … last is on the display, so the coordinates fit in int.
   for (std::int64_t k = first; k <= last; ++k) {
     const int m = int(major_start + major_step * k),
               n = int(minor_start + minor_step * minor_offset);

@@ -209,3 +209,17 @@ constexpr std::uint64_t floor_sqrt(wide_int n) {
 
 } // namespace wide_native
 #endif
+
+// floor(n / d) for d > 0, with the remainder n - d · floor(n / d): one 32-bit division where
+// both fit in 32 bits (a single instruction on a Cortex-M4, where a 64-bit one is a library
+// call), else one 64-bit division.
+inline std::int64_t floor_div64(std::int64_t n, std::int64_t d, std::int64_t &remainder) {
+  std::int64_t q, r;
+  if (n >= INT32_MIN && n <= INT32_MAX && d <= INT32_MAX)
+    q = std::int32_t(n) / std::int32_t(d), r = std::int32_t(n) % std::int32_t(d);
+  else
+    q = n / d, r = n % d;
+  if (r < 0) q -= 1, r += d;
+  remainder = r;
+  return q;
+}

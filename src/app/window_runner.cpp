@@ -14,6 +14,7 @@
 
 #include <SFML/Graphics.hpp>
 // After SFML: Xlib defines macros (None, Bool, Status) that SFML's headers use as names.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <locale>
@@ -67,6 +69,8 @@ bool recording_numbered;
 // despite key repeat being off) adds nothing; and, per button, how many of its keys are held.
 bool key_held[sf::Keyboard::KeyCount];
 int button_keys_held[BUTTON_COUNT];
+// Whether the X server sends no release before each repeated press (see detect_key_repeat).
+bool repeat_detectable;
 
 std::uint64_t real_clock_us() {
   return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -242,7 +246,10 @@ void take_events() {
       key_pressed(event.key.code);
       break;
     case sf::Event::KeyReleased:
-      key_released(event.key.code);
+      // Without detectable key repeat a release may be a repeat's (see detect_key_repeat): the
+      // key is let go only if the keyboard no longer holds it, else release_keys_let_go does it.
+      if (repeat_detectable || !sf::Keyboard::isKeyPressed(event.key.code))
+        key_released(event.key.code);
       break;
     case sf::Event::LostFocus:
       release_all_keys();
@@ -338,6 +345,25 @@ bool display_available() {
   return true;
 }
 
+// A key held past the repeat delay makes the X server send a release and a press, both of the
+// same time, per repeat. SFML drops such a pair only when the press has already been read when
+// it takes the release; on a loaded machine the press often comes in a later read, and the
+// release and press would count as a second press. Detectable key repeat, asked for on SFML's
+// own connection (the one its GL context is current on: its window's events come through it
+// too), makes the server send the repeated presses alone, which key_pressed ignores; a real
+// release is then always a release. Where the server cannot, a release is taken only once the
+// keyboard no longer holds the key.
+void detect_key_repeat() {
+  repeat_detectable = false;
+  using current_display = Display *(*)();
+  const auto glx_display =
+      reinterpret_cast<current_display>(dlsym(RTLD_DEFAULT, "glXGetCurrentDisplay"));
+  if (!glx_display || !window->setActive(true)) return;
+  Display *display = glx_display();
+  Bool supported = False;
+  repeat_detectable = display && XkbSetDetectableAutoRepeat(display, True, &supported) && supported;
+}
+
 const runner_face WINDOW_FACE = {
     real_clock_us, service, wait_until_us,       write_file,          read_file,        end_program,
     nullptr,       nullptr, begin_streamed_file, write_streamed_file, end_streamed_file};
@@ -381,6 +407,7 @@ int run_window(const app_options &options, const char *program) {
                            sf::String(name, std::locale()), sf::Style::Titlebar | sf::Style::Close,
                            sf::ContextSettings(0, 0, 0, 1, 1, sf::ContextSettings::Default, false));
   window->setKeyRepeatEnabled(false); // and vertical sync stays off, as it starts
+  detect_key_repeat();
   texture = new sf::Texture;
   if (!texture->create(unsigned(width), unsigned(height))) {
     std::fprintf(stderr, "%s: cannot make a texture of %d x %d pixels\n", name.c_str(), width,

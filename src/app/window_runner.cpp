@@ -69,8 +69,6 @@ bool recording_numbered;
 // despite key repeat being off) adds nothing; and, per button, how many of its keys are held.
 bool key_held[sf::Keyboard::KeyCount];
 int button_keys_held[BUTTON_COUNT];
-// Whether the X server sends no release before each repeated press (see detect_key_repeat).
-bool repeat_detectable;
 
 std::uint64_t real_clock_us() {
   return std::uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -246,10 +244,10 @@ void take_events() {
       key_pressed(event.key.code);
       break;
     case sf::Event::KeyReleased:
-      // Without detectable key repeat a release may be a repeat's (see detect_key_repeat): the
-      // key is let go only if the keyboard no longer holds it, else release_keys_let_go does it.
-      if (repeat_detectable || !sf::Keyboard::isKeyPressed(event.key.code))
-        key_released(event.key.code);
+      // With detectable key repeat every release is a real one (see detect_key_repeat); without
+      // it a repeat's release may slip through SFML's filter, but a release is still taken as
+      // one, since asking the keyboard instead would lose the second press of a fast double tap.
+      key_released(event.key.code);
       break;
     case sf::Event::LostFocus:
       release_all_keys();
@@ -351,17 +349,16 @@ bool display_available() {
 // release and press would count as a second press. Detectable key repeat, asked for on SFML's
 // own connection (the one its GL context is current on: its window's events come through it
 // too), makes the server send the repeated presses alone, which key_pressed ignores; a real
-// release is then always a release. Where the server cannot, a release is taken only once the
-// keyboard no longer holds the key.
+// release is then always a release. Where the connection cannot be reached (an SFML that loads
+// its GL library itself, as 2.6 does) or the server cannot, releases are taken as they come.
 void detect_key_repeat() {
-  repeat_detectable = false;
   using current_display = Display *(*)();
   const auto glx_display =
       reinterpret_cast<current_display>(dlsym(RTLD_DEFAULT, "glXGetCurrentDisplay"));
   if (!glx_display || !window->setActive(true)) return;
   Display *display = glx_display();
   Bool supported = False;
-  repeat_detectable = display && XkbSetDetectableAutoRepeat(display, True, &supported) && supported;
+  if (display) XkbSetDetectableAutoRepeat(display, True, &supported);
 }
 
 const runner_face WINDOW_FACE = {

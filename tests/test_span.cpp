@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
+#include <utility>
 #include <vector>
 
 using Span = DarkPlane;
@@ -65,6 +67,36 @@ TEST_F(Span, EveryStartAndEndBitMatchesSetPixel) {
         for (int x = first; x <= last; ++x) set_pixel(x, y, on);
       });
       ASSERT_EQ(drawn_over(n, [&] { fill_span(first, last, y, on); }), expected)
+          << first << " … " << last << " on row " << y << (on ? " lit" : " dark");
+    }
+}
+
+// Spans are written a word at a time: one masked word when the span lies within one, else a word
+// over each end and whole words between, a word near the row's end moved left to stay in the
+// row. Every length up to 20 bytes, from every bit of the first nine bytes of a row and to every
+// bit of its last nine, on the plane's first and last rows (where a word that left the row would
+// leave the plane), lighting and darkening over a random background: exactly the pixels of
+// set_pixel, nothing else.
+TEST_F(Span, EveryLengthAcrossTheWordsMatchesSetPixel) {
+  std::vector<std::pair<int, int>> spans;
+  for (int end = 0; end < std::min(72, V_WIDTH); ++end)
+    for (int length = 1; length <= 160 && end + length <= V_WIDTH; ++length) {
+      spans.push_back({end, end + length - 1});                     // from near the start
+      spans.push_back({V_WIDTH - end - length, V_WIDTH - 1 - end}); // to near the end
+    }
+  std::mt19937 random(7);
+  fill_plane_randomly(random);
+  int n = 0;
+  for (const auto &[first, last] : spans)
+    for (const int y : {0, V_HEIGHT - 1}) {
+      const bool on = ++n % 2;
+      for (int x = 0; x < V_WIDTH; ++x) set_pixel(x, y, random() % 2); // a new background
+      const std::vector<std::uint8_t> before = plane_copy();
+      for (int x = first; x <= last; ++x) set_pixel(x, y, on);
+      const std::vector<std::uint8_t> expected = plane_copy();
+      std::copy(before.begin(), before.end(), bit_buffer);
+      fill_span(first, last, y, on);
+      ASSERT_EQ(plane_copy(), expected)
           << first << " … " << last << " on row " << y << (on ? " lit" : " dark");
     }
 }

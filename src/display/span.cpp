@@ -6,59 +6,99 @@
 
 namespace {
 
-// A span is written a word at a time, words read and written at any byte: a word over its first
-// byte, one over its last and whole words between, so that its cost hardly depends on its length
-// and no branch on its byte count is taken (such branches follow no pattern from one row of a
-// shape to the next). A span within one word is one masked word. The word is the machine's (8
-// bytes on 64-bit machines, 4 on 32-bit ones), or the widest that a row holds.
-template <int BYTES> struct word_of_bytes;
-template <> struct word_of_bytes<1> { using type = std::uint8_t; };
-template <> struct word_of_bytes<2> { using type = std::uint16_t; };
-template <> struct word_of_bytes<4> { using type = std::uint32_t; };
-template <> struct word_of_bytes<8> { using type = std::uint64_t; };
-constexpr int MACHINE_WORD_BYTES = UINTPTR_MAX > 0xFFFFFFFFu ? 8 : 4;
-constexpr int WORD_BYTES = ROW_BYTES >= MACHINE_WORD_BYTES ? MACHINE_WORD_BYTES
-                           : ROW_BYTES >= 4                ? 4
-                           : ROW_BYTES >= 2                ? 2
-                                                           : 1;
-using span_word = word_of_bytes<WORD_BYTES>::type;
-constexpr unsigned WORD_BITS = 8 * WORD_BYTES;
-constexpr span_word ALL_PIXELS = span_word(~span_word(0));
+// Masks of the pixels of a byte from bit position first on, and up to bit position last.
+inline std::uint8_t mask_from(unsigned first) {
+  return std::uint8_t(0xFFu >> (first & 7));
+}
+inline std::uint8_t mask_to(unsigned last) {
+  return std::uint8_t(0xFFu << (7 - (last & 7)));
+}
 
-inline span_word load_word(const std::uint8_t *p) {
-  span_word word;
+inline void write_masked(std::uint8_t &byte, std::uint8_t mask, bool on) {
+  byte = on ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
+}
+
+// n bytes from p on set to value, n at most a row: two to four stores of eight bytes (or of four,
+// two, one) that overlap in the middle, and before them 32 bytes at a time. Written out rather
+// than as memset, whose call costs more than these stores for a row's few dozen bytes, and with
+// no byte loop, which a compiler would turn back into that call.
+inline void fill_bytes(std::uint8_t *p, std::size_t n, std::uint8_t value) {
+  const std::uint64_t eight = value * std::uint64_t(0x0101010101010101);
+  const std::uint32_t four = std::uint32_t(eight);
+  const std::uint16_t two = std::uint16_t(eight);
+  for (; n > 32; n -= 32, p += 32) {
+    std::memcpy(p, &eight, 8), std::memcpy(p + 8, &eight, 8);
+    std::memcpy(p + 16, &eight, 8), std::memcpy(p + 24, &eight, 8);
+  }
+  if (n >= 16) {
+    std::memcpy(p, &eight, 8), std::memcpy(p + 8, &eight, 8);
+    std::memcpy(p + n - 16, &eight, 8), std::memcpy(p + n - 8, &eight, 8);
+  } else if (n >= 8) {
+    std::memcpy(p, &eight, 8), std::memcpy(p + n - 8, &eight, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &four, 4), std::memcpy(p + n - 4, &four, 4);
+  } else if (n >= 2) {
+    std::memcpy(p, &two, 2), std::memcpy(p + n - 2, &two, 2);
+  } else if (n == 1) {
+    *p = value;
+  }
+}
+
+// The span first … last of one row (both ends on the display), a byte at a time: a masked first
+// byte, whole middle bytes, a masked last byte. The way of 32-bit machines, where each of these
+// is an instruction or two.
+[[maybe_unused]] inline void write_span_bytes(std::uint8_t *row, unsigned first, unsigned last,
+                                              bool on) {
+  const unsigned first_byte = first / 8, last_byte = last / 8;
+  if (first_byte == last_byte) {
+    write_masked(row[first_byte], mask_from(first) & mask_to(last), on);
+    return;
+  }
+  write_masked(row[first_byte], mask_from(first), on);
+  fill_bytes(row + first_byte + 1, last_byte - first_byte - 1, on ? 0xFF : 0);
+  write_masked(row[last_byte], mask_to(last), on);
+}
+
+// On 64-bit machines a span is written eight bytes at a time, words read and written at any
+// byte: a masked word over its first byte, one over its last and whole words between, so that
+// its cost hardly depends on its length and hardly a branch depends on its byte count (such
+// branches follow no pattern from one row of a shape to the next and cost more than the
+// stores). A span within eight bytes is one masked word; within a byte, the byte.
+constexpr bool SPAN_WORDS = UINTPTR_MAX > 0xFFFFFFFFu && ROW_BYTES >= 8;
+constexpr std::uint64_t ALL_PIXELS = ~std::uint64_t(0);
+
+inline std::uint64_t load_word(const std::uint8_t *p) {
+  std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
 }
-inline void store_word(std::uint8_t *p, span_word word) {
+inline void store_word(std::uint8_t *p, std::uint64_t word) {
   std::memcpy(p, &word, sizeof word);
 }
 
-// The mask of pixels first … last of a word read from memory (0 <= first <= last < WORD_BITS).
-// Its bytes hold the pixels leftmost first, the order of a big-endian word; the byte loop is a
-// byte swap, or nothing, to the compiler.
-inline span_word window_mask(unsigned first, unsigned last) {
-  const span_word pixels =
-      span_word(ALL_PIXELS >> first) & span_word(ALL_PIXELS << (WORD_BITS - 1 - last));
-  std::uint8_t bytes[WORD_BYTES];
-  for (int i = 0; i < WORD_BYTES; ++i) bytes[i] = std::uint8_t(pixels >> (WORD_BITS - 8 - 8 * i));
+// The mask of pixels first … last of a word read from memory (0 <= first <= last < 64). Its
+// bytes hold the pixels leftmost first, the order of a big-endian word; the byte loop is a byte
+// swap, or nothing, to the compiler.
+inline std::uint64_t window_mask(unsigned first, unsigned last) {
+  const std::uint64_t pixels = (ALL_PIXELS >> first) & (ALL_PIXELS << (63 - last));
+  std::uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = std::uint8_t(pixels >> (56 - 8 * i));
   return load_word(bytes);
 }
 
-inline span_word written(span_word word, span_word mask, bool on) {
-  return on ? span_word(word | mask) : span_word(word & ~mask);
+inline std::uint64_t written(std::uint64_t word, std::uint64_t mask, bool on) {
+  return on ? word | mask : word & ~mask;
 }
 
-// The span first … last of one row (both ends on the display).
-inline void write_span(std::uint8_t *row, unsigned first, unsigned last, bool on) {
+[[maybe_unused]] __attribute__((always_inline)) inline void
+write_span_words(std::uint8_t *row, unsigned first, unsigned last, bool on) {
   const unsigned first_byte = first / 8, last_byte = last / 8;
-  if (first_byte == last_byte) { // an outline's run of a pixel or a few: one byte
-    const unsigned mask = (0xFFu >> first % 8) & (0xFFu << (7 - last % 8));
-    row[first_byte] = std::uint8_t(on ? row[first_byte] | mask : row[first_byte] & ~mask);
+  if (first_byte == last_byte) { // an outline's run of a pixel or a few
+    write_masked(row[first_byte], mask_from(first) & mask_to(last), on);
     return;
   }
-  if (last_byte - first_byte < unsigned(WORD_BYTES)) { // one word, moved left to stay in the row
-    const unsigned at = std::min(first_byte, unsigned(ROW_BYTES - WORD_BYTES));
+  if (last_byte - first_byte < 8) { // one word, moved left to stay in the row
+    const unsigned at = std::min(first_byte, unsigned(ROW_BYTES - 8));
     std::uint8_t *word = row + at;
     store_word(word, written(load_word(word), window_mask(first - 8 * at, last - 8 * at), on));
     return;
@@ -67,21 +107,28 @@ inline void write_span(std::uint8_t *row, unsigned first, unsigned last, bool on
   // span, which each sets alike. So do the bytes the whole words between share with them. The
   // last whole word ends where the tail's begins, so that a word read next from the tail's
   // place (the same span drawn again) is one the processor still holds whole.
-  std::uint8_t *head = row + first_byte, *tail = row + last_byte + 1 - WORD_BYTES;
-  const span_word head_word = load_word(head), tail_word = load_word(tail);
-  store_word(head, written(head_word, window_mask(first % 8, WORD_BITS - 1), on));
-  store_word(tail, written(tail_word, window_mask(0, WORD_BITS - 8 + last % 8), on));
-  if (tail - head > WORD_BYTES) {
-    const span_word whole = on ? ALL_PIXELS : 0;
-    std::uint8_t *const last_whole = tail - WORD_BYTES;
+  std::uint8_t *head = row + first_byte, *tail = row + last_byte - 7;
+  const std::uint64_t head_word = load_word(head), tail_word = load_word(tail);
+  store_word(head, written(head_word, window_mask(first % 8, 63), on));
+  store_word(tail, written(tail_word, window_mask(0, 56 + last % 8), on));
+  if (tail - head > 8) {
+    const std::uint64_t whole = on ? ALL_PIXELS : 0;
+    std::uint8_t *const last_whole = tail - 8;
     // A handful of words at most: a vector loop's set-up would cost more than it saves.
 #if defined(__clang__)
 #pragma clang loop vectorize(disable) interleave(disable)
 #endif
-    for (std::uint8_t *word = head + WORD_BYTES; word < last_whole; word += WORD_BYTES)
-      store_word(word, whole);
+    for (std::uint8_t *word = head + 8; word < last_whole; word += 8) store_word(word, whole);
     store_word(last_whole, whole);
   }
+}
+
+__attribute__((always_inline)) inline void write_span(std::uint8_t *row, unsigned first,
+                                                      unsigned last, bool on) {
+  if constexpr (SPAN_WORDS)
+    write_span_words(row, first, last, on);
+  else
+    write_span_bytes(row, first, last, on);
 }
 
 } // namespace

@@ -137,8 +137,13 @@ void write_row_span(int y, int first, int last, bool on) {
   write_span(bit_buffer + y * ROW_BYTES, unsigned(first), unsigned(last), on);
 }
 
+// A run of its own, not a block of one row: most are an outline's pixel or few, for which a
+// block's set-up for many rows costs more than the write.
 void fill_span(std::int64_t x_first, std::int64_t x_last, std::int64_t y, bool on) {
-  fill_block(x_first, x_last, y, y, on);
+  const std::int64_t first = std::max<std::int64_t>(x_first, 0);
+  const std::int64_t last = std::min<std::int64_t>(x_last, V_WIDTH - 1);
+  if (first > last || y < 0 || y >= V_HEIGHT) return; // narrowing only past this
+  write_span(bit_buffer + int(y) * ROW_BYTES, unsigned(first), unsigned(last), on);
 }
 
 void fill_block(std::int64_t x_first, std::int64_t x_last, std::int64_t y_first,

@@ -5,8 +5,9 @@
 # that exists), printed. Its frames, as PIL composes them, are the window's pictures in order:
 # the first picture, the four phases, the key's picture while held, the four phases of the
 # refresh its release makes, the new picture. (The key is held until the window shows it held:
-# a press and release sent at once may fall into one loop of the app or into two.) A second recording is ended by closing the
-# window in the middle of a refresh: status 0, the file whole, its frames the first of those.
+# a press and release sent at once may fall into one loop of the app or into two.) A second
+# recording is ended by closing the window once a refresh has begun: status 0, the file whole,
+# its frames the first of those.
 # Usage: app_window_recording_test.sh WINDOW_APP EXPAND_PLANE PYTHON
 set -uo pipefail
 app=$(realpath "$1") expand=$(realpath "$2") python=$3
@@ -51,12 +52,12 @@ xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key --clearmodifiers F11
 poll 10 recording || fail "the title is \"$(title)\" while it records"
 echo "title while it records: $(title)"
+# Only the pictures that stay are awaited: a phase lasts a second, which screenshots taken on a
+# loaded machine can miss; the recording, checked below, holds every phase.
 xdotool keydown Down
-await first_inverse "phase 1 of the refresh" 10
-await held "the picture with Down held, after the refresh" 10
+await held "the picture with Down held, after the refresh"
 xdotool keyup Down || fail "xdotool could not release Down"
-await held_inverse "phase 1 of the refresh the release makes" 10
-await second "the new picture, after the refresh" 10
+await second "the new picture, after the refresh the release makes"
 xdotool key --clearmodifiers F11
 poll 10 count_lines 1 || fail "F11 printed nothing when it ended the recording"
 [ "$(tail -1 "$work/stdout")" = "$name-2.png" ] ||
@@ -71,7 +72,11 @@ poll 10 not_recording || fail "the title is \"$(title)\" after the recording"
 xdotool key --clearmodifiers F11
 poll 10 recording || fail "the title is \"$(title)\" while it records again"
 xdotool key --clearmodifiers Up
-await second_inverse "phase 1 of the next refresh" 10
+# The refresh has begun once the window no longer shows the picture before it. The close request
+# lands in it, or on a loaded machine after it: either way the recording's frames begin as these.
+left() { capture && ! cmp -s "$work/capture.rgb" "$work/$1.rgb"; }
+poll 30 left second || fail "the window still shows the picture before the refresh Up makes"
+note "the next refresh has begun"
 close_app
 [ "$(tail -1 "$work/stdout")" = "$name-3.png" ] ||
   fail "closing the window printed \"$(tail -1 "$work/stdout")\", not $name-3.png"

@@ -179,6 +179,40 @@ std::int64_t fill_widest(std::int64_t r, std::int64_t t) { // -1 past the rim
   return r < 0 || t > r ? -1 : widest_offset(arc_row_at(r, t));
 }
 
+// The arc's rows, out of line: an arc known to miss the display returns from draw_arc before
+// saving what the rows keep in registers. As draw_circle, each offset's row is found once for
+// both halves, its roots walked from the last row's.
+__attribute__((noinline)) void draw_arc_rows(std::int64_t x, std::int64_t cy, std::int64_t r,
+                                             const sector &s, bool on) {
+  const auto cut_row = [&](std::int64_t y, const arc_row &row, const row_part &part) {
+    if (row.steep >= 0) {
+      fill_cut(x, y, -row.steep, -row.steep, part, on);
+      fill_cut(x, y, row.steep, row.steep, part, on);
+    }
+    fill_cut(x, y, -row.flat_last, -row.flat_first, part, on);
+    fill_cut(x, y, row.flat_first, row.flat_last, part, on);
+  };
+  arc_roots roots = {0, 0, 0};
+  for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
+    const arc_row row = arc_row_at(r, t, roots);
+    if (below >= 0) cut_row(below, row, sector_row(s, t));
+    if (above >= 0) cut_row(above, row, sector_row(s, -t));
+  });
+}
+
+// The ring's rows, out of line for the same reason.
+__attribute__((noinline)) void fill_ring_rows(std::int64_t x, std::int64_t cy, std::int64_t r_outer,
+                                              std::int64_t hole, const sector &s, bool on) {
+  for_circle_rows(cy, r_outer, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
+    const std::int64_t outer = fill_widest(r_outer, t), inner = fill_widest(hole, t);
+    if (outer < 0) return;
+    const row_part part = sector_row(s, v);
+    if (inner < 0) return fill_cut(x, y, -outer, outer, part, on);
+    fill_cut(x, y, -outer, -inner - 1, part, on);
+    fill_cut(x, y, inner + 1, outer, part, on);
+  });
+}
+
 } // namespace
 
 void draw_arc(int cx, int cy, int r, int start, int sweep, bool on) {
@@ -187,17 +221,7 @@ void draw_arc(int cx, int cy, int r, int start, int sweep, bool on) {
     return;
   const sector s = make_sector(start, sweep);
   if (display_outside_sector(s, cx, cy)) return;
-  const std::int64_t x = cx;
-  for_circle_rows(cy, r, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
-    const arc_row row = arc_row_at(r, t);
-    const row_part part = sector_row(s, v);
-    if (row.steep >= 0) {
-      fill_cut(x, y, -row.steep, -row.steep, part, on);
-      fill_cut(x, y, row.steep, row.steep, part, on);
-    }
-    fill_cut(x, y, -row.flat_last, -row.flat_first, part, on);
-    fill_cut(x, y, row.flat_first, row.flat_last, part, on);
-  });
+  draw_arc_rows(cx, cy, r, s, on);
 }
 
 void fill_sector(int cx, int cy, int r, int start, int sweep, bool on) {
@@ -227,13 +251,5 @@ void fill_ring(int cx, int cy, int r_inner, int r_outer, int start, int sweep, b
       (hole < 0 || circle_box_misses_display(cx, cy, hole) || display_beyond_arc(cx, cy, hole)) &&
       display_inside_sector(s, cx, cy))
     return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
-  const std::int64_t x = cx;
-  for_circle_rows(cy, r_outer, [&](std::int64_t t, std::int64_t y, std::int64_t v) {
-    const std::int64_t outer = fill_widest(r_outer, t), inner = fill_widest(hole, t);
-    if (outer < 0) return;
-    const row_part part = sector_row(s, v);
-    if (inner < 0) return fill_cut(x, y, -outer, outer, part, on);
-    fill_cut(x, y, -outer, -inner - 1, part, on);
-    fill_cut(x, y, inner + 1, outer, part, on);
-  });
+  fill_ring_rows(cx, cy, r_outer, hole, s, on);
 }

@@ -148,7 +148,7 @@ void find_parts(ellipse &e) {
 // the cache keeps the last one computed.
 struct row_finder {
   const ellipse &e;
-  std::int64_t lowest_flat_row; // B(amax): rows below it hold no flat part
+  std::int64_t flat_from, flat_to; // the rows whose flat runs are wanted
   std::int64_t cached_b = -1, cached_first = 0;
   std::uint64_t first_root = 0;
   std::int64_t steep_b = -2, steep_a = 0;
@@ -177,7 +177,7 @@ struct row_finder {
 
   arc_row at(std::int64_t b) {
     arc_row row = {b <= e.bmax ? steep(b) : -1, 1, 0};
-    if (b >= lowest_flat_row) {
+    if (b >= flat_from && b <= flat_to) {
       const std::int64_t last = b == 0 ? e.rx : first(b - 1) - 1;
       row.flat_first = first(b);
       row.flat_last = std::min(last, e.amax);
@@ -221,10 +221,25 @@ void draw_segment(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_
   for_visible_rows(cy, -1, 1, ry, row);
 }
 
+// The rows whose flat runs hold a pixel with an x offset in near … far, the offsets of both
+// quarters' columns on the display: for b >= 1 the run is first_a(b) … first_a(b - 1) - 1
+// (cut at amax), and first_a(b) <= a exactly when B(a) <= b. So it starts at or before far
+// from row B(far) on (far < amax; past amax every run does), and it ends at or after near up
+// to row B(near). Rows B(amax) … ry hold the runs at all.
+struct row_range {
+  std::int64_t from, to;
+};
+
+row_range flat_rows(const ellipse &e, std::int64_t near, std::int64_t far) {
+  if (near > e.amax) return {1, 0};
+  return {B(e, std::min(far, e.amax)), near > 0 ? B(e, near) : e.ry};
+}
+
 // Both halves share their offsets (as a circle's do), so each offset's row is found once, for
-// its row below the centre and its row above.
-template <typename Row> void for_each_row(std::int64_t cy, const ellipse &e, Row row) {
-  row_finder rows = {e, B(e, e.amax)};
+// its row below the centre and its row above; flat runs only for the rows of flat.
+template <typename Row>
+void for_each_row(std::int64_t cy, const ellipse &e, row_range flat, Row row) {
+  row_finder rows = {e, flat.from, flat.to};
   for_visible_row_pairs(cy, e.ry, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
     const arc_row r = rows.at(t);
     if (below >= 0) row(r, below);
@@ -232,16 +247,26 @@ template <typename Row> void for_each_row(std::int64_t cy, const ellipse &e, Row
   });
 }
 
+// The outline's rows, out of line: an ellipse known to miss the display returns from
+// draw_ellipse before saving what the rows keep in registers.
+__attribute__((noinline)) void draw_outline_rows(std::int64_t x, std::int64_t cy, ellipse e,
+                                                 bool on) {
+  find_parts(e);
+  // The display's columns lie at x offsets near … far from the centre, on one side or both.
+  const std::int64_t near = std::abs(x - std::clamp<std::int64_t>(x, 0, V_WIDTH - 1));
+  const std::int64_t far = std::max<std::int64_t>(x, V_WIDTH - 1 - x);
+  for_each_row(cy, e, flat_rows(e, near, far),
+               [&](const arc_row &row, std::int64_t y) { draw_arc_row(x, x, y, row, on); });
+}
+
 } // namespace
 
 void draw_ellipse(int cx, int cy, int rx, int ry, bool on) {
   if (rx < 0 || ry < 0) return;
   if (rx == 0 || ry == 0) return draw_segment(cx, cy, rx, ry, on);
-  const std::int64_t x = cx;
-  ellipse e = make_ellipse(rx, ry);
+  const ellipse e = make_ellipse(rx, ry);
   if (misses_display(cx, cy, e) || display_inside(cx, cy, e)) return;
-  find_parts(e);
-  for_each_row(cy, e, [&](const arc_row &row, std::int64_t y) { draw_arc_row(x, x, y, row, on); });
+  draw_outline_rows(cx, cy, e, on);
 }
 
 void fill_ellipse(int cx, int cy, int rx, int ry, bool on) {
@@ -255,7 +280,8 @@ void fill_ellipse(int cx, int cy, int rx, int ry, bool on) {
   // real ellipse), so the fill is the whole display, found at a constant cost.
   if (display_inside(cx, cy, e)) return fill_block(0, V_WIDTH - 1, 0, V_HEIGHT - 1, on);
   find_parts(e);
-  for_each_row(cy, e, [&](const arc_row &row, std::int64_t y) {
+  // Every flat run counts here, however wide: it sets the row's width.
+  for_each_row(cy, e, {B(e, e.amax), e.ry}, [&](const arc_row &row, std::int64_t y) {
     const std::int64_t widest =
         std::max(row.steep, row.flat_first <= row.flat_last ? row.flat_last : -1);
     if (widest >= 0) fill_span(x - widest, x + widest, y, on);

@@ -1,7 +1,8 @@
 // Runs of pixels on a row, and blocks of such runs: the piece every filled shape, every long
-// outline run and every text block is made of. Each run is written a byte at a time: a masked
-// first byte, whole middle bytes, a masked last byte. Ends are clipped to the display in 64 bits
-// first, so the cost is the visible bytes whatever the run's extent.
+// outline run and every text block is made of. Each run is written a word at a time on 64-bit
+// machines (a masked word over each end, whole words between) and a byte at a time on 32-bit
+// ones (a masked first byte, whole middle bytes, a masked last byte). Ends are clipped to the
+// display in 64 bits first, so the cost is the visible bytes whatever the run's extent.
 #pragma once
 
 #include "display/bit_buffer.h"

@@ -309,53 +309,40 @@ def items_of(tokens):
     return items, owner
 
 
-def default_spans(tokens, item):
-    """The (start, end) offsets of each "= value" in the definition's parameter list, and of each
-    default of its template parameters."""
-    spans = []
-    if tokens[item.first].text == "template" and tokens[item.first + 1].text == "<":
-        angle, k = 0, item.first + 1
-        while k < item.name:
-            t = tokens[k].text
-            angle += {"<": 1, ">": -1, ">>": -2, "(": 1, ")": -1}.get(t, 0)
-            if angle <= 0:
-                break
-            if t == "=" and angle == 1:
-                j, d = k + 1, 0
-                while j < item.name:
-                    u = tokens[j].text
-                    d += {"<": 1, ">": -1, ">>": -2, "(": 1, ")": -1}.get(u, 0)
-                    if d < 0 or (u == "," and d == 0):
-                        break
-                    j += 1
-                spans.append((tokens[k].start, tokens[j - 1].end))
-                k = j
-                continue
-            k += 1
-    depth, k = 0, item.open + 1
-    while k < item.close:
-        t = tokens[k].text
-        if t in ("(", "[", "{"):
-            depth += 1
-        elif t in (")", "]", "}"):
-            depth -= 1
-        elif t == "=" and depth == 0:
-            j = k + 1
-            d = 0
-            while j < item.close:
-                u = tokens[j].text
-                if u in ("(", "[", "{"):
-                    d += 1
-                elif u in (")", "]", "}"):
-                    d -= 1
-                elif u == "," and d == 0:
+TEMPLATE_NESTING = {"<": 1, ">": -1, ">>": -2, "(": 1, ")": -1}
+PARAMETER_NESTING = {"(": 1, "[": 1, "{": 1, ")": -1, "]": -1, "}": -1}
+
+
+def value_spans(tokens, k, end, nesting):
+    """The (start, end) offsets of each "= value" at the outer level of tokens k … end - 1, each
+    value running to the next "," at its level or to where that level closes; nesting maps the
+    tokens that open and close levels to how far they move it."""
+    spans, depth = [], 0
+    while k < end:
+        if tokens[k].text == "=" and depth == 0:
+            j, d = k + 1, 0
+            while j < end:
+                d += nesting.get(tokens[j].text, 0)
+                if d < 0 or (tokens[j].text == "," and d == 0):
                     break
                 j += 1
             spans.append((tokens[k].start, tokens[j - 1].end))
             k = j
             continue
+        depth += nesting.get(tokens[k].text, 0)
+        if depth < 0:
+            break
         k += 1
     return spans
+
+
+def default_spans(tokens, item):
+    """The (start, end) offsets of each "= value" in the definition's parameter list, and of each
+    default of its template parameters."""
+    spans = []
+    if tokens[item.first].text == "template" and tokens[item.first + 1].text == "<":
+        spans += value_spans(tokens, item.first + 2, item.name, TEMPLATE_NESTING)
+    return spans + value_spans(tokens, item.open + 1, item.close, PARAMETER_NESTING)
 
 
 def prototypes(text):

@@ -2,6 +2,7 @@
 // helpers, Print's number formatting for every type and base, F() strings and program memory,
 // and String's members.
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -23,8 +24,13 @@ struct Capture : Print {
 struct Pair : Printable {
   int a, b;
   Pair(int a, int b) : a(a), b(b) {}
+  // One print a statement: the order in which + evaluates its operands is unspecified.
   size_t printTo(Print &p) const override {
-    return p.print('(') + p.print(a) + p.print(',') + p.print(b) + p.print(')');
+    size_t n = p.print('(');
+    n += p.print(a);
+    n += p.print(',');
+    n += p.print(b);
+    return n + p.print(')');
   }
 };
 
@@ -144,8 +150,8 @@ TEST(ArduinoCore, PrintNumbersInEveryBase) {
       {printed((unsigned char)200, HEX), "C8"},
       {printed((unsigned int)4294967295u, DEC), "4294967295"},
       {printed((unsigned int)4294967295u, HEX), "FFFFFFFF"},
-      {printed((short)-300, DEC), "-300"},    // short as int
-      {printed((int8_t)-5, HEX), "FFFFFFFB"}, // int8_t as int
+      {printed((short)-300, DEC), "-300"},
+      {printed((int8_t)-5, HEX), "FB"}, // int8_t is a signed char: its own 8 bits
       {printed((uint16_t)65535, HEX), "FFFF"},
       {printed(-123456789L, DEC), "-123456789"},
       {printed(123456789UL, HEX), "75BCD15"},
@@ -162,6 +168,38 @@ TEST(ArduinoCore, PrintNumbersInEveryBase) {
   EXPECT_EQ(printed(-1L, HEX), std::string(sizeof(long) * 2, 'F'));
 }
 
+// A negative short or signed char in a base other than 10 is its own type's unsigned value, not
+// int's; in base 10 it keeps its sign, and base 0 writes the byte.
+TEST(ArduinoCore, PrintNarrowSignedTypes) {
+  struct Case {
+    std::string got, expected;
+  };
+  const Case cases[] = {
+      {printed((short)-1, HEX), "FFFF"},
+      {printed((short)-1, OCT), "177777"},
+      {printed((short)-1, BIN), "1111111111111111"},
+      {printed((short)-1, DEC), "-1"},
+      {printed((short)-32768, HEX), "8000"},
+      {printed((short)-32768, DEC), "-32768"},
+      {printed((short)32767, HEX), "7FFF"},
+      {printed((int16_t)-2, 36), "1EKE"}, // 65534 in base 36
+      {printed((short)0x141, 0), "A"},    // the low byte
+      {printed((signed char)-1, HEX), "FF"},
+      {printed((signed char)-128, BIN), "10000000"},
+      {printed((signed char)-128, DEC), "-128"},
+      {printed((signed char)-5, OCT), "373"},
+      {printed((signed char)127, HEX), "7F"},
+      {printed((signed char)65, 0), "A"},
+      {printed((unsigned short)65535, HEX), "FFFF"}, // as before: int holds it
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.got, c.expected);
+  Capture l;
+  l.println((short)-1, HEX);
+  l.println((signed char)-2, HEX);
+  l.println((short)-3);
+  EXPECT_EQ(l.text, "FFFF\r\nFE\r\n-3\r\n");
+}
+
 TEST(ArduinoCore, PrintDoubles) {
   struct Case {
     double value;
@@ -169,10 +207,34 @@ TEST(ArduinoCore, PrintDoubles) {
     const char *expected;
   };
   const Case cases[] = {
-      {3.14159, 2, "3.14"}, {3.14159, 4, "3.1416"}, {2.5, 0, "3"},         {-2.5, 0, "-3"},
-      {0.125, 2, "0.13"},   {123.456, 1, "123.5"},  {-0.001, 2, "-0.00"},  {1e9, 1, "1000000000.0"},
-      {0.0, 3, "0.000"},    {99.999, 2, "100.00"},  {5e9, 2, "ovf"},       {-5e9, 2, "ovf"},
-      {NAN, 2, "nan"},      {INFINITY, 2, "inf"},   {-INFINITY, 2, "inf"},
+      {3.14159, 2, "3.14"},
+      {3.14159, 4, "3.1416"},
+      {2.5, 0, "3"},
+      {-2.5, 0, "-3"},
+      {0.125, 2, "0.13"},
+      {123.456, 1, "123.5"},
+      {-0.001, 2, "-0.00"},
+      {1e9, 1, "1000000000.0"},
+      {0.0, 3, "0.000"},
+      {99.999, 2, "100.00"},
+      {5e9, 2, "ovf"},
+      {-5e9, 2, "ovf"},
+      {NAN, 2, "nan"},
+      {INFINITY, 2, "inf"},
+      {-INFINITY, 2, "inf"},
+      // Half a unit of the last digit added in binary, then the rest cut off: the binary value
+      // and the sum's own rounding decide, not the decimal text.
+      {16777216.125, 2, "16777216.12"}, // the sum 16777216.13 is 16777216.1299999… near 2^24
+      {4.35, 1, "4.3"},                 // 4.3499999… + 0.05 stays below 4.4
+      {-4.35, 1, "-4.3"},
+      {1.45, 1, "1.5"},   // 1.4499999… + 0.05 rounds up to 1.5 exactly
+      {1.005, 2, "1.00"}, // 1.00499999…
+      {2.675, 2, "2.67"},
+      {0.045, 2, "0.04"},
+      {12.345, 2, "12.35"},
+      {0.999999, 5, "1.00000"},
+      {4294967040.0, 0, "4294967040"},
+      {4294967040.0, 2, "4294967040.00"},
   };
   for (const Case &c : cases) {
     Capture p;
@@ -266,6 +328,54 @@ TEST(ArduinoCore, StringFromNumbers) {
       {String("text"), "text"},
       {String(), ""},
       {String((const char *)nullptr), ""},
+  };
+  for (const Case &c : cases) EXPECT_STREQ(c.got.c_str(), c.expected);
+}
+
+// String(double, places) writes every digit: no buffer of its own cuts a long value.
+TEST(ArduinoCore, StringOfLongDoubles) {
+  struct Case {
+    double value;
+    unsigned char places;
+    unsigned int length;
+  };
+  const Case cases[] = {
+      {-1e308, 100, 411}, // the minus sign, 309 digits, the point, 100 places
+      {1e308, 0, 309},
+      {1.7976931348623157e308, 2, 312},    // the largest double
+      {-1.7976931348623157e308, 255, 566}, // the most places an unsigned char gives
+      {4.9406564584124654e-324, 255, 257}, // the smallest: 0. and 255 zeros
+      {0.5, 255, 257},
+      {-0.0, 3, 6},
+  };
+  for (const Case &c : cases) {
+    const String s(c.value, c.places);
+    EXPECT_EQ(s.length(), c.length) << c.value << " with " << c.places << " places";
+    EXPECT_EQ(std::strlen(s.c_str()), s.length());
+  }
+  // The digits themselves: 1e308's double is 10^308 and a little more, written out whole.
+  const std::string big = String(-1e308, 100).c_str();
+  EXPECT_EQ(big.substr(0, 24), "-10000000000000000109790");
+  EXPECT_EQ(big.substr(310), "." + std::string(100, '0'));
+  EXPECT_EQ(String(-0.0, 3), "-0.000");
+  EXPECT_EQ(std::string(String(0.5, 255).c_str()), "0.5" + std::string(254, '0'));
+}
+
+// String of a short or a signed char in a base: its own type's unsigned value, in lower case.
+TEST(ArduinoCore, StringOfNarrowSignedTypes) {
+  struct Case {
+    String got;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {String((short)-1, HEX), "ffff"},
+      {String((short)-300), "-300"},
+      {String((int16_t)-2, BIN), "1111111111111110"},
+      {String((short)-32768, OCT), "100000"},
+      {String((signed char)-1, HEX), "ff"},
+      {String((signed char)-128, OCT), "200"},
+      {String((int8_t)-5), "-5"},
+      {String((unsigned short)65535, HEX), "ffff"},
   };
   for (const Case &c : cases) EXPECT_STREQ(c.got.c_str(), c.expected);
 }

@@ -1,8 +1,10 @@
 // Whole runs of sketches in-process on the emulated clock: the pins of the buttons and the
 // encoder, interrupts, Serial's input from the script, the wiring option, and SPI, the reset and
 // BUSY lines and Wire against a recording controller.
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,8 +122,12 @@ TEST(ArduinoRun, APressAtZeroIsLowInSetup) {
   EXPECT_EQ(level, LOW);
 }
 
+// Each read is a call of its own statement: every core function advances the emulated clock, and
+// the order in which an expression's operands are evaluated is unspecified.
 std::string levels() {
-  return std::to_string(digitalRead(34)) + std::to_string(digitalRead(35));
+  const int a = digitalRead(34);
+  const int b = digitalRead(35);
+  return std::to_string(a) + std::to_string(b);
 }
 
 TEST(ArduinoRun, EncoderEdgesAndInterruptsInOrder) {
@@ -131,10 +137,18 @@ TEST(ArduinoRun, EncoderEdgesAndInterruptsInOrder) {
       app_options(), "100 turn 1\n200 turn -1\n300 turn 2\n400 end\n",
       [] {
         attachInterrupt(
-            digitalPinToInterrupt(34), [] { note(std::to_string(millis()) + " A " + levels()); },
+            digitalPinToInterrupt(34),
+            [] {
+              const std::string time = std::to_string(millis());
+              note(time + " A " + levels());
+            },
             CHANGE);
         attachInterrupt(
-            digitalPinToInterrupt(35), [] { note(std::to_string(millis()) + " B " + levels()); },
+            digitalPinToInterrupt(35),
+            [] {
+              const std::string time = std::to_string(millis());
+              note(time + " B " + levels());
+            },
             CHANGE);
       },
       [] { delay(150); });
@@ -200,11 +214,13 @@ TEST(ArduinoRun, SerialReadsTheScriptsLines) {
                    const long n = Serial.parseInt(); // waits for the line at 100
                    note(std::to_string(millis()) + " " + std::to_string(n));
                    note(Serial.readStringUntil('\n').c_str());
-                   note(std::to_string(Serial.peek()) + " " + std::to_string(Serial.available()));
+                   const int next = Serial.peek();
+                   note(std::to_string(next) + " " + std::to_string(Serial.available()));
                    delay(150);
                    note(std::to_string(Serial.available()));
                    char bytes[4] = {};
-                   note(std::to_string(Serial.readBytes(bytes, 3)) + " " + bytes);
+                   const size_t read = Serial.readBytes(bytes, 3);
+                   note(std::to_string(read) + " " + bytes);
                    note(std::to_string(millis()));
                    delay(100);
                    Serial.print(Serial.parseFloat(), 3);
@@ -225,10 +241,81 @@ TEST(ArduinoRun, SerialFindsText) {
     note(std::to_string(Serial.parseInt()));
     note(std::to_string(Serial.findUntil("9", ","))); // the terminator comes first
     note(std::to_string(Serial.parseInt(SKIP_NONE))); // 45 follows at once
-    note(std::to_string(Serial.find("nothing")) + " " + std::to_string(millis()));
+    // The clock read after find has waited, in a statement of its own.
+    const bool found = Serial.find("nothing");
+    note(std::to_string(found) + " " + std::to_string(millis()));
   });
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "123", "0", "45", "0 110"}));
+}
+
+// Numbers past long's 64 bits wrap modulo 2^64, as the common cores' 32-bit long wraps, and never
+// overflow a signed type (the sanitized build checks that).
+TEST(ArduinoRun, SerialParseIntWrapsPastLong) {
+  struct Case {
+    std::string text;
+    long expected;
+  };
+  const Case cases[] = {
+      {"42", 42},
+      {"-7", -7},
+      {"9223372036854775807", 9223372036854775807L},
+      {"9223372036854775808", std::numeric_limits<long>::min()},
+      {"-9223372036854775808", std::numeric_limits<long>::min()},
+      {"-9223372036854775809", 9223372036854775807L},
+      {"18446744073709551615", -1},
+      {"18446744073709551616", 0},
+      {"99999999999999999999", 7766279631452241919L},
+      {"1" + std::string(30, '0'), 5076944270305263616L},
+      {"-10000000000000000000", 8446744073709551616L},
+      {std::string(100, '9'), -1}, // 10^100 is a multiple of 2^64
+  };
+  std::string line = "10 serial";
+  for (const Case &c : cases) line += " " + c.text;
+  std::vector<long> got;
+  const run_result r = run_sketch(app_options(), (line + "\\n\n500 end\n").c_str(), [&] {
+    Serial.setTimeout(100);
+    for (std::size_t i = 0; i < sizeof cases / sizeof *cases; ++i) got.push_back(Serial.parseInt());
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(got.size(), sizeof cases / sizeof *cases);
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i], cases[i].expected) << cases[i].text;
+}
+
+// parseFloat adds each digit after the point times a unit that shrinks tenfold, as the cores do:
+// however many digits follow, the value stays finite.
+TEST(ArduinoRun, SerialParseFloatOfLongFractions) {
+  struct Case {
+    std::string text;
+    float expected;
+  };
+  const Case cases[] = {
+      {"3.25", 3.25f},
+      {"-0.5", -0.5f},
+      {".5", 0.5f},
+      {"0." + std::string(8, '1'), 0.11111111f},
+      {"0." + std::string(310, '1'), 0.11111111f},
+      {"0." + std::string(324, '1'), 0.11111111f},
+      {"-0." + std::string(400, '1'), -0.11111111f},
+      {"0." + std::string(330, '0') + "1", 0.0f}, // a digit past the smallest double adds nothing
+      {"12." + std::string(320, '5'), 12.555555f},
+      {"123456789012345678901234567890", 1.2345679e29f},
+  };
+  std::string line = "10 serial";
+  for (const Case &c : cases) line += " " + c.text;
+  std::vector<float> got;
+  const run_result r = run_sketch(app_options(), (line + "\\n\n500 end\n").c_str(), [&] {
+    Serial.setTimeout(100);
+    for (std::size_t i = 0; i < sizeof cases / sizeof *cases; ++i)
+      got.push_back(Serial.parseFloat());
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(got.size(), sizeof cases / sizeof *cases);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(std::isfinite(got[i])) << cases[i].text.substr(0, 20) << "…: " << got[i];
+    EXPECT_FLOAT_EQ(got[i], cases[i].expected) << cases[i].text.substr(0, 20) << "…";
+  }
 }
 
 TEST(ArduinoRun, AppFunctionsBesideThePins) {
@@ -298,6 +385,11 @@ TEST(ArduinoRun, ThePinsOption) {
       {"up", "--pins 'up': 'up' is not NAME=PIN"},
       {"up=1,", "--pins 'up=1,': '' is not NAME=PIN"},
       {"", "--pins '': empty"},
+      // Bytes that are not text are quoted as escapes: the message stays one line.
+      {"a\nb", "--pins 'a\\nb': 'a\\nb' is not NAME=PIN"},
+      {"c\rs=5", "--pins 'c\\rs=5': 'c\\rs' is not a wire"},
+      {"up=5\n", "--pins 'up=5\\n': '5\\n' is not a pin from 0 to 255"},
+      {"up=\x1b[2J", "--pins 'up=\\x1b[2J': '\\x1b[2J' is not a pin from 0 to 255"},
   };
   const std::string wires =
       " (wires: cs, dc, rst, busy, up, down, left, right, select, back, enc-a, enc-b)";
@@ -306,6 +398,7 @@ TEST(ArduinoRun, ThePinsOption) {
     std::string why;
     EXPECT_FALSE(set_option("pins", c.value, &o, &why)) << c.value;
     EXPECT_EQ(why, c.error + wires);
+    EXPECT_EQ(why.find_first_of("\r\n"), std::string::npos) << why;
     EXPECT_EQ(o.pins[wire_up], 32); // a bad option changes nothing
   }
   const char *argv[] = {"sketch", "--pins", "up=5"};
@@ -422,7 +515,9 @@ TEST(ArduinoRun, WireTransmissionsAreTransfers) {
     for (int i = 0; i < 130; ++i) written += int(Wire.write(uint8_t(i)));
     note(std::to_string(written));
     note(std::to_string(Wire.endTransmission()));
-    note(std::to_string(Wire.requestFrom(0x3C, 1)) + " " + std::to_string(Wire.available()) + " " +
+    const uint8_t received = Wire.requestFrom(0x3C, 1);
+    const int available = Wire.available();
+    note(std::to_string(received) + " " + std::to_string(available) + " " +
          std::to_string(Wire.read()));
   });
   EXPECT_EQ(r.status, 0) << r.err;
@@ -440,7 +535,8 @@ TEST(ArduinoRun, NothingOnTheBusWithoutAController) {
     pinMode(5, OUTPUT);
     digitalWrite(5, LOW);
     note(std::to_string(SPI.transfer(0x12)));
-    note(std::to_string(digitalRead(4)) + std::to_string(analogRead(0)));
+    const int busy = digitalRead(4);
+    note(std::to_string(busy) + std::to_string(analogRead(0)));
     analogWrite(13, 77);
     note(std::to_string(analogWritten(13)));
     Serial.print("serial out");

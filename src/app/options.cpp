@@ -130,15 +130,17 @@ bool parse_pins(const char *text, int pins[WIRE_COUNT], std::string *why) {
     const std::string item = all.substr(start, comma - start);
     start = comma + 1;
     const std::size_t equals = item.find('=');
-    if (equals == std::string::npos) return *why = "'" + item + "' is not NAME=PIN", false;
+    if (equals == std::string::npos)
+      return *why = "'" + printable(item) + "' is not NAME=PIN", false;
     const std::string name = item.substr(0, equals);
     int w = 0;
     while (w < WIRE_COUNT && name != WIRE_NAMES[w]) ++w;
-    if (w == WIRE_COUNT) return *why = "'" + name + "' is not a wire", false;
+    if (w == WIRE_COUNT) return *why = "'" + printable(name) + "' is not a wire", false;
     if (given[w]) return *why = name + " is given twice", false;
     std::int64_t pin;
     if (!parse_number(item.c_str() + equals + 1, 0, MAX_PIN, &pin))
-      return *why = "'" + item.substr(equals + 1) + "' is not a pin from 0 to 255", false;
+      return *why = "'" + printable(item.substr(equals + 1)) + "' is not a pin from 0 to 255",
+             false;
     given[w] = true, wired[w] = int(pin);
   }
   for (int a = 0; a < WIRE_COUNT; ++a)

@@ -53,6 +53,12 @@ size_t Print::print(char c) {
 size_t Print::print(unsigned char n, int base) {
   return print_signed(n, n, base);
 }
+size_t Print::print(signed char n, int base) {
+  return print_signed(n, (unsigned char)n, base);
+}
+size_t Print::print(short n, int base) {
+  return print_signed(n, (unsigned short)n, base);
+}
 size_t Print::print(int n, int base) {
   return print_signed(n, (unsigned int)n, base);
 }
@@ -83,6 +89,10 @@ size_t Print::print(double number, int digits) {
     number = -number;
   }
   if (digits < 0) digits = 0;
+  // The cores' rounding: half a unit of the last digit is added in binary and the digits past it
+  // are cut off, so the result follows the binary value and the sum's own rounding (4.35, which
+  // is 4.3499999…, gives 4.3 with 1 digit; 1.45, also just below, gives 1.5 since the sum rounds
+  // up to 1.5).
   double rounding = 0.5;
   for (int i = 0; i < digits; ++i) rounding /= 10.0;
   number += rounding;
@@ -103,48 +113,71 @@ size_t Print::print(const Printable &x) {
   return x.printTo(*this);
 }
 
+// Each println writes its text in one statement and the line's end in the next: the order in
+// which + evaluates its operands is unspecified.
 size_t Print::println(void) {
   return write("\r\n");
 }
 
 size_t Print::println(const __FlashStringHelper *text) {
-  return print(text) + println();
+  const size_t written = print(text);
+  return written + println();
 }
 size_t Print::println(const String &text) {
-  return print(text) + println();
+  const size_t written = print(text);
+  return written + println();
 }
 size_t Print::println(const char text[]) {
-  return print(text) + println();
+  const size_t written = print(text);
+  return written + println();
 }
 size_t Print::println(char c) {
-  return print(c) + println();
+  const size_t written = print(c);
+  return written + println();
 }
 size_t Print::println(unsigned char n, int base) {
-  return print(n, base) + println();
+  const size_t written = print(n, base);
+  return written + println();
+}
+size_t Print::println(signed char n, int base) {
+  const size_t written = print(n, base);
+  return written + println();
+}
+size_t Print::println(short n, int base) {
+  const size_t written = print(n, base);
+  return written + println();
 }
 size_t Print::println(int n, int base) {
-  return print(n, base) + println();
+  const size_t written = print(n, base);
+  return written + println();
 }
 size_t Print::println(unsigned int n, int base) {
-  return print(n, base) + println();
+  const size_t written = print(n, base);
+  return written + println();
 }
 size_t Print::println(long n, int base) {
-  return print(n, base) + println();
+  const size_t written = print(n, base);
+  return written + println();
 }
 size_t Print::println(unsigned long n, int base) {
-  return print(n, base) + println();
+  const size_t written = print(n, base);
+  return written + println();
 }
 size_t Print::println(long long n, int base) {
-  return print(n, base) + println();
+  const size_t written = print(n, base);
+  return written + println();
 }
 size_t Print::println(unsigned long long n, int base) {
-  return print(n, base) + println();
+  const size_t written = print(n, base);
+  return written + println();
 }
 size_t Print::println(double n, int digits) {
-  return print(n, digits) + println();
+  const size_t written = print(n, digits);
+  return written + println();
 }
 size_t Print::println(const Printable &x) {
-  return print(x) + println();
+  const size_t written = print(x);
+  return written + println();
 }
 
 size_t Print::printf(const char *format, ...) {

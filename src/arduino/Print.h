@@ -2,8 +2,10 @@
 // defines write(uint8_t) (a display library's graphics class, a buffer). Numbers are written in
 // a base (DEC, HEX, OCT, BIN: digits 0-9 and A-Z, no prefix, no padding); a negative number
 // in DEC has a minus sign, in any other base it is written as its type's unsigned value
-// (print(-1, HEX) for an int is FFFFFFFF). A double has a number of digits after the point,
-// rounded half up; "nan", "inf" and "ovf" (beyond ±4294967040) as the cores write them.
+// (print(-1, HEX) for an int is FFFFFFFF, for a short FFFF, for a signed char FF). A double has
+// a number of digits after the point, as the cores write it: half a unit of the last digit is
+// added in binary and the rest cut off, so 4.35 (4.3499999… in binary) with 1 digit is 4.3;
+// "nan", "inf" and "ovf" (beyond ±4294967040).
 // println ends a line with "\r\n".
 #pragma once
 
@@ -38,6 +40,8 @@ public:
   size_t print(const char text[]);
   size_t print(char c);
   size_t print(unsigned char n, int base = 10);
+  size_t print(signed char n, int base = 10);
+  size_t print(short n, int base = 10);
   size_t print(int n, int base = 10);
   size_t print(unsigned int n, int base = 10);
   size_t print(long n, int base = 10);
@@ -52,6 +56,8 @@ public:
   size_t println(const char text[]);
   size_t println(char c);
   size_t println(unsigned char n, int base = 10);
+  size_t println(signed char n, int base = 10);
+  size_t println(short n, int base = 10);
   size_t println(int n, int base = 10);
   size_t println(unsigned int n, int base = 10);
   size_t println(long n, int base = 10);

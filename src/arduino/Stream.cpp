@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstring>
 
 #include "quorvane_board.h"
@@ -69,25 +70,31 @@ long Stream::parseInt(LookaheadMode lookahead, char ignore) {
   int c = peekNextDigit(lookahead, false);
   if (c < 0) return 0;
   bool negative = false;
-  long value = 0;
+  // In unsigned arithmetic: a number past long's range wraps modulo 2^64, as the common cores'
+  // long arithmetic wraps modulo 2^32, where a signed long would overflow.
+  unsigned long value = 0;
   do {
     if (c == ignore) {
     } else if (c == '-') {
       negative = true;
     } else if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
+      value = value * 10 + unsigned(c - '0');
     }
     read();
     c = timedPeek();
   } while ((c >= '0' && c <= '9') || c == ignore);
-  return negative ? -value : value;
+  if (negative) value = 0ul - value;
+  // The two's complement long of those bits, without the implementation-defined conversion.
+  return value <= (unsigned long)LONG_MAX ? long(value) : -long(~value) - 1;
 }
 
 float Stream::parseFloat(LookaheadMode lookahead, char ignore) {
   int c = peekNextDigit(lookahead, true);
   if (c < 0) return 0;
   bool negative = false, fraction = false;
-  double value = 0, scale = 1;
+  // The cores' algorithm in double: each digit after the point adds its value times a unit
+  // that shrinks tenfold, so a long fraction only stops adding once the unit reaches 0.
+  double value = 0, unit = 1;
   do {
     if (c == ignore) {
     } else if (c == '-') {
@@ -95,14 +102,17 @@ float Stream::parseFloat(LookaheadMode lookahead, char ignore) {
     } else if (c == '.') {
       fraction = true;
     } else if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-      if (fraction) scale *= 0.1;
+      if (fraction) {
+        unit *= 0.1;
+        value += unit * (c - '0');
+      } else {
+        value = value * 10 + (c - '0');
+      }
     }
     read();
     c = timedPeek();
   } while ((c >= '0' && c <= '9') || (c == '.' && !fraction) || c == ignore);
-  if (negative) value = -value;
-  return float(value * scale);
+  return float(negative ? -value : value);
 }
 
 size_t Stream::readBytes(char *buffer, size_t length) {

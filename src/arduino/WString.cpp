@@ -36,10 +36,6 @@ void signed_text(char *out, long long n, unsigned long long as_unsigned, unsigne
   }
 }
 
-void float_text(char *out, std::size_t size, double value, unsigned places) {
-  std::snprintf(out, size, "%.*f", int(places), value);
-}
-
 } // namespace
 
 void String::release() {
@@ -108,6 +104,16 @@ String::String(unsigned char value, unsigned char base) : buffer(empty_text) {
   number_text(text, value, false, base);
   copy(text, unsigned(std::strlen(text)));
 }
+String::String(signed char value, unsigned char base) : buffer(empty_text) {
+  char text[66];
+  signed_text(text, value, (unsigned char)value, base);
+  copy(text, unsigned(std::strlen(text)));
+}
+String::String(short value, unsigned char base) : buffer(empty_text) {
+  char text[66];
+  signed_text(text, value, (unsigned short)value, base);
+  copy(text, unsigned(std::strlen(text)));
+}
 String::String(int value, unsigned char base) : buffer(empty_text) {
   char text[66];
   signed_text(text, value, (unsigned int)value, base);
@@ -139,10 +145,13 @@ String::String(unsigned long long value, unsigned char base) : buffer(empty_text
   copy(text, unsigned(std::strlen(text)));
 }
 String::String(float value, unsigned char decimal_places) : String(double(value), decimal_places) {}
+// As many characters as the value has (a 309-digit integer part for 1e308, then the places):
+// the length measured first, then written into the String's own buffer.
 String::String(double value, unsigned char decimal_places) : buffer(empty_text) {
-  char text[400];
-  float_text(text, sizeof text, value, decimal_places);
-  copy(text, unsigned(std::strlen(text)));
+  const int length = std::snprintf(nullptr, 0, "%.*f", int(decimal_places), value);
+  if (length <= 0 || !reserve(unsigned(length))) return;
+  std::snprintf(buffer, std::size_t(length) + 1, "%.*f", int(decimal_places), value);
+  len = unsigned(length);
 }
 String::~String() {
   release();

@@ -1,8 +1,9 @@
 // String: the core's text type, a growable array of characters ending in 0. Numbers become
 // text as the cores' itoa/ultoa/dtostrf write them: in base 10 with a minus sign, in other bases
-// in lower-case digits, a negative number as its type's unsigned value; float and double with a
-// number of decimal places (2 by default), rounded. Positions count from 0; a position past the
-// end reads as 0 and is not written.
+// in lower-case digits, a negative number as its type's unsigned value (String(short(-1), HEX)
+// is "ffff"); float and double with a number of decimal places (2 by default), rounded to the
+// nearest as printf's %f rounds, every digit kept however long. Positions count from 0; a
+// position past the end reads as 0 and is not written.
 #pragma once
 
 #include "pgmspace.h"
@@ -21,6 +22,8 @@ public:
   String(const __FlashStringHelper *text);
   explicit String(char c);
   explicit String(unsigned char value, unsigned char base = 10);
+  explicit String(signed char value, unsigned char base = 10);
+  explicit String(short value, unsigned char base = 10);
   explicit String(int value, unsigned char base = 10);
   explicit String(unsigned int value, unsigned char base = 10);
   explicit String(long value, unsigned char base = 10);

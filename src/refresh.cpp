@@ -63,14 +63,15 @@ __attribute__((target("avx2"))) inline void expand_bytes_avx2(const std::uint8_t
     for (int k = 0; k < 4; ++k) { // plane byte i + k sits in bits 8k … 8k + 7 of the word
       const __m256i mask = _mm256_slli_epi32(bits, 8 * k);
       const __m256i lit = _mm256_cmpeq_epi32(_mm256_and_si256(word, mask), mask);
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(rgba + RGBA_PER_PLANE_BYTE * (i + k)),
-                          _mm256_or_si256(lit, alpha));
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i *>(rgba + RGBA_PER_PLANE_BYTE * std::size_t(i + k)),
+          _mm256_or_si256(lit, alpha));
     }
   }
   for (; i < n; ++i) {
     const __m256i lit =
         _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(plane[i]), bits), bits);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(rgba + RGBA_PER_PLANE_BYTE * i),
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(rgba + RGBA_PER_PLANE_BYTE * std::size_t(i)),
                         _mm256_or_si256(lit, alpha));
   }
 }

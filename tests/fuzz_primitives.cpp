@@ -40,6 +40,13 @@ std::uint8_t take_byte() {
   return *input++;
 }
 
+// Two bytes, the first the high one: read in two statements, since the order in which an
+// expression's operands are evaluated is unspecified.
+unsigned take_word() {
+  const unsigned high = take_byte();
+  return high << 8 | take_byte();
+}
+
 // An int argument: mostly full 32-bit values, but often small ones and the limits too, so that
 // the fuzzer reaches the display's edges as well as overflow.
 int take_int() {
@@ -48,7 +55,7 @@ int take_int() {
   const std::uint8_t mode = take_byte();
   if (mode % 4 == 0) return special[take_byte() % (sizeof special / sizeof *special)];
   if (mode % 4 == 1) return std::int8_t(take_byte()) * 4;
-  if (mode % 4 == 2) return std::int16_t(take_byte() << 8 | take_byte());
+  if (mode % 4 == 2) return std::int16_t(take_word());
   std::uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v = v << 8 | take_byte();
   return int(v);
@@ -106,7 +113,7 @@ std::string take_text(const font &f) {
     const std::uint8_t pick = take_byte();
     std::uint32_t c = pick % 8 == 0 ? ' ' : pick % 8 == 1 ? '\n' : pick % 8 == 2 ? pick / 8 : 0;
     if (pick % 8 == 3) c = 0x4E00 + pick; // in no bundled font
-    if (pick % 8 >= 4) c = f.glyphs[(take_byte() << 8 | take_byte()) % f.glyph_count].code_point;
+    if (pick % 8 >= 4) c = f.glyphs[take_word() % f.glyph_count].code_point;
     code_points.push_back(c == 0 ? 1 : c);
   }
   text = reference_encode(code_points);
@@ -336,7 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       // the plain walk over its bits.
       static std::uint8_t bits[16 * 127];
       const int w = std::int8_t(take_byte()), h = std::int8_t(take_byte());
-      std::uint32_t state = take_byte() << 8 | take_byte() | 1;
+      std::uint32_t state = take_word() | 1;
       for (std::uint8_t &b : bits) state = state * 1664525u + 1013904223u, b = state >> 24;
       const bool on = take_byte() & 1;
       (op == 16 ? draw_bitmap : draw_xbm)(x, y, bits, w, h, on);

@@ -73,7 +73,9 @@ TEST(AppCi, ExpectsTheRunNeverReachesFail) {
     options.until_ms = c.until;
     const run_result r = run_app(options, c.script, square_setup, idle_loop);
     EXPECT_EQ(r.status, c.status) << c.what;
-    if (c.err) EXPECT_EQ(r.err, c.err) << c.what;
+    if (c.err) {
+      EXPECT_EQ(r.err, c.err) << c.what;
+    }
     ASSERT_GE(r.out.size(), std::string(c.expects).size());
     EXPECT_EQ(r.out.substr(r.out.size() - std::string(c.expects).size()), c.expects) << c.what;
     EXPECT_EQ(lines(r.out), 1) << r.out;

@@ -109,7 +109,9 @@ std::vector<frame_control> frames_of(const std::string &png) {
     const std::string type = png.substr(at + 4, 4);
     const std::size_t body = at + 8;
     if (type == "acTL") declared = be32(png, body);
-    if (type == "fcTL" || type == "fdAT") EXPECT_EQ(be32(png, body), sequence++) << type;
+    if (type == "fcTL" || type == "fdAT") {
+      EXPECT_EQ(be32(png, body), sequence++) << type;
+    }
     if (type == "fcTL") {
       frames.push_back(
           {be32(png, body + 12), be32(png, body + 16), be32(png, body + 4), be32(png, body + 8),

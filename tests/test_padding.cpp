@@ -124,7 +124,8 @@ TEST_F(Padding, EveryPrimitiveAcrossTheRightEdgeKeepsItZero) {
       fill_plane(on ? 0x00 : 0xFF);
       c.draw(on);
       EXPECT_EQ(padding_bits_set(), 0);
-      if (on && c.reaches_last_column)
+      if (on && c.reaches_last_column) {
         EXPECT_TRUE(get_pixel(W - 1, 0) || get_pixel(W - 1, H / 2) || get_pixel(W - 1, H - 1));
+      }
     }
 }

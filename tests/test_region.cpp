@@ -66,7 +66,9 @@ region changed(const plane &a, const plane &b) {
   const bool found = changed_region(a.data(), b.data(), &forward);
   EXPECT_EQ(changed_region(b.data(), a.data(), &backward), found);
   EXPECT_EQ(forward, backward);
-  if (!found) EXPECT_EQ(forward, untouched);
+  if (!found) {
+    EXPECT_EQ(forward, untouched);
+  }
   return forward;
 }
 

@@ -386,7 +386,9 @@ TEST(Transfer, TheOppositeTurnUndoesATurn) {
       std::vector<std::uint8_t> panel(BIT_BUFFER_SIZE);
       ASSERT_EQ(transfer_plane(panel.data(), panel.size(), there), panel.size());
       std::copy(panel.begin(), panel.end(), bit_buffer);
-      if (invert) EXPECT_NE(plane_copy(), before) << describe(there);
+      if (invert) {
+        EXPECT_NE(plane_copy(), before) << describe(there);
+      }
       std::vector<std::uint8_t> back(BIT_BUFFER_SIZE);
       ASSERT_EQ(transfer_plane(back.data(), back.size(), {rows_msb_first, 4 - turns, invert}),
                 back.size());

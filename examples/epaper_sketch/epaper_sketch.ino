@@ -90,8 +90,11 @@ void onSelect() {
   selects++;
 }
 
+// A, then B, in statements of their own: each core call moves the clock, so the two reads happen
+// at different times, and the order of the operands of | is unspecified.
 uint8_t readEncoderPins() {
-  return (digitalRead(ENCODER_A) == HIGH ? 2 : 0) | (digitalRead(ENCODER_B) == HIGH ? 1 : 0);
+  const uint8_t a = digitalRead(ENCODER_A) == HIGH ? 2 : 0;
+  return a | (digitalRead(ENCODER_B) == HIGH ? 1 : 0);
 }
 
 // Quadrature: each edge moves the position by one, clockwise when A changes first.

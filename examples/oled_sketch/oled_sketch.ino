@@ -59,7 +59,9 @@ void loop() {
 
 void onEdge() {
   static const int8_t STEP[16] = {0, -1, 1, 0, 1, 0, 0, -1, -1, 0, 0, 1, 0, 1, -1, 0};
-  const uint8_t pins = (digitalRead(ENCODER_A) ? 2 : 0) | (digitalRead(ENCODER_B) ? 1 : 0);
+  // A, then B, in statements of their own: the order of the operands of | is unspecified.
+  const uint8_t a = digitalRead(ENCODER_A) ? 2 : 0;
+  const uint8_t pins = a | (digitalRead(ENCODER_B) ? 1 : 0);
   edges += STEP[(last_pins << 2) | pins];
   last_pins = pins;
 }

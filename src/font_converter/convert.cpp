@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,12 +32,26 @@ const char *const KEYWORDS[] = {
     "decode_utf8", "find_glyph", "draw_text", "text_width", "text_height", "draw_text_aligned",
     "draw_text_wrapped"};
 
-// The types and macros of <cstdint>, which draw/font.h includes: int8_t, uint_least16_t,
-// INT32_MAX, UINT64_C and the like.
-const std::regex CSTDINT_NAMES(
-    "u?int(_least|_fast)?(8|16|32|64)_t|u?int(max|ptr)_t|"
-    "(U?INT(_LEAST|_FAST)?(8|16|32|64)|U?INTMAX|U?INTPTR|PTRDIFF|SIG_ATOMIC|SIZE|WCHAR|WINT)_"
-    "(MIN|MAX)|U?INT(8|16|32|64|MAX)_C");
+// Whether name is one of the types and macros of <cstdint>, which draw/font.h includes: int8_t,
+// uint_least16_t, INT32_MAX, UINT64_C and the like (104 names, all made here).
+bool is_cstdint_name(const std::string &name) {
+  const char *const widths[] = {"8", "16", "32", "64"};
+  const char *const kinds[][2] = {{"", ""}, {"_least", "_LEAST"}, {"_fast", "_FAST"}};
+  std::vector<std::string> names, limited = {"PTRDIFF", "SIG_ATOMIC", "SIZE", "WCHAR", "WINT"};
+  for (const std::string &u : {std::string(), std::string("u")}) {
+    const std::string U = u.empty() ? "" : "U";
+    for (const auto &kind : kinds)
+      for (const char *width : widths) {
+        names.push_back(u + "int" + kind[0] + width + "_t");
+        limited.push_back(U + "INT" + kind[1] + width);
+      }
+    for (const char *width : widths) names.push_back(U + "INT" + width + "_C");
+    names.insert(names.end(), {u + "intmax_t", u + "intptr_t", U + "INTMAX_C"});
+    limited.insert(limited.end(), {U + "INTMAX", U + "INTPTR"});
+  }
+  for (const std::string &stem : limited) names.insert(names.end(), {stem + "_MIN", stem + "_MAX"});
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 std::string file_name(const std::string &path) {
   const std::size_t slash = path.rfind('/');
@@ -210,7 +223,7 @@ bool is_identifier(const std::string &name, std::string &error) {
   // in the global namespace) an underscore first.
   if (name.find("__") != std::string::npos || name[0] == '_')
     return error = "'" + name + "' is a reserved C++ identifier (give another with --name)", false;
-  if (std::regex_match(name, CSTDINT_NAMES))
+  if (is_cstdint_name(name))
     return error = "'" + name + "' is a name of <cstdint>, which the font files include (give " +
                    "another with --name)",
            false;

@@ -82,7 +82,10 @@
         }
       },
       printErr: (line) => { state.output.push(line); console.warn(line); },
-      pageError: (text) => { if (!state.stopped && !errorLine.textContent) errorLine.textContent = text; },
+      // Every error a line of its own: the address's, then the run's.
+      pageError: (text) => {
+        if (!state.stopped) errorLine.textContent += (errorLine.textContent ? '\n' : '') + text;
+      },
       pageDraw: (rgba, width, height, counts) => {
         if (state.stopped) return;
         if (canvas.width !== width || canvas.height !== height) {

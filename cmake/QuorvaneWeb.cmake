@@ -31,11 +31,13 @@ set(QUORVANE_WEB_PAGE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/QuorvaneWebPage.cmake" C
 # Asyncify instruments every function that may be on the stack when the app sleeps: each one
 # that can reach emscripten_sleep, and each one that makes an indirect call, since that call might
 # (an app's own function pointers and virtual functions may well lead to board_delay). These
-# functions make indirect calls that never lead to a sleep, and left out they leave out a fifth of
-# the module: operator new (its only indirect call is to the new handler, which every function
-# that allocates would otherwise inherit), and printf's formatting and stdio's flush (their
-# indirect calls write to a stream: the page's console or a string). The names are the module's
-# function names, a space written as '.'.
+# functions make indirect calls that never lead to a sleep, and left alone they take the menu's
+# module from 263 KB to 164 KB: operator new and libc++'s allocate, into which it is inlined (their
+# only indirect call is to the new handler, which every function that allocates would otherwise
+# inherit); printf's formatting and stdio's flush (their indirect calls write to a stream: the
+# page's console or a string); and the C++ runtime's type matching (its virtual calls are its own
+# type_info's). An app's own function pointers and virtual functions stay instrumented. The names
+# are the module's function names, a space written as '.'.
 set(QUORVANE_WEB_NEVER_SLEEP
     "operator.new*,std::__2::__libcpp_allocate*,printf_core,__vfprintf_internal,out,pop_arg,fflush,__cxxabiv1::*"
     CACHE INTERNAL "Functions asyncify leaves alone: they never lead to a sleep")

@@ -424,6 +424,15 @@ async function checkOffline(browser) {
   // The WebAssembly inside the page is decoded from a data: address, which is no request out.
   assert.deepStrictEqual(requests.filter((r) => !r.startsWith('data:')), [url], 'the only request is the page itself');
   console.log(`page ${fs.statSync(copy).size} bytes; first frame ${firstFrameMs.toFixed(0)} ms after the page began loading`);
+  // A browser without DecompressionStream cannot unpack the module: the page says so.
+  await browser.open();
+  await browser.send('Page.enable');
+  await browser.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.DecompressionStream;' });
+  await browser.send('Page.navigate', { url });
+  const said = await browser.evaluate(`new Promise((resolve) => { const look = () => {
+    const text = document.getElementById('error') && document.getElementById('error').textContent;
+    text ? resolve(text) : setTimeout(look, 5); }; look(); })`);
+  assert.ok(said.startsWith("this browser cannot unpack the page's WebAssembly (it needs DecompressionStream"), said);
 }
 
 // An Arduino sketch's Serial on the page: a line typed into the serial box and Enter, and one

@@ -64,7 +64,10 @@
       for (const resolve of state.settledWaiters.splice(0)) resolve();
     };
     state.checkSettled = checkSettled;
-    wasmBinary.then((binary) => { if (!state.stopped) run(state, args, binary); });
+    wasmBinary.then((binary) => { if (!state.stopped) run(state, args, binary); }, (error) => {
+      errorLine.textContent = 'this browser cannot unpack the page\'s WebAssembly (it needs ' +
+        'DecompressionStream: Chromium 80, Firefox 113, Safari 16.4 or later): ' + error;
+    });
     return state.finished;
   }
 

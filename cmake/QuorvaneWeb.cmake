@@ -28,6 +28,20 @@ set(QUORVANE_WEB_FILES "${QUORVANE_WEB_FILES}" CACHE INTERNAL "The web page's te
 set(QUORVANE_WEB_PAGE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/QuorvaneWebPage.cmake" CACHE INTERNAL
     "Puts a web app's script into its page")
 
+# Asyncify instruments every function that may be on the stack when the app sleeps: each one
+# that can reach emscripten_sleep, and each one that makes an indirect call, since that call might
+# (an app's own function pointers and virtual functions may well lead to board_delay). These
+# functions make indirect calls that never lead to a sleep, and left alone they take the menu's
+# module from 263 KB to 164 KB: operator new and libc++'s allocate, into which it is inlined (their
+# only indirect call is to the new handler, which every function that allocates would otherwise
+# inherit); printf's formatting and stdio's flush (their indirect calls write to a stream: the
+# page's console or a string); and the C++ runtime's type matching (its virtual calls are its own
+# type_info's). An app's own function pointers and virtual functions stay instrumented. The names
+# are the module's function names, a space written as '.'.
+set(QUORVANE_WEB_NEVER_SLEEP
+    "operator.new*,std::__2::__libcpp_allocate*,printf_core,__vfprintf_internal,out,pop_arg,fflush,__cxxabiv1::*"
+    CACHE INTERNAL "Functions asyncify leaves alone: they never lead to a sleep")
+
 # Debian's emscripten runs its JavaScript tools with node and finds their modules (acorn) only in
 # /usr/share/nodejs, where a node not from Debian does not look by itself: TARGET's link is told.
 function(quorvane_web_tools target)
@@ -73,19 +87,28 @@ function(quorvane_add_web_app target)
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} ${web})
   endif()
   set_target_properties(${target} PROPERTIES QUORVANE_WEB_PAGE ON)
-  # The WebAssembly inside the script (a page opened from the disk cannot fetch a .wasm beside
-  # it); asyncify lets board_delay and panel_refresh sleep without blocking the page; each
-  # instance its own memory, so that a scripted run starts the app anew.
+  # Optimised for size whatever the project's build type (a page is loaded whole; its app
+  # spends its time waiting for the panel, not computing): the app's own sources and the link,
+  # whose optimiser shrinks the whole module.
+  target_compile_options(${target} PRIVATE -Oz)
+  # The script and its WebAssembly, which the page takes inside itself (a page opened from the
+  # disk cannot fetch a .wasm beside it); asyncify lets board_delay and panel_refresh sleep
+  # without blocking the page; each instance its own memory, so that a scripted run starts the
+  # app anew.
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  target_link_options(${target} PRIVATE -sSINGLE_FILE=1 -sASYNCIFY=1 -sMODULARIZE=1
+  target_link_options(${target} PRIVATE -Oz -sASYNCIFY=1 -sMODULARIZE=1
                       -sEXPORT_NAME=quorvane_module -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-                      -sINITIAL_MEMORY=16777216)
+                      -sINITIAL_MEMORY=16777216 "-sASYNCIFY_REMOVE=${QUORVANE_WEB_NEVER_SLEEP}")
   quorvane_web_tools(${target})
   set(page "${CMAKE_CURRENT_BINARY_DIR}/${target}.html")
+  # The page's script packs the WebAssembly (gzip, then base64) with python, which emscripten
+  # itself runs on.
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_custom_command(TARGET ${target} POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${target}> -DPAGE=${page}
+                     COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${target}>
+                             -DWASM=$<TARGET_FILE_DIR:${target}>/${target}.wasm -DPAGE=${page}
                              -DTITLE=${target} -DFILES=${QUORVANE_WEB_FILES}
-                             -P ${QUORVANE_WEB_PAGE_SCRIPT}
+                             -DPYTHON=${Python3_EXECUTABLE} -P ${QUORVANE_WEB_PAGE_SCRIPT}
                      COMMENT "Making the page ${target}.html"
                      VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${QUORVANE_WEB_FILES}/page.html"

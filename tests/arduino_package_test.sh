@@ -30,4 +30,15 @@ expected="500 on
 2600 ms,"
 [ "$(tr -d '\r' <"$work/out" | head -7 | cut -c1-8 | sed "s/ *$//")" = "$expected" ] ||
   fail "the sketch's Serial output is not as expected"
+
+# Its page from the same package under emcmake, as docs/arduino.md builds it.
+if grep -q '^QUORVANE_WEB_PACKAGE:BOOL=ON$' "$build/CMakeCache.txt"; then
+  env -u NODE_PATH emcmake cmake -S "$project" -B "$work/build-web" -DCMAKE_PREFIX_PATH="$work/prefix" \
+    >"$work/configure-web.log" 2>&1 ||
+    fail "the sketch did not configure under emcmake: $(tail -20 "$work/configure-web.log")"
+  env -u NODE_PATH cmake --build "$work/build-web" -j 4 >"$work/build-web.log" 2>&1 ||
+    fail "the sketch's page did not build: $(tail -20 "$work/build-web.log")"
+  [ -f "$work/build-web/blink_page.html" ] || fail "no blink_page.html"
+  echo "its page: blink_page.html, $(stat -c %s "$work/build-web/blink_page.html") bytes"
+fi
 echo PASS

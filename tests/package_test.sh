@@ -34,7 +34,9 @@ done
 grep -q "quorvane_add_font" "$prefix/lib/cmake/Quorvane/QuorvaneFont.cmake" || fail "no quorvane_add_font()"
 echo "installed into $prefix"
 
-cmake -S "$example" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" \
+# A copy of the example, so that the script test's failure can be shown with a golden changed.
+cp -r "$example" "$work/own_project"
+cmake -S "$work/own_project" -B "$work/example" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_COMPILER="$cxx" >"$work/configure.log" 2>&1 ||
   fail "the example did not configure against the package: $(tail -20 "$work/configure.log")"
 cmake --build "$work/example" -j 4 >"$work/build.log" 2>&1 ||
@@ -73,12 +75,26 @@ echo "at $other_w x $other_h against the $width x $height toolkit: $(grep -o "un
 if [ "$width x $height" = "400 x 300" ]; then
   [ -f "$prefix/include/quorvane/app/app.h" ] && [ -f "$prefix/include/quorvane/app/runtime.h" ] ||
     fail "the app headers not installed"
-  mkdir -p "$work/app_run"
-  cp -r "$example/app_script.txt" "$example/golden" "$work/app_run/"
-  "$work/example/my_panel_app" --headless --script "$work/app_run/app_script.txt" >"$work/app.log" 2>&1 ||
-    fail "the app from the package did not pass its script: $(cat "$work/app.log")"
-  grep -q "^3500 ms, .* partial 2, " "$work/app.log" || fail "the app's run was not as expected: $(cat "$work/app.log")"
-  echo "examples/own_project's app built against the package, its script passed"
+  # Its script through quorvane_add_script_test: a CTest test, its JUnit report in the build
+  # folder.
+  report=$work/example/my_panel_app_script.xml
+  ctest --test-dir "$work/example" -V >"$work/app.log" 2>&1 ||
+    fail "the app from the package did not pass its script test: $(cat "$work/app.log")"
+  grep -q "^[0-9]*: 3500 ms, .* partial 2, " "$work/app.log" || fail "the app's run was not as expected: $(cat "$work/app.log")"
+  grep -q '<testcase name="golden/target.pbm" classname="my_panel_app"' "$report" && ! grep -q '<failure' "$report" ||
+    fail "the script test's JUnit report: $(cat "$report" 2>&1)"
+  echo "examples/own_project's app built against the package, its script test passed ($report)"
+  # The golden changed: the test fails, the report says so, the diff picture is in the build folder.
+  python3 -c 'import sys; b = bytearray(open(sys.argv[1], "rb").read()); b[-1] ^= 0xff; open(sys.argv[1], "wb").write(b)' "$work/own_project/golden/target.pbm"
+  if ctest --test-dir "$work/example" >"$work/app-failing.log" 2>&1; then
+    fail "the script test passed against a changed golden"
+  fi
+  grep -q '<failure message="[^"]*pixels differ' "$report" || fail "no failure in the report: $(cat "$report")"
+  [ -f "$work/example/my_panel_app_script/golden/target.diff.png" ] ||
+    fail "no diff picture in the build folder: $(find "$work/example/my_panel_app_script" 2>&1)"
+  echo "against a changed golden the script test fails, with its failure in the report and the diff picture beside it"
+else
+  ctest --test-dir "$work/example" -N | grep -q "Total Tests: 0" || fail "a script test at $width x $height"
 fi
 
 # A version the package does not have is refused.
@@ -104,8 +120,9 @@ if grep -q '^QUORVANE_WEB_PACKAGE:BOOL=ON$' "$build/CMakeCache.txt"; then
     fail "the web part is not of the package's size"
   # Nothing from the environment: the package's own functions tell emscripten's tools where
   # Debian's node modules are.
+  # No build type, as the README's commands give none: the page is built for size all the same.
   env -u NODE_PATH emcmake cmake -S "$example" -B "$work/example-web" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release >"$work/configure-web.log" 2>&1 ||
+    >"$work/configure-web.log" 2>&1 ||
     fail "the example did not configure under emcmake: $(tail -20 "$work/configure-web.log")"
   grep -q "^-- Quorvane for the web: the desktop programs my_panel, my_panel_snapshot, my_panel_app are left out" \
     "$work/configure-web.log" || fail "the desktop programs not named as left out: $(cat "$work/configure-web.log")"
@@ -115,6 +132,7 @@ if grep -q '^QUORVANE_WEB_PACKAGE:BOOL=ON$' "$build/CMakeCache.txt"; then
   [ -f "$page" ] || fail "no my_panel_page.html"
   [ -f "$work/example-web/quorvane_fonts_panel_drawing/fonts/panel_digits.cpp" ] ||
     fail "quorvane_add_font() did not convert the example's font under emcmake"
+  [ "$(stat -c %s "$page")" -le 300000 ] || fail "my_panel_page.html is $(stat -c %s "$page") bytes, more than 300,000"
   echo "examples/own_project's page built from the same package with emcmake ($(stat -c %s "$page") bytes)"
   chromium=$(command -v chromium || command -v chromium-browser) || fail "no chromium to open the page"
   node "$(dirname "$0")/web/web_test.js" looks --page "$page" --app "$work/example/my_panel_app" \

@@ -104,7 +104,13 @@ bool controller_start(const app_options &options, std::string *error) {
   if (model->check && !model->check(options, error)) return false;
   if (!options.bus_trace.empty()) {
     errno = 0;
+#ifdef __EMSCRIPTEN__
+    // The page takes no bus-trace parameter and has no files: leaving fopen out of its build
+    // leaves out emscripten's file system, two thirds of the page's script.
+    errno = ENOSYS;
+#else
     trace = std::fopen(options.bus_trace.c_str(), "w");
+#endif
     if (!trace) {
       *error = "cannot write the bus trace '" + options.bus_trace +
                "': " + std::strerror(errno ? errno : EIO);

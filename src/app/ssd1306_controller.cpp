@@ -536,11 +536,14 @@ int glass_rows(chip kind, int turns) {
 bool check(chip kind, const app_options &options, std::string *error) {
   if (glass_rows(kind, options.panel_turns) > 0) return true;
   const panel_format f{pages_lsb_top, options.panel_turns, false};
-  *error = std::string("--controller ") + (kind == chip_ssd1306 ? "ssd1306" : "sh1106") +
-           " drives a " + (kind == chip_ssd1306 ? "128 × 64 or 128 × 32" : "128 × 64") +
-           " glass; the display " + std::to_string(V_WIDTH) + " × " + std::to_string(V_HEIGHT) +
-           " turned by --panel-turns " + std::to_string(options.panel_turns & 3) + " is " +
-           std::to_string(panel_width(f)) + " × " + std::to_string(panel_height(f));
+  const std::string display = std::to_string(V_WIDTH) + " × " + std::to_string(V_HEIGHT);
+  *error =
+      std::string("--controller ") + (kind == chip_ssd1306 ? "ssd1306" : "sh1106") + " drives a " +
+      (kind == chip_ssd1306 ? "128 × 64 or 128 × 32" : "128 × 64") + " glass; the display " +
+      ((options.panel_turns & 3) == 0
+           ? "is " + display
+           : display + " turned by --panel-turns " + std::to_string(options.panel_turns & 3) +
+                 " is " + std::to_string(panel_width(f)) + " × " + std::to_string(panel_height(f)));
   return false;
 }
 

@@ -3,6 +3,7 @@
 // ("script", TEXT) for a scripted run. Without a script the app runs on the page's clock, its
 // waits sleeping through emscripten's asyncify so that the browser keeps going; with one it runs
 // on the emulated clock, as the headless runner does, and keeps the frames it writes in memory.
+#include "app/controller.h"
 #include "app/runtime.h"
 
 #include <emscripten.h>
@@ -175,6 +176,26 @@ bool page_read_file(const std::string &path, std::size_t limit, std::string *byt
   halt();
 }
 
+// A controller's check against the display, worded for the page's address: "--controller NAME"
+// as "controller=NAME:", "--panel-turns T" as "panel-turns=T", the display as this page.
+std::string in_address_words(const std::string &line, const char *controller) {
+  std::string words = line;
+  const std::string flag = std::string("--controller ") + controller;
+  if (words.compare(0, flag.size(), flag) == 0) {
+    std::size_t rest = flag.size();
+    if (rest < words.size() && words[rest] == ':') ++rest;
+    while (rest < words.size() && words[rest] == ' ') ++rest;
+    words = std::string("controller=") + controller + ": " + words.substr(rest);
+  }
+  const auto replace_all = [&words](const std::string &from, const std::string &to) {
+    for (std::size_t at = 0; (at = words.find(from, at)) != std::string::npos; at += to.size())
+      words.replace(at, from.size(), to);
+  };
+  replace_all("--panel-turns ", "panel-turns=");
+  replace_all("the display", "this page");
+  return words;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -192,6 +213,15 @@ int main(int argc, char **argv) {
     std::string error;
     if (!set_page_option(argv[i], argv[i + 1], &options, &error))
       errors += (errors.empty() ? "" : "\n") + error;
+  }
+  // A controller whose glass does not take the display is one of them too: the page goes on
+  // without it, with the looks it would have had without it.
+  std::string unfit;
+  if (options.controller && options.controller->check &&
+      !options.controller->check(options, &unfit)) {
+    errors += (errors.empty() ? "" : "\n") + in_address_words(unfit, options.controller->name);
+    options.controller = nullptr;
+    if (!options.theme_given) options.look = &THEMES[0];
   }
   if (!errors.empty()) page_show_error(errors.c_str());
 

@@ -368,10 +368,34 @@ const runner_face &window_face() {
   return WINDOW_FACE;
 }
 
+// A --scale whose window would be larger than the screen: the largest scale at which it fits
+// (at least 1), and a line saying so. Without a display, the options as they are.
+app_options fitted_to_screen(const app_options &asked) {
+  app_options fitted = asked;
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return fitted;
+  const int screen_w = DisplayWidth(display, DefaultScreen(display));
+  const int screen_h = DisplayHeight(display, DefaultScreen(display));
+  XCloseDisplay(display);
+  const auto too_large = [&](const app_options &o) {
+    return picture_width(o) > screen_w || picture_height(o) > screen_h;
+  };
+  if (!too_large(fitted)) return fitted;
+  while (fitted.scale > 1 && too_large(fitted)) --fitted.scale;
+  std::fprintf(stderr,
+               "%s: --scale %d makes a window of %d x %d pixels, larger than the screen's %d x %d: "
+               "scale %d instead%s\n",
+               name.c_str(), asked.scale, picture_width(asked), picture_height(asked), screen_w,
+               screen_h, fitted.scale, too_large(fitted) ? ", and still larger" : "");
+  return fitted;
+}
+
 } // namespace
 
-int run_window(const app_options &options, const char *program) {
+int run_window(const app_options &asked, const char *program) {
   name = program;
+  static app_options options;
+  options = fitted_to_screen(asked);
   look = options.look;
   run_options = &options;
   recording_file = options.record, recording_numbered = false; // --record's, begun by the core

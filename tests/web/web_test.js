@@ -281,6 +281,32 @@ async function checkAddress(browser) {
     assert.strictEqual(await errorText(browser), `${name}=${value}: ${why}`, `${name}=${value}: one line naming the parameter`);
     if (name !== 'timing') assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), `${name}=${value} shows the defaults`);
   }
+  // A controller whose glass does not take the page's 400 × 300 display, alone and beside other
+  // bad parameters: each a line in the address's words, and the panel shown without it, every
+  // other parameter at its default or as given.
+  const RAM = (name, turns, sources, gates, ram) => `controller=${name}: a glass of ${sources} sources x ${gates} gates ` +
+    `(this page at panel-turns=${turns}) is larger than its RAM of ${ram}`;
+  const unfit = [
+    ['controller=ssd1306', ['controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300'], []],
+    ['controller=sh1106', ['controller=sh1106: drives a 128 × 64 glass; this page is 400 × 300'], []],
+    ['controller=sh1106&panel-turns=1',
+     ['controller=sh1106: drives a 128 × 64 glass; this page 400 × 300 turned by panel-turns=1 is 300 × 400'], []],
+    ['controller=ssd1680', [RAM('ssd1680', 0, 400, 300, '176 x 296')], []],
+    ['controller=ssd1683&panel-turns=1', [RAM('ssd1683', 1, 300, 400, '400 x 300')], []],
+    ['theme=foo&controller=ssd1306',
+     [`theme=foo: not a theme; ${THEME_CHOICES}`, 'controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300'], []],
+    ['controller=ssd1306&theme=paper&scale=3&gap=1',
+     ['controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300'],
+     ['--theme', 'paper', '--scale', '3', '--pixel-gap', '1']],
+    ['controller=ssd1680&zoom=2&theme=lcd-green',
+     ['zoom=2: not an option', RAM('ssd1680', 0, 400, 300, '176 x 296')], ['--theme', 'lcd-green']],
+  ];
+  for (const [query, lines, options] of unfit) {
+    await openPage(browser, `${query}&timing=0,0,0`, VIEWPORT, true);
+    const snapshot = await settledOnVirtualClock(browser);
+    assert.deepStrictEqual((await errorText(browser)).split('\n'), lines, `${query}: each bad parameter a line`);
+    assertSamePicture(snapshot.picture, headlessAt(snapshot, [...options, ...INSTANT]), `${query}: the panel without the controller`);
+  }
   // Every bad one a line of its own, in the address's order; the good ones beside them kept.
   await openPage(browser, 'scale=99&theme=paper&zoom=3&gap=1&theme=sepia&timing=0,0,0', VIEWPORT, true);
   const snapshot = await settledOnVirtualClock(browser);
@@ -398,6 +424,15 @@ async function checkOffline(browser) {
   // The WebAssembly inside the page is decoded from a data: address, which is no request out.
   assert.deepStrictEqual(requests.filter((r) => !r.startsWith('data:')), [url], 'the only request is the page itself');
   console.log(`page ${fs.statSync(copy).size} bytes; first frame ${firstFrameMs.toFixed(0)} ms after the page began loading`);
+  // A browser without DecompressionStream cannot unpack the module: the page says so.
+  await browser.open();
+  await browser.send('Page.enable');
+  await browser.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.DecompressionStream;' });
+  await browser.send('Page.navigate', { url });
+  const said = await browser.evaluate(`new Promise((resolve) => { const look = () => {
+    const text = document.getElementById('error') && document.getElementById('error').textContent;
+    text ? resolve(text) : setTimeout(look, 5); }; look(); })`);
+  assert.ok(said.startsWith("this browser cannot unpack the page's WebAssembly (it needs DecompressionStream"), said);
 }
 
 // An Arduino sketch's Serial on the page: a line typed into the serial box and Enter, and one

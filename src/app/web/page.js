@@ -25,6 +25,16 @@
   let room = measureRoom();
   window.addEventListener('resize', () => { room = measureRoom(); });
 
+  // The module's WebAssembly, which the page holds gzipped in base64: unpacked once, for every
+  // instance.
+  const wasmBinary = (async () => {
+    const packed = atob(document.getElementById('wasm').textContent.trim());
+    const bytes = new Uint8Array(packed.length);
+    for (let i = 0; i < packed.length; ++i) bytes[i] = packed.charCodeAt(i);
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  })();
+
   let firstFrame = null;
   const firstFrameDrawn = new Promise((resolve) => { firstFrame = resolve; });
   let current = null; // the running instance's state
@@ -43,8 +53,7 @@
     const state = { stopped: false, scripted: script !== undefined, queue: [], serial: [], waits: 0,
                     waitsAtInput: 0, settledWaiters: [],
                     taken: [], waitBegunMs: 0, frames: {}, output: [], status: null };
-    let finished = null;
-    state.finished = new Promise((resolve) => { finished = resolve; });
+    state.finished = new Promise((resolve) => { state.finish = resolve; });
     current = state;
     errorLine.textContent = '';
     serialOut.textContent = '';
@@ -55,7 +64,17 @@
       for (const resolve of state.settledWaiters.splice(0)) resolve();
     };
     state.checkSettled = checkSettled;
+    wasmBinary.then((binary) => { if (!state.stopped) run(state, args, binary); }, (error) => {
+      errorLine.textContent = 'this browser cannot unpack the page\'s WebAssembly (it needs ' +
+        'DecompressionStream: Chromium 80, Firefox 113, Safari 16.4 or later): ' + error;
+    });
+    return state.finished;
+  }
+
+  // Runs an instance of the program for the state start made.
+  function run(state, args, binary) {
     quorvane_module({
+      wasmBinary: binary,
       arguments: args,
       print: (line) => {
         state.output.push(line);
@@ -66,7 +85,10 @@
         }
       },
       printErr: (line) => { state.output.push(line); console.warn(line); },
-      pageError: (text) => { if (!state.stopped && !errorLine.textContent) errorLine.textContent = text; },
+      // Every error a line of its own: the address's, then the run's.
+      pageError: (text) => {
+        if (!state.stopped) errorLine.textContent += (errorLine.textContent ? '\n' : '') + text;
+      },
       pageDraw: (rgba, width, height, counts) => {
         if (state.stopped) return;
         if (canvas.width !== width || canvas.height !== height) {
@@ -98,15 +120,14 @@
       pageShowSerial: () => { serialBox.hidden = false; serialOut.hidden = false; },
       pageStopped: () => state.stopped,
       pageRoom: () => room,
-      pageWaitBegun: (nowMs) => { ++state.waits; state.waitBegunMs = nowMs; checkSettled(); },
+      pageWaitBegun: (nowMs) => { ++state.waits; state.waitBegunMs = nowMs; state.checkSettled(); },
       pageKeepFile: (name, bytes) => { state.frames[name.replace(/^\.\//, '')] = toBase64(bytes); },
       pageFinished: (status) => {
         state.status = status;
         for (const resolve of state.settledWaiters.splice(0)) resolve();
-        finished(status);
+        state.finish(status);
       },
     });
-    return state.finished;
   }
 
   function queue(event) {

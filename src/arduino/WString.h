@@ -142,3 +142,28 @@ inline bool operator==(const char *a, const String &b) {
 inline bool operator!=(const char *a, const String &b) {
   return !b.equals(a);
 }
+
+// The type a sum of Strings is made into where its left side is not a String yet, as the cores
+// declare it: a library may define its own operator+(const StringSumHelper &, …) for its types,
+// and 'c' + String(…) or 1 + String(…) join as the cores join them ("c…", "1…"). A String +
+// anything + "…" chain joins left to right.
+class StringSumHelper : public String {
+public:
+  StringSumHelper(const String &s) : String(s) {}
+  StringSumHelper(const char *text) : String(text) {}
+  StringSumHelper(char c) : String(c) {}
+  StringSumHelper(unsigned char value) : String(value) {}
+  StringSumHelper(int value) : String(value) {}
+  StringSumHelper(unsigned int value) : String(value) {}
+  StringSumHelper(long value) : String(value) {}
+  StringSumHelper(unsigned long value) : String(value) {}
+  StringSumHelper(long long value) : String(value) {}
+  StringSumHelper(unsigned long long value) : String(value) {}
+  StringSumHelper(float value) : String(value) {}
+  StringSumHelper(double value) : String(value) {}
+};
+inline StringSumHelper operator+(const StringSumHelper &a, const String &b) {
+  StringSumHelper sum(a);
+  sum.concat(b);
+  return sum;
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs this build into a temporary prefix and builds examples/arduino_project against it as
-# an outside project would (find_package(Quorvane), quorvane_add_sketch with a library), then
-# runs the sketch headless from its script: its Serial output as expected.
+# an outside project would (find_package(Quorvane), quorvane_add_sketch with a library of a .cpp
+# and a .c file), then runs the sketch headless from its script: its Serial output as expected.
 # Usage: arduino_package_test.sh BUILD_DIR PROJECT_DIR CXX_COMPILER
 set -uo pipefail
 build=$1 project=$2 cxx=$3
@@ -13,6 +13,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   fail "install failed: $(tail -5 "$work/install.log")"
 [ -f "$work/prefix/include/quorvane/arduino/Arduino.h" ] || fail "Arduino.h not installed"
+[ -f "$work/prefix/include/quorvane/arduino/util/delay.h" ] || fail "util/delay.h not installed"
+# The exported core carries the builder's macros for every source of a sketch (its library's .c
+# file fails to compile without them).
+grep -rq 'ARDUINO=10819;ARDUINO_ARCH_QUORVANE;ARDUINO_QUORVANE_BOARD;F_CPU=240000000L' \
+  "$work/prefix"/lib*/cmake/Quorvane/QuorvaneTargets.cmake ||
+  fail "the installed Quorvane::arduino has no ARDUINO, board and F_CPU definitions"
 cmake -S "$project" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" \
   -DCMAKE_CXX_COMPILER="$cxx" >"$work/configure.log" 2>&1 ||
   fail "the sketch did not configure against the package: $(tail -20 "$work/configure.log")"

@@ -1,0 +1,4 @@
+// availableForWrite: Print::availableForWrite
+#include <Arduino.h>
+
+int probe(Print &out) { return out.availableForWrite() + Serial.availableForWrite(); }

@@ -1,0 +1,4 @@
+// clearWriteError: Print::clearWriteError
+#include <Arduino.h>
+
+void probe(Print &out) { out.clearWriteError(); }

@@ -1,0 +1,4 @@
+// getWriteError: Print::getWriteError
+#include <Arduino.h>
+
+int probe(Print &out) { return out.getWriteError(); }

@@ -1,4 +1,4 @@
-// clearWriteError: Print::clearWriteError
+// Print.clearWriteError: Print::clearWriteError
 #include <Arduino.h>
 
 void probe(Print &out) { out.clearWriteError(); }

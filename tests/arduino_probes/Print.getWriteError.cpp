@@ -1,4 +1,4 @@
-// getWriteError: Print::getWriteError
+// Print.getWriteError: Print::getWriteError
 #include <Arduino.h>
 
 int probe(Print &out) { return out.getWriteError(); }

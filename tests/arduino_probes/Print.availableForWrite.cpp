@@ -1,4 +1,4 @@
-// availableForWrite: Print::availableForWrite
+// Print.availableForWrite: Print::availableForWrite
 #include <Arduino.h>
 
 int probe(Print &out) { return out.availableForWrite() + Serial.availableForWrite(); }

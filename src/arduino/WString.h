@@ -162,8 +162,50 @@ public:
   StringSumHelper(float value) : String(value) {}
   StringSumHelper(double value) : String(value) {}
 };
-inline StringSumHelper operator+(const StringSumHelper &a, const String &b) {
+// A sum whose left side is a StringSumHelper (a library's operator+ returns one) goes on with
+// anything a String is made of: these overloads take it exactly, so that no chain is ambiguous
+// with the String ones above.
+template <class T> StringSumHelper quorvane_sum(const StringSumHelper &a, const T &b) {
   StringSumHelper sum(a);
   sum.concat(b);
   return sum;
+}
+inline StringSumHelper operator+(const StringSumHelper &a, const String &b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, const char *b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, const __FlashStringHelper *b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, char b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, unsigned char b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, int b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, unsigned int b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, long b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, unsigned long b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, long long b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, unsigned long long b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, float b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, double b) {
+  return quorvane_sum(a, b);
 }

@@ -46,17 +46,16 @@ void arduino_port_note(std::uint8_t pin, bool high, bool output) {
 void arduino_sync_ports() {
   if (!registers_given) return;
   for (int port = 1; port <= PORTS; ++port) {
+    // The registers as the sketch left them, before applying any bit rewrites them.
+    const std::uint32_t outputs = output_register[port], modes = mode_register[port];
     // Modes first: a pin made an OUTPUT and written HIGH in one go drives HIGH.
-    for (std::uint32_t changed = mode_register[port] ^ mode_known[port]; changed;
-         changed &= changed - 1) {
+    for (std::uint32_t changed = modes ^ mode_known[port]; changed; changed &= changed - 1) {
       const int bit = __builtin_ctz(changed);
-      arduino_set_mode(std::uint8_t((port - 1) * 32 + bit),
-                       (mode_register[port] >> bit) & 1 ? OUTPUT : INPUT);
+      arduino_set_mode(std::uint8_t((port - 1) * 32 + bit), (modes >> bit) & 1 ? OUTPUT : INPUT);
     }
-    for (std::uint32_t changed = output_register[port] ^ output_known[port]; changed;
-         changed &= changed - 1) {
+    for (std::uint32_t changed = outputs ^ output_known[port]; changed; changed &= changed - 1) {
       const int bit = __builtin_ctz(changed);
-      arduino_set_output(std::uint8_t((port - 1) * 32 + bit), (output_register[port] >> bit) & 1);
+      arduino_set_output(std::uint8_t((port - 1) * 32 + bit), (outputs >> bit) & 1);
     }
   }
   if (!inputs_given) return;

@@ -12,5 +12,5 @@ StringSumHelper &operator+(const StringSumHelper &left, const Pair &pair) {
 }
 String probe(int n) {
   String s = String("n=") + n + " ms " + 2.5 + 'c';
-  return s + Pair{1, 2} + 'x' + String(5);
+  return s + Pair{1, 2} + " done " + 'x' + String(5);
 }

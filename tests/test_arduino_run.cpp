@@ -235,7 +235,8 @@ TEST(ArduinoRun, SerialFindsText) {
     note(std::to_string(Serial.parseInt()));
     note(std::to_string(Serial.findUntil("9", ","))); // the terminator comes first
     note(std::to_string(Serial.parseInt(SKIP_NONE))); // 45 follows at once
-    note(std::to_string(Serial.find("nothing")) + " " + std::to_string(millis()));
+    const bool found = Serial.find("nothing"); // before millis(), whatever the compiler's order
+    note(std::to_string(found) + " " + std::to_string(millis()));
   });
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "123", "0", "45", "0 110"}));
@@ -584,12 +585,16 @@ TEST(ArduinoRun, EepromKeepsBytesForTheRun) {
       EEPROM.get(10, back);
       note(std::to_string(EEPROM.read(0)) + " " + std::to_string(EEPROM[1]) + " " +
            std::to_string(EEPROM[2]) + " " + std::to_string(EEPROM.read(3)) + " " +
-           std::to_string(back));
+           std::to_string(back)); // reads only: their order does not matter
       // Outside the length: 0 read, nothing written; begin(size) sets another length.
       EEPROM.write(1024, 1);
       note(std::to_string(EEPROM.read(1024)) + " " + std::to_string(EEPROM.read(-1)));
-      note(std::to_string(EEPROM.begin(2048)) + " " + std::to_string(EEPROM.read(1024)) + " " +
-           std::to_string(EEPROM.length()) + " " + std::to_string(EEPROM.begin(5000)));
+      const bool larger = EEPROM.begin(2048);
+      const int beyond_old_end = EEPROM.read(1024);
+      const int length = EEPROM.length();
+      const bool too_large = EEPROM.begin(5000);
+      note(std::to_string(larger) + " " + std::to_string(beyond_old_end) + " " +
+           std::to_string(length) + " " + std::to_string(too_large));
     });
     EXPECT_EQ(r.status, 0) << r.err;
     // Each run starts erased, whatever the one before wrote.

@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 BitOrder probe_order = MSBFIRST;
-void probe(void) { shiftOut(1, 2, probe_order, 0x5A); }
+void probe(void) {
+  shiftOut(1, 2, probe_order, 0x5A);
+}

@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 const char probe_text[] PROGMEM = "text";
-void probe() { Serial.print(FPSTR(probe_text)); }
+void probe() {
+  Serial.print(FPSTR(probe_text));
+}

@@ -4,4 +4,6 @@
 #ifndef INPUT
 #error "INPUT is no macro"
 #endif
-void probe(void) { pinMode(12, INPUT); }
+void probe(void) {
+  pinMode(12, INPUT);
+}

@@ -4,4 +4,6 @@
 #ifndef INPUT_PULLDOWN
 #error "INPUT_PULLDOWN is no macro"
 #endif
-void probe(void) { pinMode(12, INPUT_PULLDOWN); }
+void probe(void) {
+  pinMode(12, INPUT_PULLDOWN);
+}

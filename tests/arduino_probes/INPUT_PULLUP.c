@@ -4,4 +4,6 @@
 #ifndef INPUT_PULLUP
 #error "INPUT_PULLUP is no macro"
 #endif
-void probe(void) { pinMode(12, INPUT_PULLUP); }
+void probe(void) {
+  pinMode(12, INPUT_PULLUP);
+}

@@ -4,4 +4,6 @@
 #ifndef LSBFIRST
 #error "LSBFIRST is no macro"
 #endif
-uint8_t probe(void) { return shiftIn(1, 2, LSBFIRST); }
+uint8_t probe(void) {
+  return shiftIn(1, 2, LSBFIRST);
+}

@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 uint8_t probe_pin = MISO;
-void probe(void) { pinMode(MISO, OUTPUT); }
+void probe(void) {
+  pinMode(MISO, OUTPUT);
+}

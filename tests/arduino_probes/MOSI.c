@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 uint8_t probe_pin = MOSI;
-void probe(void) { pinMode(MOSI, OUTPUT); }
+void probe(void) {
+  pinMode(MOSI, OUTPUT);
+}

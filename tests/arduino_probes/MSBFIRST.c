@@ -4,4 +4,6 @@
 #ifndef MSBFIRST
 #error "MSBFIRST is no macro"
 #endif
-uint8_t probe(void) { return shiftIn(1, 2, MSBFIRST); }
+uint8_t probe(void) {
+  return shiftIn(1, 2, MSBFIRST);
+}

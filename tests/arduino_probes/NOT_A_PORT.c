@@ -1,4 +1,6 @@
 // NOT_A_PORT: no port
 #include <Arduino.h>
 
-int probe(void) { return digitalPinToPort(200) == NOT_A_PORT; }
+int probe(void) {
+  return digitalPinToPort(200) == NOT_A_PORT;
+}

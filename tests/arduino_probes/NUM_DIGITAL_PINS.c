@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 static uint8_t probe_levels[NUM_DIGITAL_PINS];
-uint8_t *probe(void) { return probe_levels; }
+uint8_t *probe(void) {
+  return probe_levels;
+}

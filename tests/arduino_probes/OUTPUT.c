@@ -4,4 +4,6 @@
 #ifndef OUTPUT
 #error "OUTPUT is no macro"
 #endif
-void probe(void) { pinMode(12, OUTPUT); }
+void probe(void) {
+  pinMode(12, OUTPUT);
+}

@@ -4,4 +4,6 @@
 #ifndef OUTPUT_OPENDRAIN
 #error "OUTPUT_OPENDRAIN is no macro"
 #endif
-void probe(void) { pinMode(12, OUTPUT_OPENDRAIN); }
+void probe(void) {
+  pinMode(12, OUTPUT_OPENDRAIN);
+}

@@ -1,4 +1,6 @@
 // PSTR: a literal in program memory
 #include <Arduino.h>
 
-const char *probe(void) { return PSTR("abc"); }
+const char *probe(void) {
+  return PSTR("abc");
+}

@@ -1,4 +1,6 @@
 // Print.getWriteError: Print::getWriteError
 #include <Arduino.h>
 
-int probe(Print &out) { return out.getWriteError(); }
+int probe(Print &out) {
+  return out.getWriteError();
+}

@@ -4,4 +4,6 @@
 struct Probe : Printable {
   size_t printTo(Print &p) const override { return p.print(1); }
 };
-void probe() { Serial.print(Probe()); }
+void probe() {
+  Serial.print(Probe());
+}

@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 uint8_t probe_pin = SCK;
-void probe(void) { pinMode(SCK, OUTPUT); }
+void probe(void) {
+  pinMode(SCK, OUTPUT);
+}

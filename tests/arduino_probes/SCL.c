@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 uint8_t probe_pin = SCL;
-void probe(void) { pinMode(SCL, OUTPUT); }
+void probe(void) {
+  pinMode(SCL, OUTPUT);
+}

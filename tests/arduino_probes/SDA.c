@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 uint8_t probe_pin = SDA;
-void probe(void) { pinMode(SDA, OUTPUT); }
+void probe(void) {
+  pinMode(SDA, OUTPUT);
+}

@@ -2,4 +2,6 @@
 #include <Arduino.h>
 #include <SPI.h>
 
-void probe() { SPI.setClockDivider(SPI_CLOCK_DIV64); }
+void probe() {
+  SPI.setClockDivider(SPI_CLOCK_DIV64);
+}

@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 uint8_t probe_pin = SS;
-void probe(void) { pinMode(SS, OUTPUT); }
+void probe(void) {
+  pinMode(SS, OUTPUT);
+}

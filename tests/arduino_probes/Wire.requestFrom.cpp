@@ -6,7 +6,7 @@ void probe() {
   const uint8_t a = 0x3C, n = 2;
   (void)Wire.requestFrom(a, n);
   (void)Wire.requestFrom(a, n, uint8_t(1));
-  (void)Wire.requestFrom((uint8_t)a, (uint8_t)n, (uint8_t)true);
+  (void)Wire.requestFrom((uint8_t)a, (uint8_t)n, (uint8_t) true);
   (void)Wire.requestFrom(a, n, true);
   (void)Wire.requestFrom(0x3C, 2);
   (void)Wire.requestFrom(0x3C, 2, 1);

@@ -1,4 +1,6 @@
 // delay: a wait on the run's clock
 #include <Arduino.h>
 
-void probe(void) { delay(5); }
+void probe(void) {
+  delay(5);
+}

@@ -1,4 +1,6 @@
 // digitalPinToBitMask: a pin's bit in its port
 #include <Arduino.h>
 
-uint32_t probe(void) { return digitalPinToBitMask(5); }
+uint32_t probe(void) {
+  return digitalPinToBitMask(5);
+}

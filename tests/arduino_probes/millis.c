@@ -1,4 +1,6 @@
 // millis: the time in ms
 #include <Arduino.h>
 
-unsigned long probe(void) { return millis(); }
+unsigned long probe(void) {
+  return millis();
+}

@@ -1,4 +1,6 @@
 // sq: a template, each argument evaluated once
 #include <Arduino.h>
 
-long probe(long x) { return sq(x); }
+long probe(long x) {
+  return sq(x);
+}

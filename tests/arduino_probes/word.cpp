@@ -2,4 +2,6 @@
 #include <Arduino.h>
 
 word probe_word = 65535;
-unsigned probe(void) { return word(0x12, 0x34); }
+unsigned probe(void) {
+  return word(0x12, 0x34);
+}

@@ -29,14 +29,13 @@ def compile_probe(path, text=None):
     if text is None:
         command.append(path)
         return subprocess.run(command, capture_output=True, text=True)
-    # A changed copy beside the original: its own includes resolve the same way.
-    with tempfile.NamedTemporaryFile("w", suffix=".c" if c else ".cpp", dir=probes_dir,
-                                     prefix=".removed_", delete=False) as f:
-        f.write(text)
-    try:
-        return subprocess.run(command + [f.name], capture_output=True, text=True)
-    finally:
-        os.unlink(f.name)
+    # A changed copy in a folder of its own, never in the sources (other tests copy them): a
+    # probe includes only the core's headers, found through -I wherever it is.
+    with tempfile.TemporaryDirectory() as folder:
+        changed = os.path.join(folder, os.path.basename(path))
+        with open(changed, "w") as f:
+            f.write(text)
+        return subprocess.run(command + [changed], capture_output=True, text=True)
 
 
 def name_of(path):
@@ -74,7 +73,7 @@ def check(path):
 
 
 paths = sorted(os.path.join(probes_dir, p) for p in os.listdir(probes_dir)
-               if not p.startswith(".") and p.endswith((".c", ".cpp")))
+               if p.endswith((".c", ".cpp")))
 failures = []
 names = set()
 with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:

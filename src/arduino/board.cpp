@@ -289,15 +289,17 @@ unsigned long micros(void) {
   return (unsigned long)runtime_now_us();
 }
 void delay(unsigned long ms) {
-  // yield() at the start and after each millisecond, as the cores' delay calls it while it waits;
-  // the wait ends at its time whatever yield does.
+  // yield() as the wait starts and, on the emulated clock, after each millisecond, as the cores'
+  // delay calls it while it waits; the wait ends at its time whatever yield does. On a real
+  // clock the rest is one wait, as a page needs it to tell that the app is at rest.
   const std::uint64_t target = runtime_now_us() + std::uint64_t(ms) * 1000;
   if (ms == 0) arduino_take_edges();
   for (std::uint64_t now = runtime_now_us(); now < target; now = runtime_now_us()) {
     yield();
     now = runtime_now_us();
     if (now >= target) break;
-    arduino_wait_us(std::min<std::uint64_t>(target - now, 1000 - now % 1000));
+    arduino_wait_us(runtime_emulated() ? std::min<std::uint64_t>(target - now, 1000 - now % 1000)
+                                       : target - now);
   }
 }
 void delayMicroseconds(unsigned int us) {

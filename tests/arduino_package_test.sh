@@ -2,6 +2,7 @@
 # Installs this build into a temporary prefix and builds examples/arduino_project against it as
 # an outside project would (find_package(Quorvane), quorvane_add_sketch with a library of a .cpp
 # and a .c file), then runs the sketch headless from its script: its Serial output as expected.
+# Without C among the project's languages, configuring it fails with a message naming the .c file.
 # Usage: arduino_package_test.sh BUILD_DIR PROJECT_DIR CXX_COMPILER
 set -uo pipefail
 build=$1 project=$2 cxx=$3
@@ -36,4 +37,17 @@ expected="500 on
 2600 ms,"
 [ "$(tr -d '\r' <"$work/out" | head -7 | cut -c1-8 | sed "s/ *$//")" = "$expected" ] ||
   fail "the sketch's Serial output is not as expected"
+# The same project without C among its languages: quorvane_add_sketch names the library's .c
+# file rather than leaving it out for the link to fail.
+cp -r "$project" "$work/no_c"
+sed -i 's/^project(my_sketch LANGUAGES C CXX)$/project(my_sketch LANGUAGES CXX)/' "$work/no_c/CMakeLists.txt"
+grep -q '^project(my_sketch LANGUAGES CXX)$' "$work/no_c/CMakeLists.txt" ||
+  fail "the project's languages line is not as this test expects"
+if cmake -S "$work/no_c" -B "$work/no_c_build" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DCMAKE_CXX_COMPILER="$cxx" >"$work/no_c.log" 2>&1; then
+  fail "a project without C configured a sketch library with a .c file"
+fi
+# (CMake wraps the message: its lines joined.)
+tr -s ' \n' '  ' <"$work/no_c.log" | grep -q 'blinker_board.c is C, and the project has no C' ||
+  fail "no message that names the .c file: $(tail -20 "$work/no_c.log")"
 echo PASS

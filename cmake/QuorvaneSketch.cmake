@@ -6,9 +6,12 @@
 # functions used before their definition, #line directives so that messages and __LINE__
 # point into the .ino files); the .cpp and .c files are compiled as they are, with the
 # sketch's folder on the include path. LIBRARIES are Arduino library folders, in either
-# layout: src/ with library.properties (all of src/ compiled), or the old flat one (the
-# folder's own sources and utility/). Each is compiled against the core; every library's
-# headers are on the include path of the sketch and of the other libraries.
+# layout: src/ with library.properties (every .cpp and .c under src/, in its folders too, with
+# src/ on the include path), or the old flat one (the folder's own sources and utility/); a
+# folder with headers only is a library too. Each is compiled against the core, with the core's
+# ARDUINO, ARDUINO_ARCH_QUORVANE, ARDUINO_QUORVANE_BOARD and F_CPU on every command line (C and
+# C++); every library's headers are on the include path of the sketch and of the other
+# libraries. A .c file needs C among the project's languages (project(… LANGUAGES C CXX)).
 #
 # quorvane_add_web_app takes the same arguments for a sketch's page (in an emscripten build).
 
@@ -85,6 +88,16 @@ function(quorvane_sketch_link target main_source)
       endif()
     endif()
     list(APPEND sources ${found})
+  endforeach()
+  # A .c file of a library or of the sketch is compiled as C, which the project must enable
+  # (CMake would leave it out silently, and the link fail later).
+  get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+  get_target_property(own_sources ${target} SOURCES)
+  foreach(source ${sources} ${own_sources})
+    if(source MATCHES "\\.c$" AND NOT "C" IN_LIST languages)
+      message(FATAL_ERROR "quorvane_add_sketch(${target}): ${source} is C, and the project has no C: "
+                          "give project() LANGUAGES C CXX")
+    endif()
   endforeach()
   if(sources)
     add_library(${target}_libraries STATIC ${sources})

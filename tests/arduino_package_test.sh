@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs this build into a temporary prefix and builds examples/arduino_project against it as
-# an outside project would (find_package(Quorvane), quorvane_add_sketch with a library), then
-# runs the sketch headless from its script: its Serial output as expected.
+# an outside project would (find_package(Quorvane), quorvane_add_sketch with a library of a .cpp
+# and a .c file), then runs the sketch headless from its script: its Serial output as expected.
+# Without C among the project's languages, configuring it fails with a message naming the .c file.
 # Usage: arduino_package_test.sh BUILD_DIR PROJECT_DIR CXX_COMPILER
 set -uo pipefail
 build=$1 project=$2 cxx=$3
@@ -13,6 +14,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   fail "install failed: $(tail -5 "$work/install.log")"
 [ -f "$work/prefix/include/quorvane/arduino/Arduino.h" ] || fail "Arduino.h not installed"
+[ -f "$work/prefix/include/quorvane/arduino/util/delay.h" ] || fail "util/delay.h not installed"
+# The exported core carries the builder's macros for every source of a sketch (its library's .c
+# file fails to compile without them).
+grep -rq 'ARDUINO=10819;ARDUINO_ARCH_QUORVANE;ARDUINO_QUORVANE_BOARD;F_CPU=240000000L' \
+  "$work/prefix"/lib*/cmake/Quorvane/QuorvaneTargets.cmake ||
+  fail "the installed Quorvane::arduino has no ARDUINO, board and F_CPU definitions"
 cmake -S "$project" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" \
   -DCMAKE_CXX_COMPILER="$cxx" >"$work/configure.log" 2>&1 ||
   fail "the sketch did not configure against the package: $(tail -20 "$work/configure.log")"
@@ -41,4 +48,18 @@ if grep -q '^QUORVANE_WEB_PACKAGE:BOOL=ON$' "$build/CMakeCache.txt"; then
   [ -f "$work/build-web/blink_page.html" ] || fail "no blink_page.html"
   echo "its page: blink_page.html, $(stat -c %s "$work/build-web/blink_page.html") bytes"
 fi
+
+# The same project without C among its languages: quorvane_add_sketch names the library's .c
+# file rather than leaving it out for the link to fail.
+cp -r "$project" "$work/no_c"
+sed -i 's/^project(my_sketch LANGUAGES C CXX)$/project(my_sketch LANGUAGES CXX)/' "$work/no_c/CMakeLists.txt"
+grep -q '^project(my_sketch LANGUAGES CXX)$' "$work/no_c/CMakeLists.txt" ||
+  fail "the project's languages line is not as this test expects"
+if cmake -S "$work/no_c" -B "$work/no_c_build" -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DCMAKE_CXX_COMPILER="$cxx" >"$work/no_c.log" 2>&1; then
+  fail "a project without C configured a sketch library with a .c file"
+fi
+# (CMake wraps the message: its lines joined.)
+tr -s ' \n' '  ' <"$work/no_c.log" | grep -q 'blinker_board.c is C, and the project has no C' ||
+  fail "no message that names the .c file: $(tail -20 "$work/no_c.log")"
 echo PASS

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Arduino.h"
+#include "app/runtime.h"
 
 namespace {
 
@@ -494,6 +496,83 @@ TEST(ArduinoCore, StringMembers) {
   EXPECT_EQ(big.length(), 0u);
   String copy = moved;
   EXPECT_EQ(copy, moved);
+}
+
+TEST(ArduinoCore, NumbersAsTextAsAvrLibcWritesThem) {
+  char buffer[80];
+  struct Case {
+    std::string got, expected;
+  };
+  const Case cases[] = {
+      {itoa(0, buffer, 10), "0"},
+      {itoa(-123, buffer, 10), "-123"},
+      {itoa(255, buffer, 16), "ff"},      // lower case
+      {itoa(-1, buffer, 16), "ffffffff"}, // another base: the type's unsigned value
+      {itoa(5, buffer, 2), "101"},
+      {itoa(35, buffer, 36), "z"},
+      {itoa(std::numeric_limits<int>::min(), buffer, 10), "-2147483648"},
+      {utoa(4294967295u, buffer, 10), "4294967295"},
+      {utoa(8, buffer, 8), "10"},
+      {ltoa(-9876543210L, buffer, 10), "-9876543210"},
+      {ltoa(-1L, buffer, 16), "ffffffffffffffff"}, // a 64-bit long
+      {ultoa(std::numeric_limits<unsigned long>::max(), buffer, 10), "18446744073709551615"},
+      {ultoa(0xABCul, buffer, 16), "abc"},
+      {dtostrf(3.14159, 7, 2, buffer), "   3.14"},
+      {dtostrf(-2.5, 1, 0, buffer), "-2"},         // printf's rounding: half to even
+      {dtostrf(2.675, -8, 1, buffer), "2.7     "}, // a negative width: left-aligned
+      {dtostrf(1234.5, 0, 3, buffer), "1234.500"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+struct LibraryPair {
+  int a, b;
+};
+// A library's own operator+ on the cores' StringSumHelper, as libraries write them.
+StringSumHelper &operator+(const StringSumHelper &left, const LibraryPair &pair) {
+  StringSumHelper &sum = const_cast<StringSumHelper &>(left);
+  sum.concat(pair.a);
+  sum.concat('/');
+  sum.concat(pair.b);
+  return sum;
+}
+
+TEST(ArduinoCore, StringSumsJoinAsTheCoresJoin) {
+  const int n = 42;
+  EXPECT_EQ(String(String("n=") + n + " ms " + 2.5 + 'c' + 7UL), "n=42 ms 2.50c7");
+  EXPECT_EQ(String('c' + String("d")), "cd");
+  EXPECT_EQ(String(1 + String(2)), "12");
+  EXPECT_EQ(String("text " + String(n)), "text 42");
+  EXPECT_EQ(String(String("pair ") + LibraryPair{3, 4} + " done"), "pair 3/4 done");
+  EXPECT_EQ(String("pair " + LibraryPair{5, 6}), "pair 5/6");
+  const StringSumHelper sum = String("a") + 1;
+  EXPECT_EQ(sum, "a1");
+}
+
+TEST(ArduinoCore, TheApisEnumsAndTheBoardsPins) {
+  // The enums' values as the core API has them, their names macros too.
+  EXPECT_EQ(LOW, 0);
+  EXPECT_EQ(HIGH, 1);
+  EXPECT_EQ(CHANGE, 2);
+  EXPECT_EQ(FALLING, 3);
+  EXPECT_EQ(RISING, 4);
+  EXPECT_EQ(INPUT, 0);
+  EXPECT_EQ(OUTPUT, 1);
+  EXPECT_EQ(INPUT_PULLUP, 2);
+  EXPECT_EQ(LSBFIRST, 0);
+  EXPECT_EQ(MSBFIRST, 1);
+  const BitOrder order = MSBFIRST;
+  const uint8_t as_byte = order;
+  EXPECT_EQ(as_byte, 1);
+  // SS is --pins cs's default, the rest the common ESP32 board's.
+  const app_options defaults;
+  EXPECT_EQ(SS, defaults.pins[wire_cs]);
+  EXPECT_EQ((std::vector<int>{MOSI, MISO, SCK, SDA, SCL, LED_BUILTIN, A0, A7}),
+            (std::vector<int>{23, 19, 18, 21, 22, 2, 36, 43}));
+  EXPECT_EQ(NUM_DIGITAL_PINS, MAX_PIN + 1);
+  EXPECT_EQ(F_CPU, 240000000L);
+  EXPECT_EQ(clockCyclesPerMicrosecond(), 240L);
+  EXPECT_EQ(ARDUINO_QUORVANE_BOARD + 0, 1);
 }
 
 } // namespace

@@ -14,8 +14,11 @@
 #include "app/script.h"
 
 #include "Arduino.h"
+#include "EEPROM.h"
 #include "SPI.h"
 #include "Wire.h"
+#include "quorvane_board.h"
+#include "util/delay.h"
 
 namespace {
 
@@ -83,6 +86,13 @@ void note(const std::string &text) {
 }
 
 } // namespace
+
+// The sketch's own yield, replacing the core's weak one (and doing what it does): it counts.
+int yields = 0;
+void yield() {
+  ++yields;
+  arduino_tick();
+}
 
 void setup() {
   if (sketch_setup) sketch_setup();
@@ -564,6 +574,155 @@ TEST(ArduinoRun, TimeAndLoops) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "20"}));
   EXPECT_GT(loops, 900);
+}
+
+// ---- Fast pins, pulseIn, tone, EEPROM and yield ------------------------------------------------
+
+TEST(ArduinoRun, PortRegistersDriveThePins) {
+  wire_log.clear();
+  seen.clear();
+  app_options options;
+  options.controller = &RECORDER;
+  const run_result r = run_sketch(options, "100 tap select\n400 end\n", [] {
+    // The panel's chip select (5) and data/command (17) through the registers, as fast display
+    // libraries drive them: the SPI bytes reach the controller as with digitalWrite.
+    volatile uint32_t *cs_port = portOutputRegister(digitalPinToPort(5));
+    volatile uint32_t *dc_port = portOutputRegister(digitalPinToPort(17));
+    *portModeRegister(digitalPinToPort(5)) |= digitalPinToBitMask(5);
+    *portModeRegister(digitalPinToPort(17)) |= digitalPinToBitMask(17);
+    *cs_port |= digitalPinToBitMask(5);
+    SPI.transfer(0x10); // deselected
+    *dc_port &= ~digitalPinToBitMask(17);
+    *cs_port &= ~digitalPinToBitMask(5);
+    SPI.transfer(0x11); // a command
+    *dc_port |= digitalPinToBitMask(17);
+    SPI.transfer(0x12); // data
+    *cs_port |= digitalPinToBitMask(5);
+    // A pin of another port, written both ways: the register and digitalWrite agree.
+    pinMode(40, OUTPUT);
+    *portOutputRegister(digitalPinToPort(40)) |= digitalPinToBitMask(40);
+    note("40 " + std::to_string(digitalRead(40)));
+    digitalWrite(40, LOW);
+    note("register " +
+         std::to_string((*portOutputRegister(digitalPinToPort(40)) >> (40 % 32)) & 1));
+    *portModeRegister(digitalPinToPort(40)) &= ~digitalPinToBitMask(40); // an open input now
+    note("input " + std::to_string(digitalRead(40)));
+    // The input register: the select button (27) LOW while the tap holds it.
+    volatile uint32_t *in = portInputRegister(digitalPinToPort(27));
+    const uint32_t mask = digitalPinToBitMask(27);
+    delay(50);
+    note("select " + std::to_string((*in & mask) != 0));
+    delay(100);
+    note("select " + std::to_string((*in & mask) != 0));
+    delay(100);
+    note("select " + std::to_string((*in & mask) != 0));
+    note(std::to_string(digitalPinToPort(5)) + " " + std::to_string(digitalPinToPort(40)) + " " +
+         std::to_string(digitalPinToPort(255)));
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(wire_log, (std::vector<std::string>{"power on", "C 11", "D 12"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"40 1", "register 0", "input 0", "select 1", "select 0",
+                                            "select 1", "1 2 8"}));
+}
+
+TEST(ArduinoRun, PulseInMeasuresOrTimesOut) {
+  seen.clear();
+  const run_result r = run_sketch(app_options(), "100 tap select\n1000 press up\n3000 end\n", [] {
+    pinMode(27, INPUT_PULLUP);
+    // The tap holds select LOW from 100 to 200 ms: a LOW pulse of 100 ms.
+    const unsigned long low = pulseIn(27, LOW);
+    note("low " + std::to_string(low) + " at " + std::to_string(millis()));
+    // Select stays HIGH from here on: no HIGH pulse ends within 50 ms.
+    note("high " + std::to_string(pulseIn(27, HIGH, 50000UL)));
+    // Up goes LOW at 1000 ms and stays there: the pulse never ends.
+    note("up " + std::to_string(pulseInLong(32, LOW, 1000000UL)));
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(seen.size(), 3u);
+  // Polled once a µs (each read a runner call): within a few µs of the 100 ms.
+  const unsigned long low = std::stoul(seen[0].substr(4));
+  EXPECT_GE(low, 99990u) << seen[0];
+  EXPECT_LE(low, 100010u) << seen[0];
+  EXPECT_EQ(seen[0].substr(seen[0].find(" at ")), " at 200");
+  EXPECT_EQ(seen[1], "high 0");
+  EXPECT_EQ(seen[2], "up 0");
+}
+
+TEST(ArduinoRun, TonesAreRecorded) {
+  seen.clear();
+  const run_result r = run_sketch(app_options(), "1000 end\n", [] {
+    note(std::to_string(toneFrequency(25)));
+    tone(25, 440);
+    tone(26, 880, 100);
+    note(std::to_string(toneFrequency(25)) + " " + std::to_string(toneFrequency(26)));
+    delay(150); // 26's duration is over
+    note(std::to_string(toneFrequency(25)) + " " + std::to_string(toneFrequency(26)));
+    noTone(25);
+    note(std::to_string(toneFrequency(25)));
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "440 880", "440 0", "0"}));
+}
+
+TEST(ArduinoRun, EepromKeepsBytesForTheRun) {
+  for (int run = 0; run < 2; ++run) {
+    seen.clear();
+    const run_result r = run_sketch(app_options(), "10 end\n", [] {
+      note(std::to_string(EEPROM.read(0)) + " " + std::to_string(EEPROM.length())); // erased
+      EEPROM.write(0, 7);
+      EEPROM[1] = 5;
+      EEPROM[1] += 3;
+      EEPROM[2]++;
+      EEPROM.update(3, 9);
+      const float f = 2.5f;
+      EEPROM.put(10, f);
+      float back = 0;
+      EEPROM.get(10, back);
+      note(std::to_string(EEPROM.read(0)) + " " + std::to_string(EEPROM[1]) + " " +
+           std::to_string(EEPROM[2]) + " " + std::to_string(EEPROM.read(3)) + " " +
+           std::to_string(back)); // reads only: their order does not matter
+      // Outside the length: 0 read, nothing written; begin(size) sets another length.
+      EEPROM.write(1024, 1);
+      note(std::to_string(EEPROM.read(1024)) + " " + std::to_string(EEPROM.read(-1)));
+      const bool larger = EEPROM.begin(2048);
+      const int beyond_old_end = EEPROM.read(1024);
+      const int length = EEPROM.length();
+      const bool too_large = EEPROM.begin(5000);
+      note(std::to_string(larger) + " " + std::to_string(beyond_old_end) + " " +
+           std::to_string(length) + " " + std::to_string(too_large));
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Each run starts erased, whatever the one before wrote.
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"255 1024", "7 8 0 9 2.500000", "0 0", "1 255 2048 0"}))
+        << "run " << run;
+  }
+}
+
+TEST(ArduinoRun, DelayCallsYieldAndKeepsItsTime) {
+  seen.clear();
+  const run_result r = run_sketch(app_options(), "100 end\n", [] {
+    const unsigned long start = micros();
+    const int before = yields;
+    delay(10);
+    note(std::to_string(yields - before) + " " + std::to_string(micros() - start));
+    const unsigned long plain = micros();
+    delayMicroseconds(10000);
+    note(std::to_string(micros() - plain));
+    const int again = yields;
+    _delay_ms(2.5);
+    note(std::to_string(yields - again));
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(seen.size(), 3u);
+  // yield as delay starts and at each millisecond it passes (the first and last parts of a
+  // delay that does not start on a millisecond are each one more).
+  const int delay_yields = std::stoi(seen[0]);
+  EXPECT_GE(delay_yields, 10) << seen[0];
+  EXPECT_LE(delay_yields, 11) << seen[0];
+  // The delay takes as long as the plain wait of as many µs, whatever yield does.
+  EXPECT_EQ(seen[0].substr(seen[0].find(' ') + 1), seen[1]);
+  EXPECT_GE(std::stoi(seen[2]), 2); // _delay_ms(2.5): delay(2), then delayMicroseconds(500)
 }
 
 } // namespace

@@ -61,3 +61,12 @@ void SPIClass::transfer(void *buffer, size_t count) {
     bytes[i] = 0xFF;
   }
 }
+
+void SPIClass::transfer(const void *tx, void *rx, size_t count) {
+  const std::uint8_t *out = static_cast<const std::uint8_t *>(tx);
+  std::uint8_t *in = static_cast<std::uint8_t *>(rx);
+  for (size_t i = 0; i < count; ++i) {
+    send(settings, out ? out[i] : 0xFF);
+    if (in) in[i] = 0xFF;
+  }
+}

@@ -22,7 +22,10 @@
 #define SPI_CLOCK_DIV128 128
 
 #define SPI_HAS_TRANSACTION 1
+#define SPI_HAS_NOTUSINGINTERRUPT 1
 
+// The bit order is a BitOrder (LSBFIRST, MSBFIRST) or any integer holding one, the mode a
+// SPI_MODE constant or an integer.
 class SPISettings {
 public:
   SPISettings() = default;
@@ -36,6 +39,11 @@ public:
 class SPIClass {
 public:
   void begin();
+  // The ESP cores' form: the pins are accepted (the emulated bus has no pins).
+  void begin(int8_t sck, int8_t miso = -1, int8_t mosi = -1, int8_t ss = -1) {
+    (void)sck, (void)miso, (void)mosi, (void)ss;
+    begin();
+  }
   void end();
   void beginTransaction(SPISettings settings);
   void endTransaction();
@@ -43,6 +51,9 @@ public:
   uint16_t transfer16(uint16_t data);
   // Sends count bytes, each replaced by the byte read back (0xFF).
   void transfer(void *buffer, size_t count);
+  // Sends count bytes of tx (none sent when it is null), the bytes read back (0xFF) into rx when
+  // it is not null.
+  void transfer(const void *tx, void *rx, size_t count);
   void setBitOrder(uint8_t bit_order) { settings.bit_order = bit_order; }
   void setDataMode(uint8_t data_mode) { settings.data_mode = data_mode; }
   // The clock as a division of the emulated board's 16 MHz system clock.

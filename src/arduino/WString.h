@@ -145,3 +145,70 @@ inline bool operator==(const char *a, const String &b) {
 inline bool operator!=(const char *a, const String &b) {
   return !b.equals(a);
 }
+
+// The type a sum of Strings is made into where its left side is not a String yet, as the cores
+// declare it: a library may define its own operator+(const StringSumHelper &, …) for its types,
+// and 'c' + String(…) or 1 + String(…) join as the cores join them ("c…", "1…"). A String +
+// anything + "…" chain joins left to right.
+class StringSumHelper : public String {
+public:
+  StringSumHelper(const String &s) : String(s) {}
+  StringSumHelper(const char *text) : String(text) {}
+  StringSumHelper(char c) : String(c) {}
+  StringSumHelper(unsigned char value) : String(value) {}
+  StringSumHelper(int value) : String(value) {}
+  StringSumHelper(unsigned int value) : String(value) {}
+  StringSumHelper(long value) : String(value) {}
+  StringSumHelper(unsigned long value) : String(value) {}
+  StringSumHelper(long long value) : String(value) {}
+  StringSumHelper(unsigned long long value) : String(value) {}
+  StringSumHelper(float value) : String(value) {}
+  StringSumHelper(double value) : String(value) {}
+};
+// A sum whose left side is a StringSumHelper (a library's operator+ returns one) goes on with
+// anything a String is made of: these overloads take it exactly, so that no chain is ambiguous
+// with the String ones above.
+template <class T> StringSumHelper quorvane_sum(const StringSumHelper &a, const T &b) {
+  StringSumHelper sum(a);
+  sum.concat(b);
+  return sum;
+}
+inline StringSumHelper operator+(const StringSumHelper &a, const String &b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, const char *b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, const __FlashStringHelper *b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, char b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, unsigned char b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, int b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, unsigned int b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, long b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, unsigned long b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, long long b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, unsigned long long b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, float b) {
+  return quorvane_sum(a, b);
+}
+inline StringSumHelper operator+(const StringSumHelper &a, double b) {
+  return quorvane_sum(a, b);
+}

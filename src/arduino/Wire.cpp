@@ -37,3 +37,13 @@ uint8_t TwoWire::requestFrom(uint8_t from, uint8_t quantity, bool stop) {
   arduino_tick();
   return 0;
 }
+
+uint8_t TwoWire::requestFrom(uint8_t from, uint8_t quantity, uint32_t iaddress, uint8_t isize,
+                             uint8_t stop) {
+  if (isize > 0) {
+    beginTransmission(from);
+    for (int i = (isize > 3 ? 3 : isize) - 1; i >= 0; --i) write(uint8_t(iaddress >> (8 * i)));
+    endTransmission(false);
+  }
+  return requestFrom(from, quantity, stop != 0);
+}

@@ -123,6 +123,9 @@ void arduino_start() {
     if (started_before) pins[p] = pin_state();
     pin_wire_plus_one[p] = 0;
   }
+  arduino_devices_start(); // tones, EEPROM and the port registers at rest
+  for (int p = 0; p < PIN_COUNT; ++p)
+    arduino_port_note(uint8_t(p), pins[p].out != LOW, pins[p].mode == OUTPUT);
   started_before = true;
   for (int w = 0; w < WIRE_COUNT; ++w)
     wire_pin[w] = o.pins[w], pin_wire_plus_one[o.pins[w]] = w + 1;
@@ -135,6 +138,7 @@ void arduino_start() {
 }
 
 void arduino_take_edges() {
+  arduino_sync_ports(); // what the sketch wrote through the port registers since the last call
   if (in_isr) return;
   const std::uint64_t now = runtime_now_us();
   while (!edges.empty() && edges.front().time_us <= now) {
@@ -224,26 +228,40 @@ std::string &arduino_serial_input() {
 
 // ---- Arduino.h ------------------------------------------------------------------------------
 
+void arduino_set_mode(uint8_t pin, uint8_t mode) {
+  pins[pin].mode = mode;
+  arduino_port_note(pin, pins[pin].out != LOW, mode == OUTPUT);
+  if (pin_wire(pin) == wire_rst) update_reset_line();
+}
+
+void arduino_set_output(uint8_t pin, bool high) {
+  pins[pin].out = high ? HIGH : LOW;
+  arduino_port_note(pin, high, pins[pin].mode == OUTPUT);
+  if (pin_wire(pin) == wire_rst) update_reset_line();
+}
+
 void pinMode(uint8_t pin, uint8_t mode) {
   arduino_tick();
-  pins[pin].mode = mode;
-  if (pin_wire(pin) == wire_rst) update_reset_line();
+  arduino_set_mode(pin, mode);
 }
 
 void digitalWrite(uint8_t pin, uint8_t value) {
   arduino_tick();
-  pins[pin].out = value ? HIGH : LOW;
-  if (pin_wire(pin) == wire_rst) update_reset_line();
+  arduino_set_output(pin, value != LOW);
 }
 
-int digitalRead(uint8_t pin) {
+PinStatus digitalRead(uint8_t pin) {
   arduino_tick();
+  return arduino_level(pin);
+}
+
+PinStatus arduino_level(uint8_t pin) {
   const int w = pin_wire(pin);
   if (w >= 0 && is_input_wire(w)) return input_high[w] ? HIGH : LOW;
   if (w == wire_busy) return arduino_bus_busy() ? HIGH : LOW;
   if (w >= 0) return arduino_line_high(wire(w)) ? HIGH : LOW;
   const pin_state &p = pins[pin];
-  if (p.mode == OUTPUT) return p.out;
+  if (p.mode == OUTPUT) return p.out != LOW ? HIGH : LOW;
   return p.mode == INPUT_PULLUP ? HIGH : LOW; // an open input reads LOW
 }
 
@@ -271,12 +289,24 @@ unsigned long micros(void) {
   return (unsigned long)runtime_now_us();
 }
 void delay(unsigned long ms) {
-  arduino_wait_us(std::uint64_t(ms) * 1000);
+  // yield() as the wait starts and, on the emulated clock, after each millisecond, as the cores'
+  // delay calls it while it waits; the wait ends at its time whatever yield does. On a real
+  // clock the rest is one wait, as a page needs it to tell that the app is at rest.
+  const std::uint64_t target = runtime_now_us() + std::uint64_t(ms) * 1000;
+  if (ms == 0) arduino_take_edges();
+  for (std::uint64_t now = runtime_now_us(); now < target; now = runtime_now_us()) {
+    yield();
+    now = runtime_now_us();
+    if (now >= target) break;
+    arduino_wait_us(runtime_emulated() ? std::min<std::uint64_t>(target - now, 1000 - now % 1000)
+                                       : target - now);
+  }
 }
 void delayMicroseconds(unsigned int us) {
   arduino_wait_us(us);
 }
-void yield(void) {
+// Weak, as in the cores: a sketch's own yield() replaces it.
+__attribute__((weak)) void yield(void) {
   arduino_tick();
 }
 
@@ -335,8 +365,6 @@ uint8_t shiftIn(uint8_t data_pin, uint8_t clock_pin, uint8_t bit_order) {
   }
   return value;
 }
-void tone(uint8_t, unsigned int, unsigned long) {}
-void noTone(uint8_t) {}
 
 uint16_t makeWord(uint16_t w) {
   return w;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Arduino.h"
+
 // The run begins (as the runtime readies it, before setup): the wiring from the run's options,
 // every pin an input at rest, no interrupt attached.
 void arduino_start();
@@ -29,6 +31,20 @@ bool arduino_line_high(wire w);
 void arduino_input(input_kind kind, int value, const std::string &text, std::uint64_t time_us);
 // The serial bytes not read yet.
 std::string &arduino_serial_input();
+
+// A pin's mode and output as pinMode and digitalWrite set them, and its level as digitalRead
+// reads it, without the runner call.
+void arduino_set_mode(std::uint8_t pin, std::uint8_t mode);
+void arduino_set_output(std::uint8_t pin, bool high);
+PinStatus arduino_level(std::uint8_t pin);
+// The fast-pin registers (ports.cpp): a pin's output and mode as they now are, and the
+// registers' writes applied to the pins (at the start of every runner call).
+void arduino_port_note(std::uint8_t pin, bool high, bool output);
+void arduino_sync_ports();
+void arduino_ports_start();
+void arduino_eeprom_start();
+// Tones, the EEPROM and the port registers as a run starts.
+void arduino_devices_start();
 
 // The lines to the emulated panel controller (nothing there without a --controller).
 void arduino_bus_spi(bool data, std::uint8_t byte);

@@ -1,0 +1,7 @@
+// EEPROM.begin: EEPROMClass::begin
+#include <Arduino.h>
+#include <EEPROM.h>
+
+void probe() {
+  (void)EEPROM.begin(512);
+}

@@ -1,0 +1,7 @@
+// EEPROM.length: EEPROMClass::length
+#include <Arduino.h>
+#include <EEPROM.h>
+
+void probe() {
+  (void)EEPROM.length();
+}

@@ -1,0 +1,7 @@
+// EEPROM.write: EEPROMClass::write
+#include <Arduino.h>
+#include <EEPROM.h>
+
+void probe() {
+  EEPROM.write(0, 1);
+}

@@ -1,0 +1,6 @@
+// F: a flash string
+#include <Arduino.h>
+
+void probe() {
+  Serial.println(F("text"));
+}

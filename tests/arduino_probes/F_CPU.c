@@ -1,0 +1,3 @@
+// F_CPU: the CPU clock
+
+unsigned long probe_mhz = F_CPU / 1000000UL;

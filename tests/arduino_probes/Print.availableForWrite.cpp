@@ -1,0 +1,6 @@
+// Print.availableForWrite: Print::availableForWrite
+#include <Arduino.h>
+
+int probe(Print &out) {
+  return out.availableForWrite() + Serial.availableForWrite();
+}

@@ -1,0 +1,6 @@
+// Print.clearWriteError: Print::clearWriteError
+#include <Arduino.h>
+
+void probe(Print &out) {
+  out.clearWriteError();
+}

@@ -1,0 +1,7 @@
+// SDA: the board pin, a constant
+#include <Arduino.h>
+
+uint8_t probe_pin = SDA;
+void probe(void) {
+  pinMode(SDA, OUTPUT);
+}

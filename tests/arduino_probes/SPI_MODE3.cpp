@@ -1,0 +1,5 @@
+// SPI_MODE3: an SPI mode
+#include <Arduino.h>
+#include <SPI.h>
+
+SPISettings probe_settings(4000000, MSBFIRST, SPI_MODE3);

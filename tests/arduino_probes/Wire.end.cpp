@@ -1,0 +1,7 @@
+// Wire.end: TwoWire::end, no call ambiguous
+#include <Arduino.h>
+#include <Wire.h>
+
+void probe() {
+  Wire.end();
+}

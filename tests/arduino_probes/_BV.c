@@ -1,0 +1,6 @@
+// _BV: a bit macro, in C
+#include <Arduino.h>
+
+unsigned long probe(unsigned long x) {
+  return x | _BV(3);
+}

@@ -1,0 +1,7 @@
+// __FlashStringHelper: the flash strings' type
+#include <Arduino.h>
+
+void probe(const __FlashStringHelper *text) {
+  String s(text);
+  Serial.print(s);
+}

@@ -1,0 +1,6 @@
+// abs: a template, each argument evaluated once
+#include <Arduino.h>
+
+long probe(long x) {
+  return abs(x);
+}

@@ -1,0 +1,6 @@
+// bit: a bit macro, in C
+#include <Arduino.h>
+
+unsigned long probe(unsigned long x) {
+  return x | bit(3);
+}

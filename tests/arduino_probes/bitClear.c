@@ -1,0 +1,6 @@
+// bitClear: a bit macro, in C
+#include <Arduino.h>
+
+unsigned long probe(unsigned long x) {
+  return bitClear(x, 3);
+}

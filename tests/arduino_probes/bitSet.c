@@ -1,0 +1,6 @@
+// bitSet: a bit macro, in C
+#include <Arduino.h>
+
+unsigned long probe(unsigned long x) {
+  return bitSet(x, 3);
+}

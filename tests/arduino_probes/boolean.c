@@ -1,0 +1,4 @@
+// boolean: bool, in C too
+#include <Arduino.h>
+
+boolean probe_yes = true;

@@ -1,0 +1,4 @@
+// byte: uint8_t
+#include <Arduino.h>
+
+byte probe_byte = 200;

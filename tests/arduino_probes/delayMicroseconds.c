@@ -1,0 +1,6 @@
+// delayMicroseconds: a short wait
+#include <Arduino.h>
+
+void probe(void) {
+  delayMicroseconds(5);
+}

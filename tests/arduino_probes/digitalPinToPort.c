@@ -1,0 +1,6 @@
+// digitalPinToPort: a pin's port
+#include <Arduino.h>
+
+uint8_t probe(void) {
+  return digitalPinToPort(5);
+}

@@ -1,0 +1,6 @@
+// highByte: a bit macro, in C
+#include <Arduino.h>
+
+unsigned long probe(unsigned long x) {
+  return highByte(x);
+}

@@ -1,0 +1,7 @@
+// interrupts: the core function, in C
+#include <Arduino.h>
+
+void probe(void) {
+  noInterrupts();
+  interrupts();
+}

@@ -1,0 +1,6 @@
+// lowByte: a bit macro, in C
+#include <Arduino.h>
+
+unsigned long probe(unsigned long x) {
+  return lowByte(x);
+}

@@ -1,0 +1,6 @@
+// max: a template, each argument evaluated once
+#include <Arduino.h>
+
+long probe(long x) {
+  return max(x, 3);
+}

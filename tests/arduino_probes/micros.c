@@ -1,0 +1,6 @@
+// micros: the time in µs
+#include <Arduino.h>
+
+unsigned long probe(void) {
+  return micros();
+}

@@ -1,0 +1,6 @@
+// sq: a template, each argument evaluated once
+#include <Arduino.h>
+
+long probe(long x) {
+  return sq(x);
+}

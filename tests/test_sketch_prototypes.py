@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """The IDE's way of building a sketch (cmake/quorvane_sketch.py): a table of sketches that the
-Arduino IDE builds, each made into C++ and compiled against our core (-fsyntax-only), with the
-prototypes it must and must not get; and the messages and __LINE__ pointing into the .ino files.
+Arduino IDE builds, each made into C++ and compiled against our core (-fsyntax-only) by each
+compiler given, with the prototypes it must and must not get and its #line directives pointing
+each line into its .ino file; the messages and __LINE__ pointing there; and the one-line refusal
+of a sketch the generator cannot read.
 
-    test_sketch_prototypes.py CXX SOURCE_DIR
+    test_sketch_prototypes.py CXX SOURCE_DIR [OTHER_CXX ...]
 """
+import contextlib
+import io
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 
-CXX, SOURCE = sys.argv[1], sys.argv[2]
+CXX, SOURCE, OTHER_CXX = sys.argv[1], sys.argv[2], sys.argv[3:]
+COMPILERS = [CXX] + [c for c in OTHER_CXX if c != CXX]
 sys.path.insert(0, os.path.join(SOURCE, "cmake"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quorvane_sketch  # noqa: E402
+import sketch_check  # noqa: E402
 
 CASES = {
     "used before its definition": {
@@ -191,31 +197,162 @@ int from_tab() { return alpha_value; }
 """,
         "prototypes": ["int from_tab ( );"],
     },
+    # The sketches that mutations of our examples found.
+    "a last line continued by a backslash into the end of the file": {
+        "sketch.ino": "void setup() { b(); }\nvoid loop() {}\\",
+        "more.ino": "void b() {}\n",
+        # The continuation joins the file's last line to an empty one, not to the next file's.
+        "prototypes": ["void b ( );"],
+    },
+    "an overload beside one the sketch declares": {
+        "sketch.ino": """
+void f(int);
+void setup() { f(1); f("x"); }
+void loop() {}
+void f(int n) { Serial.println(n); }
+void f(const char *s) { Serial.println(s); }
+""",
+        "prototypes": ["void f ( const char * s );"],
+    },
+    "a default with a comma inside template arguments": {
+        "sketch.ino": """
+template <int A, int B> struct P { int v = A + B; };
+void setup() { f(); f(P<1, 2>()); g(1); }
+void loop() {}
+void f(P<1, 2> p = P<1, 2>(), int q = 5) { Serial.println(p.v + q); }
+void g(int a, bool b = LOW < HIGH, int c = 3 > 2) { Serial.println(a + b + c); }
+""",
+        # In g, "LOW < HIGH" is a comparison: its "<" is never closed.
+        "prototypes": ["void f ( P < 1 , 2 > p = P < 1 , 2 > ( ) , int q = 5 );",
+                       "void g ( int a , bool b = LOW < HIGH , int c = 3 > 2 );"],
+    },
+    "a function inside #if on a macro defined after setup() names it": {
+        "sketch.ino": """
+void setup() { extra(); }
+void loop() {}
+#define FEATURE 1
+#if FEATURE
+void extra() {}
+#endif
+""",
+        "prototypes": ["void extra ( );"],
+    },
+    "#define and #undef between the first use and the definition, some under #if": {
+        "sketch.ino": """
+#define LEGACY 1
+#define LIMIT 3
+void setup() { extra(); show(2); wide(); }
+void loop() {}
+#define FEATURE 1
+#undef LEGACY
+#ifdef USE_WIDE
+#define WIDTH 2
+#else
+#define WIDTH LIMIT
+#endif
+#undef LIMIT
+#if FEATURE
+void extra() {}
+#else
+void extra(NoSuchType t) {}
+#endif
+#if defined(LEGACY)
+void show(NoSuchType t) {}
+#elif WIDTH == 3 && !defined LIMIT
+void show(int n) { Serial.println(n); }
+#endif
+#ifndef USE_WIDE
+void wide() {}
+#endif
+""",
+        # Each prototype's #if reads as its definition's does where the definition is.
+        "prototypes": ["void extra ( );", "void extra ( NoSuchType t );",
+                       "void show ( NoSuchType t );", "void show ( int n );", "void wide ( );"],
+    },
+    "a UTF-8 byte-order mark": {
+        "sketch.ino": "\ufeffvoid setup() { later(); }\nvoid loop() {}\nvoid later() {}\n",
+        "prototypes": ["void later ( );"],
+    },
+    "a template default ending in >>": {
+        "sketch.ino": """
+template <int N> struct P { static const int value = N; };
+void setup() { Serial.println(t()); }
+void loop() {}
+template <typename T = P<3>> int t() { return T::value; }
+""",
+        "prototypes": ["template < typename T = P < 3 >> int t ( );"],
+    },
+    "a template default with > inside parentheses": {
+        "sketch.ino": """
+void setup() { Serial.println(t()); }
+void loop() {}
+template <int N = (2 > 1), typename T = int> T t() { return N; }
+""",
+        "prototypes": ["template < int N = ( 2 > 1 ) , typename T = int > T t ( );"],
+    },
+    "a function after a namespace's block": {
+        "sketch.ino": """
+void setup() { Serial.println(two()); }
+void loop() {}
+namespace util { int one() { return 1; } }
+extern "C" { int c_one() { return 1; } }
+int two() { return util::one() + c_one(); }
+""",
+        # The namespace's functions (and the linkage block's) get no file-scope prototype.
+        "prototypes": ["int two ( );"],
+    },
+    "a function returning a function pointer": {
+        "sketch.ino": """
+void hello() { Serial.println("hello"); }
+void (*handler)() = nullptr;
+void setup() { pick(1)(); handler = pick(2); Serial.println(first(0)[0][1]); }
+void loop() {}
+void (*pick(int n))() { (void)n; return hello; }
+const int (*first(int))[2] { static const int rows[1][2] = {{1, 2}}; return rows; }
+""",
+        "prototypes": ["void ( * pick ( int n ) ) ( );", "const int ( * first ( int ) ) [ 2 ];"],
+    },
 }
 
 
-def make(files, folder):
+def write(files, folder):
+    """The sketch's .ino files written into folder: the main one's path and the others'."""
     paths = []
     for name, text in files.items():
         if name.endswith(".ino"):
             path = os.path.join(folder, name)
-            with open(path, "w") as f:
+            with open(path, "w", encoding="utf-8") as f:
                 f.write(text.lstrip("\n"))
             paths.append(path)
     main = os.path.join(folder, "sketch.ino")
-    others = [p for p in paths if p != main]
+    return main, [p for p in paths if p != main]
+
+
+def run(argv):
+    """The generator's status and what it wrote on standard error."""
+    err = io.StringIO()
+    with contextlib.redirect_stderr(err):
+        status = quorvane_sketch.main(["quorvane_sketch.py"] + argv)
+    return status, err.getvalue()
+
+
+def make(files, folder):
+    main, others = write(files, folder)
     out = os.path.join(folder, "sketch.ino.cpp")
-    status = quorvane_sketch.main(["quorvane_sketch.py", out, main] + others)
-    assert status == 0
+    status, err = run([out, main] + others)
+    assert status == 0, err
     with open(out) as f:
         return out, f.read()
 
 
-def compile_cpp(path):
-    return subprocess.run([CXX, "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra",
-                           "-I" + os.path.join(SOURCE, "src", "arduino"),
-                           "-I" + os.path.join(SOURCE, "src"), path],
-                          capture_output=True, text=True)
+def sources(folder):
+    """{path: text as the generator reads it} of the .ino files in folder."""
+    return {os.path.join(folder, name): quorvane_sketch.read(os.path.join(folder, name))
+            for name in os.listdir(folder) if name.endswith(".ino")}
+
+
+def compile_cpp(path, cxx=CXX):
+    return sketch_check.compile_cpp(cxx, SOURCE, path)
 
 
 def prototypes_in(made):
@@ -232,9 +369,11 @@ class Prototypes(unittest.TestCase):
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:
                 out, made = make(case, folder)
                 self.assertTrue(made.startswith("#include <Arduino.h>\n#line 1 "), made[:80])
-                result = compile_cpp(out)
-                self.assertEqual(result.returncode, 0, result.stderr + "\n" + made)
-                self.assertEqual("" if not result.stderr else result.stderr, "", made)
+                for cxx in COMPILERS:
+                    result = compile_cpp(out, cxx)
+                    self.assertEqual(result.returncode, 0, cxx + ":\n" + result.stderr + made)
+                    self.assertEqual(result.stderr, "", cxx + ":\n" + made)
+                self.assertEqual(sketch_check.line_problems(made, sources(folder)), [], made)
                 self.assertEqual(sorted(prototypes_in(made)), sorted(case["prototypes"]), made)
                 for word in case.get("not", []):
                     self.assertNotIn(word, "\n".join(prototypes_in(made)))
@@ -283,6 +422,31 @@ static_assert(__LINE__ == 2, "line 2 of second.ino");
             _, made = make(CASES["default arguments"], folder)
             # The definition's defaults are blanked, its lines and columns unchanged.
             self.assertIn("void blink(int times    ,\n           int ms      ) {", made)
+
+    def test_a_sketch_it_cannot_read(self):
+        # One line naming the file and the line, status 1; never a traceback, never a file.
+        cases = [
+            ({"sketch.ino": "void setup() {}\nvoid loop() {}\n/* never closed\n"},
+             "sketch.ino:3: a comment (/*) that is never closed"),
+            ({"sketch.ino": "void setup() {}\nvoid loop() {}\n", "tab.ino":
+              "int a;\n#define X 1 /* never\nclosed\n"},
+             "tab.ino:2: a comment (/*) that is never closed"),
+            ({"sketch.ino": 'void setup() {}\n\nconst char *s = R"x(never closed";\n'},
+             'sketch.ino:3: a raw string (R"x(...)x") that is never closed'),
+        ]
+        for files, message in cases:
+            with self.subTest(message), tempfile.TemporaryDirectory() as folder:
+                main, others = write(files, folder)
+                out = os.path.join(folder, "sketch.ino.cpp")
+                status, err = run([out, main] + others)
+                self.assertEqual(status, 1)
+                self.assertEqual(err, os.path.join(folder, message) + "\n")
+                self.assertFalse(os.path.exists(out))
+        with tempfile.TemporaryDirectory() as folder:
+            missing = os.path.join(folder, "missing.ino")
+            status, err = run([os.path.join(folder, "out.cpp"), missing])
+            self.assertEqual(status, 1)
+            self.assertRegex(err, "^" + re.escape(missing) + r":1: [^\n]+\n$")
 
 
 if __name__ == "__main__":

@@ -216,11 +216,18 @@ def tokenize(text):
             continue
         m = STRING_PREFIX.match(text, i)
         if m:
+            # To its closing quote, continued by a backslash at a line's end; or, never closed,
+            # to the line's end (the compiler's error, not ours).
             quote = text[m.end() - 1]
             j = m.end()
             while j < n and text[j] != quote and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            end = min(j + 1, n)
+                if text[j] == "\\":
+                    splice = SPLICE.match(text, j)
+                    j = splice.end() if splice else j + 2
+                else:
+                    j += 1
+            end = j + 1 if j < n and text[j] == quote else min(j, n)
+            line += text.count("\n", i, end)
             tokens.append(Token(text[i:end], "string", start, end, start_line, cond, outer))
             i = end
             continue

@@ -3,7 +3,7 @@
 # Unversioned names only, so that the same lists install on Debian 12 and 13.
 BUILD_PACKAGES=(cmake make clang libclang-rt-dev libsfml-dev libx11-dev libgtest-dev libbenchmark-dev
   libfreetype-dev zlib1g-dev python3)
-TEST_PACKAGES=(xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri
+TEST_PACKAGES=(g++ xvfb openbox wmctrl xdotool imagemagick x11-apps x11-utils libgl1-mesa-dri
   inotify-tools fonts-spleen xfonts-base fonts-dejavu-core python3-pil time procps)
 # The Debian font packages the bundled fonts are made from (scripts/fonts).
 FONT_PACKAGES=(fonts-spleen xfonts-base)

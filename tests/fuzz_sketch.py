@@ -94,12 +94,20 @@ def load_corpus(folder):
 
 def function_blocks(text):
     """(start, end) offsets of the file-scope functions written as our examples write them: a
-    line at the margin with a "(" and no ";", to the next line that is "}" alone."""
+    line at the margin with a "(" and no ";", to the next line that is "}" alone; outside any
+    #if block, with no directive inside. (A function moved into a block the preprocessor drops
+    would still compile with -fsyntax-only where it is declared by hand, and not link.)"""
     blocks = []
-    for m in re.finditer(r"^[A-Za-z_][^\n;#]*\([^\n;]*\n(?:.*\n)*?\}\n", text, re.M):
+    for m in re.finditer(r"^[A-Za-z_][^\n;#]*\([^\n;]*\n(?:.*\n)*?\}\r?\n", text, re.M):
         if m.group(0).startswith(("if", "for", "while", "return")):
             continue
-        blocks.append((m.start(), m.end()))
+        if re.search(r"^\s*#", m.group(0), re.M):
+            continue
+        depth = 0
+        for d in re.finditer(r"^\s*#\s*(if|ifdef|ifndef|endif)\b", text[:m.start()], re.M):
+            depth += 1 if d.group(1) != "endif" else -1
+        if depth == 0:
+            blocks.append((m.start(), m.end()))
     return blocks
 
 
@@ -321,7 +329,9 @@ def main():
         write_sketch(folder, files, name + ".ino")
         with open(os.path.join(folder, "problem.txt"), "w") as f:
             f.write(problem)
-        failures.append("%s: %s" % (folder, problem.strip().split("\n")[-1][:300]))
+        lines = problem.strip().split("\n")
+        failures.append("%s: %s" % (folder, (lines[-1] if lines[0].startswith("Traceback")
+                                             else lines[0])[:300]))
 
     for run in range(args.runs):
         name, seed_files = corpus[run % len(corpus)]

@@ -14,6 +14,7 @@ default arguments has them blanked out (the same columns, spaces), since C++ all
 Comments, strings and character literals are never taken for code.
 """
 
+import bisect
 import os
 import re
 import sys
@@ -30,6 +31,7 @@ PUNCTUATORS = ["<<=", ">>=", "...", "->*", "::", "->", "==", "!=", "<=", ">=", "
 RAW_PREFIX = re.compile(r'(?:u8|u|U|L)?R"([^ ()\\\t\v\f\n]{0,16})\(')
 STRING_PREFIX = re.compile(r'(?:u8|u|U|L)?["\']')
 IDENT = re.compile(r"[A-Za-z_$][A-Za-z0-9_$]*")
+STRING_OR_CHAR = re.compile(r'"(?:[^"\\]|\\.)*"?|\'(?:[^\'\\]|\\.)*\'?')
 NUMBER = re.compile(r"\.?[0-9](?:[eEpP][+-]|[A-Za-z0-9_.']|)*")
 
 
@@ -529,9 +531,21 @@ def prototypes(text):
     for k, t in enumerate(tokens):
         if t.kind != "ident" or k in declarator:
             continue
-        if k > 0 and tokens[k - 1].text in (".", "->", "::"):
+        if k > 0 and tokens[k - 1].text in (".", "->"):
             continue
+        if k > 1 and tokens[k - 1].text == "::" and (tokens[k - 2].kind == "ident" or
+                                                      tokens[k - 2].text in (">", ">>")):
+            continue  # a member's or a namespace's (::name alone is the file scope's)
         names.setdefault(t.text, []).append(k)
+    # A name in a macro's value is used where the macro is: the prototype goes before the first
+    # item after the #define, which any use of the macro is in or after.
+    starts = [tokens[item.first].start for item in items]
+    in_macros = {}
+    for macro in macros:
+        if macro.value:
+            after = bisect.bisect_left(starts, macro.offset)
+            for word in set(IDENT.findall(STRING_OR_CHAR.sub(" ", macro.value))):
+                in_macros.setdefault(word, []).append((macro.offset, after))
     inserts, blanks = {}, []
     for item in items:
         if item.kind == "declaration":
@@ -544,10 +558,12 @@ def prototypes(text):
         # A declaration of the sketch's own before it, of this overload: nothing to add.
         if overload_key(tokens, item) in declared:
             continue
-        uses = [k for k in names.get(name, []) if k < item.first]
+        uses = [owner[k] for k in names.get(name, []) if k < item.first]
+        uses += [after for offset, after in in_macros.get(name, [])
+                 if offset < tokens[item.first].start]
         if not uses:
             continue
-        first_use_item = owner[uses[0]]
+        first_use_item = min(uses)
         spans = default_spans(tokens, item)
         words = [t.text for t in tokens[item.first:item.body]]
         text_proto = " ".join(words) + ";"

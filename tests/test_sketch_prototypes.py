@@ -301,6 +301,18 @@ int two() { return util::one() + c_one(); }
         # The namespace's functions (and the linkage block's) get no file-scope prototype.
         "prototypes": ["int two ( );"],
     },
+    "used in a macro's value, and called as ::name": {
+        "sketch.ino": """
+int before = 1;
+#define LOG(text) logLine(text, "LOG(")
+void setup() { LOG("ready"); Serial.println(::twice(2) + std::max(1, 2)); }
+void loop() {}
+void logLine(const char *text, const char *tag) { Serial.print(tag); Serial.println(text); }
+int twice(int x) { return 2 * x; }
+""",
+        "prototypes": ["void logLine ( const char * text , const char * tag );",
+                       "int twice ( int x );"],
+    },
     "a function returning a function pointer": {
         "sketch.ino": """
 void hello() { Serial.println("hello"); }

@@ -5,13 +5,23 @@
 
 Arduino.h is included first; the main .ino follows, then the others in alphabetical order of
 their names, each after a #line directive, so that the compiler's messages and __LINE__ point
-into the .ino files. A prototype is added for each function defined at file scope that the
-sketch names before its definition (a call, or its address given to attachInterrupt) and that
-has no declaration of its own before it; the prototypes go just before the file-scope item
-(function, variable, class) that first names the function, outside any #if block, each inside
-the #if conditions of the definition it declares. A definition whose prototype carries its
-default arguments has them blanked out (the same columns, spaces), since C++ allows them once.
-Comments, strings and character literals are never taken for code.
+into the .ino files. Each file is read as the compiler reads it: a UTF-8 byte-order mark
+dropped, and a last line continued by a backslash continued into an empty line of its own.
+
+A prototype is added for each function defined at file scope that the sketch names before its
+definition (a call, its address given to attachInterrupt, ::name, or a name in a #define's
+value, which counts where the #define is) and that has no declaration of its own before it
+with the same parameter types. The prototypes go just before the file-scope item (function,
+variable, class) that first names the function, outside any #if block, each inside the #if
+conditions of the definition it declares, read as the preprocessor reads them there: the
+sketch's own #define and #undef lines between the prototype and the definition are written
+into the prototype's #if. A definition whose prototype carries its default arguments has them
+blanked out (the same columns, spaces), since C++ allows them once. Functions inside a
+namespace or an extern "C" block are not at file scope. Comments, strings and character
+literals are never taken for code.
+
+A sketch it cannot read (a comment or raw string never closed, a file it cannot open) gets one
+line on standard error, FILE:LINE: message, and status 1.
 """
 
 import bisect

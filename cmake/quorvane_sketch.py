@@ -527,6 +527,22 @@ def overload_key(tokens, item):
     return tuple(key)
 
 
+def one_line(token):
+    """The token's text on one line, as a prototype's: a string without its line continuations,
+    a raw string over several lines (whose continuations are its characters) as the plain
+    string of the same characters."""
+    text = token.text
+    if token.kind != "string" or "\n" not in text:
+        return text
+    m = RAW_PREFIX.match(text)
+    if not m:
+        return SPLICE.sub("", text)
+    body = text[m.end():len(text) - len(m.group(1)) - 2]
+    body = body.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
+    return text[:text.index('R"')] + '"' + body + '"'
+
+
+
 def prototypes(text):
     """The tokens, the sketch's macros, {insert before token index: [(definition item, its
     conditions, prototype text, its first line)]} and the spans to blank."""
@@ -575,7 +591,7 @@ def prototypes(text):
             continue
         first_use_item = min(uses)
         spans = default_spans(tokens, item)
-        words = [t.text for t in tokens[item.first:item.body]]
+        words = [one_line(t) for t in tokens[item.first:item.body]]
         text_proto = " ".join(words) + ";"
         # The prototype keeps the defaults; the definition loses them.
         blanks.extend(spans)
@@ -706,13 +722,11 @@ def with_prototypes(text, where, first_line):
     placed = {}
     for at, group in inserts.items():
         token = tokens[at]
-        if token.outer is not None:
-            offset = token.outer
-            line = text.count("\n", 0, offset) + 1
-            column = 0
-        else:
-            offset, line = token.start, token.line
-            column = token.start - line_start(text, token.start)
+        offset = token.start if token.outer is None else token.outer
+        line = token.line if token.outer is None else text.count("\n", 0, offset) + 1
+        column = offset - line_start(text, offset)
+        if not text[offset - column:offset].strip():
+            offset, column = offset - column, 0  # only spaces before it: the line's start
         placed.setdefault((offset, line, column), []).extend(group)
     pieces, done = [], 0
     for (offset, line, column) in sorted(placed):

@@ -313,6 +313,19 @@ int twice(int x) { return 2 * x; }
         "prototypes": ["void logLine ( const char * text , const char * tag );",
                        "int twice ( int x );"],
     },
+    "an #if after spaces, defaults in strings over several lines": {
+        "sketch.ino": """
+  #if 1
+void setup() { say(); }
+  #endif
+void loop() {}
+void say(const char *a = R"(one
+two)", const char *b = "th\\
+ree") { Serial.println(a); Serial.println(b); }
+""",
+        # The prototype on one line: the raw string as a plain one, the continuation dropped.
+        "prototypes": ['void say ( const char * a = "one\\ntwo" , const char * b = "three" );'],
+    },
     "a function returning a function pointer": {
         "sketch.ino": """
 void hello() { Serial.println("hello"); }

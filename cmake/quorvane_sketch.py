@@ -310,7 +310,7 @@ def split_list(tokens, k, end, closer):
                 stack.append((t, j))
             elif t in CLOSING:
                 if stack and all(s[0] == "<" for s in stack):
-                    wrong = stack[0][1]  # unclosed where the list ends: a comparison
+                    wrong = [at for _, at in stack]  # unclosed where the list ends: comparisons
                     break
                 while stack and stack[-1][0] == "<":
                     stack.pop()  # unclosed inside brackets, whose commas are not the list's
@@ -336,13 +336,13 @@ def split_list(tokens, k, end, closer):
                 if not stack and eq is None:
                     eq = j
                 elif stack and stack[-1][0] == "<":
-                    wrong = stack[-1][1]
+                    wrong = [stack[-1][1]]
             j += 1
         if wrong is None and stop_offset is None:
-            wrong = next((at for t, at in stack if t == "<"), None)
+            wrong = [at for t, at in stack if t == "<"] or None
         if wrong is None:
             break
-        comparisons.add(wrong)
+        comparisons.update(wrong)
     if stop_offset is not None and stop_offset > tokens[stop].start:
         last_end = stop_offset  # the first ">" of a ">>" is the entry's
         past = stop + 1
@@ -622,57 +622,62 @@ CONDITION_WORD = re.compile(r"defined\s*\(\s*([A-Za-z_$][A-Za-z0-9_$]*)\s*\)"
                             r"|defined\s+([A-Za-z_$][A-Za-z0-9_$]*)|([A-Za-z_$][A-Za-z0-9_$]*)")
 
 
-def substituted(condition, macro):
-    """The #if condition as it reads before the #define or #undef macro, where it reads
-    condition after it; None where a macro with arguments is used."""
+LONGEST_CONDITION = 4000  # characters: past this a rewritten #if is given up
+
+
+def expanded(condition, offset, place, macros, painted=frozenset()):
+    """The #if condition read at offset, written to read the same at place (before it): each
+    macro the sketch #defines or #undefs between the two is replaced by what it is at offset
+    (its value, itself read at offset; 0 where it is undefined there, or where it names itself),
+    under the #if conditions of the lines that change it. The other names are left to the
+    preprocessor, which reads them at place as at offset. None where that cannot be written: a
+    changed macro with arguments called, or a condition that grows too long."""
     out, done = [], 0
     for m in CONDITION_WORD.finditer(condition):
         name = m.group(1) or m.group(2) or m.group(3)
-        if name != macro.name:
+        is_defined = m.group(3) is None
+        changes = [c for c in macros if c.name == name and place <= c.offset < offset]
+        if not changes and not (name in painted and not is_defined):
             continue
-        out.append(condition[done:m.start()])
-        if m.group(3) is None:
-            out.append("0" if macro.value is None else "1")
-        elif macro.value is None:
-            out.append("0")
-        elif macro.function_like:
-            return None
+        if name in painted and not is_defined:
+            state = "0"  # a macro's own name in its value is not expanded again
         else:
-            out.append("(%s)" % macro.value)
+            state = is_defined and ("defined(%s)" % name) or name  # as at place
+            for change in changes:
+                if is_defined:
+                    now = "0" if change.value is None else "1"
+                elif change.value is None:
+                    now = "0"
+                elif change.function_like:
+                    return None
+                else:
+                    now = expanded(change.value, offset, place, macros, painted | {name})
+                    if now is None:
+                        return None
+                    now = now or "0"
+                if change.cond:
+                    under = conditions_before(change.cond, place, macros)
+                    if under is None:
+                        return None
+                    state = "((%s) ? (%s) : (%s))" % (under, now, state)
+                else:
+                    state = "(%s)" % now
+                if len(state) > LONGEST_CONDITION:
+                    return None
+        out.append(condition[done:m.start()])
+        out.append(state)
         done = m.end()
     out.append(condition[done:])
-    return "".join(out)
-
-
-def condition_before(condition, offset, place, macros):
-    """The #if condition read at offset, as the same test reads at place (before it): the
-    sketch's own #define and #undef lines between them taken in, each under its own #if
-    conditions. None where that cannot be written (a macro with arguments)."""
-    for macro in reversed(macros):
-        if not place <= macro.offset < offset:
-            continue
-        if macro.name not in condition:
-            continue
-        changed = substituted(condition, macro)
-        if changed is None:
-            return None
-        if changed == condition:
-            continue
-        if macro.cond:
-            under = conditions_before(macro.cond, place, macros)
-            if under is None:
-                return None
-            changed = "((%s) ? (%s) : (%s))" % (under, changed, condition)
-        condition = changed
-    return condition
+    result = "".join(out)
+    return result if len(result) <= LONGEST_CONDITION else None
 
 
 def conditions_before(cond, place, macros):
-    """A definition's #if conditions (cond) as one test that reads at place as they read where
-    they are; None where that cannot be written."""
+    """A definition's #if conditions (cond: (condition, offset of its directive), ...) as one
+    test that reads at place as they read where they are; None where that cannot be written."""
     parts = []
     for condition, offset in cond:
-        part = condition_before(condition, offset, place, macros)
+        part = expanded(condition, offset, place, macros)
         if part is None:
             return None
         parts.append(part)
@@ -737,7 +742,8 @@ def with_prototypes(text, where, first_line):
             path, at = where[def_line]
             test = conditions_before(cond, offset, macros)
             if test is None:
-                # A macro with arguments redefined on the way: the conditions as they read here.
+                # A macro with arguments redefined on the way (or a condition too long to
+                # write): the conditions as they read here.
                 test = " && ".join(condition for condition, _ in cond)
             if test:
                 pieces.append("#if %s\n" % test)

@@ -241,7 +241,7 @@ void extra() {}
         "sketch.ino": """
 #define LEGACY 1
 #define LIMIT 3
-void setup() { extra(); show(2); wide(); }
+void setup() { extra(); show(2); wide(); same(); }
 void loop() {}
 #define FEATURE 1
 #undef LEGACY
@@ -251,6 +251,8 @@ void loop() {}
 #define WIDTH LIMIT
 #endif
 #undef LIMIT
+#define LIMIT 4
+#define SELF SELF
 #if FEATURE
 void extra() {}
 #else
@@ -258,16 +260,23 @@ void extra(NoSuchType t) {}
 #endif
 #if defined(LEGACY)
 void show(NoSuchType t) {}
-#elif WIDTH == 3 && !defined LIMIT
+#elif WIDTH == 4 && defined LIMIT
 void show(int n) { Serial.println(n); }
 #endif
 #ifndef USE_WIDE
 void wide() {}
 #endif
+#if SELF
+void same(NoSuchType t) {}
+#else
+void same() {}
+#endif
 """,
-        # Each prototype's #if reads as its definition's does where the definition is.
+        # Each prototype's #if reads as its definition's does where the definition is: WIDTH
+        # is LIMIT there, and LIMIT 4; SELF names itself, which reads 0.
         "prototypes": ["void extra ( );", "void extra ( NoSuchType t );",
-                       "void show ( NoSuchType t );", "void show ( int n );", "void wide ( );"],
+                       "void show ( NoSuchType t );", "void show ( int n );", "void wide ( );",
+                       "void same ( NoSuchType t );", "void same ( );"],
     },
     "a UTF-8 byte-order mark": {
         "sketch.ino": "\ufeffvoid setup() { later(); }\nvoid loop() {}\nvoid later() {}\n",

@@ -415,14 +415,24 @@ def signature(tokens, first, stop):
             if k <= start:
                 return None
             found = declarator(tokens, k, stop)
-            if not found:
-                return None
+            if not found or found[0] == start:
+                return None  # not a function, or no return type: a macro's use, FOO(x) { }
             for t2 in tokens[found[2] + 1:stop]:
                 if t2.text == "=":
                     return None
             return found
         k += 1
     return None
+
+
+def function_body(tokens, first, brace):
+    """Whether the "{" at brace, in the item from first, opens a function's body: it follows a
+    parameter list's ")" (and the qualifiers after it), or a constructor's initializers."""
+    k = brace - 1
+    while k > first and tokens[k].text in ("const", "volatile", "noexcept", "override", "final",
+                                           "&", "&&"):
+        k -= 1
+    return k > first and tokens[k].text == ")"
 
 
 def opens_block(tokens, first, brace):
@@ -458,6 +468,11 @@ def items_of(tokens):
                         item.kind = "definition"
                         item.name, item.open, item.close = found
                         item.body = j
+                    elif function_body(tokens, i, j):
+                        # A body with no prototype of ours (a member's, C::add() { }, or one
+                        # a macro names, MAKE(x) { }): the item still ends at its "}".
+                        j = matching(tokens, j, "{", "}")
+                        break
                 end = matching(tokens, j, "{", "}")
                 if item.kind == "definition":
                     j = end

@@ -117,12 +117,14 @@ const char *text = "void str() {";
 const char brace = '{';
 const char *raw = R"x(void raw() { "quoted" )x";
 #define NOT_CODE(x) void macro_made() {}
+#define MAKE(name) void name()
+MAKE(made_by_macro) {}
 void setup() { real(); Serial.println(text); Serial.println(brace); Serial.println(raw); }
 void loop() {}
 void real() { const char *s = "}"; (void)s; }
 """,
         "prototypes": ["void real ( );"],
-        "not": ["fake", "ghost", "str", "raw (", "macro_made"],
+        "not": ["fake", "ghost", "str", "raw (", "macro_made", "MAKE"],
     },
     "a prototype of the sketch's own": {
         "sketch.ino": """
@@ -172,6 +174,17 @@ void setup() { counter.add(); Serial.println(util::helper() + counter.get()); }
 void loop() {}
 """,
         "prototypes": [],
+    },
+    "a member defined outside its struct, before a function": {
+        "sketch.ino": """
+struct Counter { void add(); Counter(); int n; };
+void setup() { Counter c; c.add(); report(); }
+void loop() {}
+Counter::Counter() : n(0) {}
+void Counter::add() { n++; }
+void report() {}
+""",
+        "prototypes": ["void report ( );"],
     },
     "a file-scope initializer that calls a later function": {
         "sketch.ino": """

@@ -638,20 +638,24 @@ CONDITION_WORD = re.compile(r"defined\s*\(\s*([A-Za-z_$][A-Za-z0-9_$]*)\s*\)"
 
 
 LONGEST_CONDITION = 4000  # characters: past this a rewritten #if is given up
+DEEPEST_EXPANSION = 64  # macros and conditions read inside each other: past this, given up
 
 
-def expanded(condition, offset, place, macros, painted=frozenset()):
+def expanded(condition, offset, place, macros, painted=frozenset(), depth=0):
     """The #if condition read at offset, written to read the same at place (before it): each
     macro the sketch #defines or #undefs between the two is replaced by what it is at offset
     (its value, itself read at offset; 0 where it is undefined there, or where it names itself),
     under the #if conditions of the lines that change it. The other names are left to the
-    preprocessor, which reads them at place as at offset. None where that cannot be written: a
-    changed macro with arguments called, or a condition that grows too long."""
+    preprocessor, which reads them at place as at offset. macros: {name: its #defines and
+    #undefs}. None where that cannot be written: a changed macro with arguments called, or a
+    condition that grows too long or too deep."""
+    if depth > DEEPEST_EXPANSION:
+        return None
     out, done = [], 0
     for m in CONDITION_WORD.finditer(condition):
         name = m.group(1) or m.group(2) or m.group(3)
         is_defined = m.group(3) is None
-        changes = [c for c in macros if c.name == name and place <= c.offset < offset]
+        changes = [c for c in macros.get(name, ()) if place <= c.offset < offset]
         if not changes and not (name in painted and not is_defined):
             continue
         if name in painted and not is_defined:
@@ -666,12 +670,13 @@ def expanded(condition, offset, place, macros, painted=frozenset()):
                 elif change.function_like:
                     return None
                 else:
-                    now = expanded(change.value, offset, place, macros, painted | {name})
+                    now = expanded(change.value, offset, place, macros, painted | {name},
+                                   depth + 1)
                     if now is None:
                         return None
                     now = now or "0"
                 if change.cond:
-                    under = conditions_before(change.cond, place, macros)
+                    under = conditions_before(change.cond, place, macros, depth + 1)
                     if under is None:
                         return None
                     state = "((%s) ? (%s) : (%s))" % (under, now, state)
@@ -687,12 +692,12 @@ def expanded(condition, offset, place, macros, painted=frozenset()):
     return result if len(result) <= LONGEST_CONDITION else None
 
 
-def conditions_before(cond, place, macros):
+def conditions_before(cond, place, macros, depth=0):
     """A definition's #if conditions (cond: (condition, offset of its directive), ...) as one
     test that reads at place as they read where they are; None where that cannot be written."""
     parts = []
     for condition, offset in cond:
-        part = expanded(condition, offset, place, macros)
+        part = expanded(condition, offset, place, macros, frozenset(), depth)
         if part is None:
             return None
         parts.append(part)
@@ -738,6 +743,9 @@ def with_prototypes(text, where, first_line):
     """The joined text (its first line being first_line of the output) with the prototypes."""
     tokens, macros, inserts, blanks = prototypes(text)
     text = blank(text, blanks)
+    by_name = {}
+    for macro in macros:
+        by_name.setdefault(macro.name, []).append(macro)
     # Where each group goes: the start of its item's line, or before the outermost #if open there.
     placed = {}
     for at, group in inserts.items():
@@ -755,7 +763,7 @@ def with_prototypes(text, where, first_line):
             pieces.append("\n")
         for item, cond, proto, def_line in placed[(offset, line, column)]:
             path, at = where[def_line]
-            test = conditions_before(cond, offset, macros)
+            test = conditions_before(cond, offset, by_name)
             if test is None:
                 # A macro with arguments redefined on the way (or a condition too long to
                 # write): the conditions as they read here.

@@ -38,6 +38,8 @@ KEYWORDS = {
 }
 PUNCTUATORS = ["<<=", ">>=", "...", "->*", "::", "->", "==", "!=", "<=", ">=", "&&", "||", "++",
                "--", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<", ">>", "##", ".*"]
+PUNCTUATOR = re.compile("|".join(re.escape(p) for p in PUNCTUATORS))  # the longest first
+BLANKS = re.compile(r"[ \t\r\f\v]+")
 RAW_PREFIX = re.compile(r'(?:u8|u|U|L)?R"([^ ()\\\t\v\f\n]{0,16})\(')
 STRING_PREFIX = re.compile(r'(?:u8|u|U|L)?["\']')
 IDENT = re.compile(r"[A-Za-z_$][A-Za-z0-9_$]*")
@@ -134,7 +136,7 @@ def tokenize(text):
             at_line_start = True
             continue
         if c in " \t\r\f\v":
-            i += 1
+            i = BLANKS.match(text, i).end()
             continue
         if c == "\\":
             m = SPLICE.match(text, i)
@@ -253,11 +255,8 @@ def tokenize(text):
             tokens.append(Token(m.group(0), "number", start, m.end(), start_line, cond, outer))
             i = m.end()
             continue
-        for p in PUNCTUATORS:
-            if text.startswith(p, i):
-                break
-        else:
-            p = c
+        m = PUNCTUATOR.match(text, i)
+        p = m.group(0) if m else c
         tokens.append(Token(p, "punct", start, i + len(p), start_line, cond, outer))
         i += len(p)
     return tokens, macros

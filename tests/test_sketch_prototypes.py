@@ -7,6 +7,7 @@ of a sketch the generator cannot read.
 
     test_sketch_prototypes.py CXX SOURCE_DIR [OTHER_CXX ...]
 """
+import concurrent.futures
 import contextlib
 import io
 import os
@@ -412,18 +413,30 @@ def prototypes_in(made):
 
 class Prototypes(unittest.TestCase):
     def test_table(self):
-        for name, case in CASES.items():
-            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
-                out, made = make(case, folder)
-                self.assertTrue(made.startswith("#include <Arduino.h>\n#line 1 "), made[:80])
-                for cxx in COMPILERS:
-                    result = compile_cpp(out, cxx)
-                    self.assertEqual(result.returncode, 0, cxx + ":\n" + result.stderr + made)
-                    self.assertEqual(result.stderr, "", cxx + ":\n" + made)
-                self.assertEqual(sketch_check.line_problems(made, sources(folder)), [], made)
-                self.assertEqual(sorted(prototypes_in(made)), sorted(case["prototypes"]), made)
-                for word in case.get("not", []):
-                    self.assertNotIn(word, "\n".join(prototypes_in(made)))
+        with tempfile.TemporaryDirectory() as root:
+            made = {}
+            for k, (name, case) in enumerate(CASES.items()):
+                folder = os.path.join(root, str(k))
+                os.mkdir(folder)
+                made[name] = (folder,) + make(case, folder)
+            # Every case by every compiler, four at a time.
+            runs = [(name, cxx) for name in CASES for cxx in COMPILERS]
+            with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+                results = dict(zip(runs, pool.map(lambda r: compile_cpp(made[r[0]][1], r[1]),
+                                                  runs)))
+            for name, case in CASES.items():
+                folder, out, text = made[name]
+                with self.subTest(name):
+                    self.assertTrue(text.startswith("#include <Arduino.h>\n#line 1 "), text[:80])
+                    for cxx in COMPILERS:
+                        result = results[(name, cxx)]
+                        self.assertEqual(result.returncode, 0, cxx + ":\n" + result.stderr + text)
+                        self.assertEqual(result.stderr, "", cxx + ":\n" + text)
+                    self.assertEqual(sketch_check.line_problems(text, sources(folder)), [], text)
+                    self.assertEqual(sorted(prototypes_in(text)), sorted(case["prototypes"]),
+                                     text)
+                    for word in case.get("not", []):
+                        self.assertNotIn(word, "\n".join(prototypes_in(text)))
 
     def test_main_first_then_alphabetical(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -1,20 +1,27 @@
 #!/usr/bin/env python3
 """The IDE's way of building a sketch (cmake/quorvane_sketch.py): a table of sketches that the
-Arduino IDE builds, each made into C++ and compiled against our core (-fsyntax-only), with the
-prototypes it must and must not get; and the messages and __LINE__ pointing into the .ino files.
+Arduino IDE builds, each made into C++ and compiled against our core (-fsyntax-only) by each
+compiler given, with the prototypes it must and must not get and its #line directives pointing
+each line into its .ino file; the messages and __LINE__ pointing there; and the one-line refusal
+of a sketch the generator cannot read.
 
-    test_sketch_prototypes.py CXX SOURCE_DIR
+    test_sketch_prototypes.py CXX SOURCE_DIR [OTHER_CXX ...]
 """
+import concurrent.futures
+import contextlib
+import io
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 
-CXX, SOURCE = sys.argv[1], sys.argv[2]
+CXX, SOURCE, OTHER_CXX = sys.argv[1], sys.argv[2], sys.argv[3:]
+COMPILERS = [CXX] + [c for c in OTHER_CXX if c != CXX]
 sys.path.insert(0, os.path.join(SOURCE, "cmake"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quorvane_sketch  # noqa: E402
+import sketch_check  # noqa: E402
 
 CASES = {
     "used before its definition": {
@@ -111,12 +118,14 @@ const char *text = "void str() {";
 const char brace = '{';
 const char *raw = R"x(void raw() { "quoted" )x";
 #define NOT_CODE(x) void macro_made() {}
+#define MAKE(name) void name()
+MAKE(made_by_macro) {}
 void setup() { real(); Serial.println(text); Serial.println(brace); Serial.println(raw); }
 void loop() {}
 void real() { const char *s = "}"; (void)s; }
 """,
         "prototypes": ["void real ( );"],
-        "not": ["fake", "ghost", "str", "raw (", "macro_made"],
+        "not": ["fake", "ghost", "str", "raw (", "macro_made", "MAKE"],
     },
     "a prototype of the sketch's own": {
         "sketch.ino": """
@@ -167,6 +176,17 @@ void loop() {}
 """,
         "prototypes": [],
     },
+    "a member defined outside its struct, before a function": {
+        "sketch.ino": """
+struct Counter { void add(); Counter(); int n; };
+void setup() { Counter c; c.add(); report(); }
+void loop() {}
+Counter::Counter() : n(0) {}
+void Counter::add() { n++; }
+void report() {}
+""",
+        "prototypes": ["void report ( );"],
+    },
     "a file-scope initializer that calls a later function": {
         "sketch.ino": """
 int computed = compute();
@@ -191,31 +211,196 @@ int from_tab() { return alpha_value; }
 """,
         "prototypes": ["int from_tab ( );"],
     },
+    # The sketches that mutations of our examples found.
+    "a last line continued by a backslash into the end of the file": {
+        "sketch.ino": "void setup() { b(); }\nvoid loop() {}\\",
+        "more.ino": "void b() {}\n",
+        # The continuation joins the file's last line to an empty one, not to the next file's.
+        "prototypes": ["void b ( );"],
+    },
+    "an overload beside one the sketch declares": {
+        "sketch.ino": """
+void f(int);
+void setup() { f(1); f("x"); }
+void loop() {}
+void f(int n) { Serial.println(n); }
+void f(const char *s) { Serial.println(s); }
+""",
+        "prototypes": ["void f ( const char * s );"],
+    },
+    "a default with a comma inside template arguments": {
+        "sketch.ino": """
+template <int A, int B> struct P { int v = A + B; };
+void setup() { f(); f(P<1, 2>()); g(1); }
+void loop() {}
+void f(P<1, 2> p = P<1, 2>(), int q = 5) { Serial.println(p.v + q); }
+void g(int a, bool b = LOW < HIGH, int c = 3 > 2) { Serial.println(a + b + c); }
+""",
+        # In g, "LOW < HIGH" is a comparison: its "<" is never closed.
+        "prototypes": ["void f ( P < 1 , 2 > p = P < 1 , 2 > ( ) , int q = 5 );",
+                       "void g ( int a , bool b = LOW < HIGH , int c = 3 > 2 );"],
+    },
+    "a function inside #if on a macro defined after setup() names it": {
+        "sketch.ino": """
+void setup() { extra(); }
+void loop() {}
+#define FEATURE 1
+#if FEATURE
+void extra() {}
+#endif
+""",
+        "prototypes": ["void extra ( );"],
+    },
+    "#define and #undef between the first use and the definition, some under #if": {
+        "sketch.ino": """
+#define LEGACY 1
+#define LIMIT 3
+void setup() { extra(); show(2); wide(); same(); }
+void loop() {}
+#define FEATURE 1
+#undef LEGACY
+#ifdef USE_WIDE
+#define WIDTH 2
+#else
+#define WIDTH LIMIT
+#endif
+#undef LIMIT
+#define LIMIT 4
+#define SELF SELF
+#if FEATURE
+void extra() {}
+#else
+void extra(NoSuchType t) {}
+#endif
+#if defined(LEGACY)
+void show(NoSuchType t) {}
+#elif WIDTH == 4 && defined LIMIT
+void show(int n) { Serial.println(n); }
+#endif
+#ifndef USE_WIDE
+void wide() {}
+#endif
+#if SELF
+void same(NoSuchType t) {}
+#else
+void same() {}
+#endif
+""",
+        # Each prototype's #if reads as its definition's does where the definition is: WIDTH
+        # is LIMIT there, and LIMIT 4; SELF names itself, which reads 0.
+        "prototypes": ["void extra ( );", "void extra ( NoSuchType t );",
+                       "void show ( NoSuchType t );", "void show ( int n );", "void wide ( );",
+                       "void same ( NoSuchType t );", "void same ( );"],
+    },
+    "a UTF-8 byte-order mark": {
+        "sketch.ino": "\ufeffvoid setup() { later(); }\nvoid loop() {}\nvoid later() {}\n",
+        "prototypes": ["void later ( );"],
+    },
+    "a template default ending in >>": {
+        "sketch.ino": """
+template <int N> struct P { static const int value = N; };
+void setup() { Serial.println(t()); }
+void loop() {}
+template <typename T = P<3>> int t() { return T::value; }
+""",
+        "prototypes": ["template < typename T = P < 3 >> int t ( );"],
+    },
+    "a template default with > inside parentheses": {
+        "sketch.ino": """
+void setup() { Serial.println(t()); }
+void loop() {}
+template <int N = (2 > 1), typename T = int> T t() { return N; }
+""",
+        "prototypes": ["template < int N = ( 2 > 1 ) , typename T = int > T t ( );"],
+    },
+    "a function after a namespace's block": {
+        "sketch.ino": """
+void setup() { Serial.println(two()); }
+void loop() {}
+namespace util { int one() { return 1; } }
+extern "C" { int c_one() { return 1; } }
+int two() { return util::one() + c_one(); }
+""",
+        # The namespace's functions (and the linkage block's) get no file-scope prototype.
+        "prototypes": ["int two ( );"],
+    },
+    "used in a macro's value, and called as ::name": {
+        "sketch.ino": """
+int before = 1;
+#define LOG(text) logLine(text, "LOG(")
+void setup() { LOG("ready"); Serial.println(::twice(2) + std::max(1, 2)); }
+void loop() {}
+void logLine(const char *text, const char *tag) { Serial.print(tag); Serial.println(text); }
+int twice(int x) { return 2 * x; }
+""",
+        "prototypes": ["void logLine ( const char * text , const char * tag );",
+                       "int twice ( int x );"],
+    },
+    "an #if after spaces, defaults in strings over several lines": {
+        "sketch.ino": """
+  #if 1
+void setup() { say(); }
+  #endif
+void loop() {}
+void say(const char *a = R"(one
+two)", const char *b = "th\\
+ree") { Serial.println(a); Serial.println(b); }
+""",
+        # The prototype on one line: the raw string as a plain one, the continuation dropped.
+        "prototypes": ['void say ( const char * a = "one\\ntwo" , const char * b = "three" );'],
+    },
+    "a function returning a function pointer": {
+        "sketch.ino": """
+void hello() { Serial.println("hello"); }
+void (*handler)() = nullptr;
+void setup() { pick(1)(); handler = pick(2); Serial.println(first(0)[0][1]); }
+void loop() {}
+void (*pick(int n))() { (void)n; return hello; }
+const int (*first(int))[2] { static const int rows[1][2] = {{1, 2}}; return rows; }
+""",
+        "prototypes": ["void ( * pick ( int n ) ) ( );", "const int ( * first ( int ) ) [ 2 ];"],
+    },
 }
 
 
-def make(files, folder):
+def write(files, folder):
+    """The sketch's .ino files written into folder: the main one's path and the others'."""
     paths = []
     for name, text in files.items():
         if name.endswith(".ino"):
             path = os.path.join(folder, name)
-            with open(path, "w") as f:
+            with open(path, "w", encoding="utf-8") as f:
                 f.write(text.lstrip("\n"))
             paths.append(path)
     main = os.path.join(folder, "sketch.ino")
-    others = [p for p in paths if p != main]
+    return main, [p for p in paths if p != main]
+
+
+def run(argv):
+    """The generator's status and what it wrote on standard error."""
+    err = io.StringIO()
+    with contextlib.redirect_stderr(err):
+        status = quorvane_sketch.main(["quorvane_sketch.py"] + argv)
+    return status, err.getvalue()
+
+
+def make(files, folder):
+    main, others = write(files, folder)
     out = os.path.join(folder, "sketch.ino.cpp")
-    status = quorvane_sketch.main(["quorvane_sketch.py", out, main] + others)
-    assert status == 0
+    status, err = run([out, main] + others)
+    assert status == 0, err
     with open(out) as f:
         return out, f.read()
 
 
-def compile_cpp(path):
-    return subprocess.run([CXX, "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra",
-                           "-I" + os.path.join(SOURCE, "src", "arduino"),
-                           "-I" + os.path.join(SOURCE, "src"), path],
-                          capture_output=True, text=True)
+def sources(folder):
+    """{path: text as the generator reads it} of the .ino files in folder."""
+    return {os.path.join(folder, name): quorvane_sketch.read(os.path.join(folder, name))
+            for name in os.listdir(folder) if name.endswith(".ino")}
+
+
+def compile_cpp(path, cxx=CXX):
+    return sketch_check.compile_cpp(cxx, SOURCE, path)
 
 
 def prototypes_in(made):
@@ -228,16 +413,30 @@ def prototypes_in(made):
 
 class Prototypes(unittest.TestCase):
     def test_table(self):
-        for name, case in CASES.items():
-            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
-                out, made = make(case, folder)
-                self.assertTrue(made.startswith("#include <Arduino.h>\n#line 1 "), made[:80])
-                result = compile_cpp(out)
-                self.assertEqual(result.returncode, 0, result.stderr + "\n" + made)
-                self.assertEqual("" if not result.stderr else result.stderr, "", made)
-                self.assertEqual(sorted(prototypes_in(made)), sorted(case["prototypes"]), made)
-                for word in case.get("not", []):
-                    self.assertNotIn(word, "\n".join(prototypes_in(made)))
+        with tempfile.TemporaryDirectory() as root:
+            made = {}
+            for k, (name, case) in enumerate(CASES.items()):
+                folder = os.path.join(root, str(k))
+                os.mkdir(folder)
+                made[name] = (folder,) + make(case, folder)
+            # Every case by every compiler, four at a time.
+            runs = [(name, cxx) for name in CASES for cxx in COMPILERS]
+            with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+                results = dict(zip(runs, pool.map(lambda r: compile_cpp(made[r[0]][1], r[1]),
+                                                  runs)))
+            for name, case in CASES.items():
+                folder, out, text = made[name]
+                with self.subTest(name):
+                    self.assertTrue(text.startswith("#include <Arduino.h>\n#line 1 "), text[:80])
+                    for cxx in COMPILERS:
+                        result = results[(name, cxx)]
+                        self.assertEqual(result.returncode, 0, cxx + ":\n" + result.stderr + text)
+                        self.assertEqual(result.stderr, "", cxx + ":\n" + text)
+                    self.assertEqual(sketch_check.line_problems(text, sources(folder)), [], text)
+                    self.assertEqual(sorted(prototypes_in(text)), sorted(case["prototypes"]),
+                                     text)
+                    for word in case.get("not", []):
+                        self.assertNotIn(word, "\n".join(prototypes_in(text)))
 
     def test_main_first_then_alphabetical(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -283,6 +482,31 @@ static_assert(__LINE__ == 2, "line 2 of second.ino");
             _, made = make(CASES["default arguments"], folder)
             # The definition's defaults are blanked, its lines and columns unchanged.
             self.assertIn("void blink(int times    ,\n           int ms      ) {", made)
+
+    def test_a_sketch_it_cannot_read(self):
+        # One line naming the file and the line, status 1; never a traceback, never a file.
+        cases = [
+            ({"sketch.ino": "void setup() {}\nvoid loop() {}\n/* never closed\n"},
+             "sketch.ino:3: a comment (/*) that is never closed"),
+            ({"sketch.ino": "void setup() {}\nvoid loop() {}\n", "tab.ino":
+              "int a;\n#define X 1 /* never\nclosed\n"},
+             "tab.ino:2: a comment (/*) that is never closed"),
+            ({"sketch.ino": 'void setup() {}\n\nconst char *s = R"x(never closed";\n'},
+             'sketch.ino:3: a raw string (R"x(...)x") that is never closed'),
+        ]
+        for files, message in cases:
+            with self.subTest(message), tempfile.TemporaryDirectory() as folder:
+                main, others = write(files, folder)
+                out = os.path.join(folder, "sketch.ino.cpp")
+                status, err = run([out, main] + others)
+                self.assertEqual(status, 1)
+                self.assertEqual(err, os.path.join(folder, message) + "\n")
+                self.assertFalse(os.path.exists(out))
+        with tempfile.TemporaryDirectory() as folder:
+            missing = os.path.join(folder, "missing.ino")
+            status, err = run([os.path.join(folder, "out.cpp"), missing])
+            self.assertEqual(status, 1)
+            self.assertRegex(err, "^" + re.escape(missing) + r":1: [^\n]+\n$")
 
 
 if __name__ == "__main__":

@@ -9,10 +9,14 @@ LINE = re.compile(r'#line (\d+) "((?:[^"\\]|\\.)*)"$')
 
 
 def compile_cpp(cxx, source, path, include_dirs=()):
-    """The compiler's result on the file: -fsyntax-only, warnings on, against the core."""
+    """The compiler's result on the file: -fsyntax-only, warnings on, against the core, with the
+    core's compile definitions (ARDUINO and the rest, comma-separated in
+    QUORVANE_SKETCH_DEFINITIONS), as quorvane_add_sketch compiles a sketch."""
     dirs = [os.path.join(source, "src", "arduino"), os.path.join(source, "src")] + list(include_dirs)
+    definitions = [d for d in os.environ.get("QUORVANE_SKETCH_DEFINITIONS", "").split(",") if d]
     return subprocess.run([cxx, "-std=c++17", "-fsyntax-only", "-Wall", "-Wextra"] +
-                          ["-I" + d for d in dirs] + [path], capture_output=True, text=True)
+                          ["-D" + d for d in definitions] + ["-I" + d for d in dirs] + [path],
+                          capture_output=True, text=True)
 
 
 def fits(made, original):

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/bus.h"
-#include "app/controller.h"
-#include "app/panel.h"
+#include "emulator/board/board.h"
+#include "emulator/glass/glass.h"
 #include "test_app_run.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/controller.h"
-#include "app/runtime.h"
-#include "app/script.h"
+#include "emulator/board/board.h"
+#include "emulator/run/runtime.h"
+#include "emulator/run/script.h"
 
 #include "Arduino.h"
 #include "SPI.h"

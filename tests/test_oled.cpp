@@ -2,11 +2,11 @@
 // the models. Built once for each glass and mounting (128 × 64, 128 × 32 and both turned a
 // quarter), with the core's services to the models stood in for here: the faults and the trace
 // collected, the glass kept, the bus functions routed to the model under test.
-#include "app/ssd1306_controller.h"
+#include "emulator/chips/ssd1306.h"
 #include "display/bit_buffer.h"
 #include "display/transfer.h"
-#include "panels/sh1106.h"
-#include "panels/ssd1306.h"
+#include "drivers/sh1106.h"
+#include "drivers/ssd1306.h"
 #include "plane_picture.h"
 
 #include <gtest/gtest.h>

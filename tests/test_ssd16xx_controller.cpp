@@ -1,6 +1,6 @@
 // The emulated SSD16xx: each command against its RAMs and the glass, BUSY's times, the faults and
 // the trace.
-#include "app/ssd16xx_controller.h"
+#include "emulator/chips/ssd16xx.h"
 #include "controller_run.h"
 
 #include <gtest/gtest.h>

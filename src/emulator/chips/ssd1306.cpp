@@ -1,0 +1,668 @@
+// The SSD1306 and SH1106 OLED controllers, byte by byte: the command parser (a command's
+// parameters may come in later transfers), I2C's control bytes, the addressing modes, the RAM's
+// pages, the segment remap and the rows' mapping through COM pins, multiplex, offset and start
+// line, shown on the glass at once.
+#include "emulator/chips/ssd1306.h"
+
+#include "emulator/run/runtime.h"
+#include "display/bit_buffer.h"
+#include "display/transfer.h"
+#include "drivers/sh1106.h"
+#include "drivers/ssd1306.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum chip { chip_ssd1306, chip_sh1106 };
+
+constexpr int PAGES = 8;
+constexpr int LINES = 64;          // the RAM's rows, and the controller's COM lines
+constexpr int GLASS_COLUMNS = 128; // segments wired to the glass
+constexpr int MAX_COLUMNS = 132;   // the SH1106's RAM; the SSD1306's is GLASS_COLUMNS
+
+struct controller_state {
+  chip kind = chip_ssd1306;
+  int columns = GLASS_COLUMNS; // the RAM's columns
+  int rows = 64;               // the glass's rows: 64 or 32
+  int turns = 0;               // the display as the glass holds it
+  std::uint8_t address = 0x3C;
+  bool external_vcc = false;
+  std::uint8_t ram[PAGES][MAX_COLUMNS];
+  bool in_reset = false;
+
+  // The registers.
+  int mode = 2; // 0 horizontal, 1 vertical, 2 page
+  int column = 0, page = 0;
+  int column_start = 0, column_end = 127, page_start = 0, page_end = 7;
+  int saved_column = 0; // SH1106's read-modify-write: the column at E0, back at EE
+  int start_line = 0, contrast = 0x7F, multiplex = 64, offset = 0;
+  std::uint8_t com_pins = 0x12;
+  bool pump = false; // SSD1306: 8D's bit 2; SH1106: AD's bit 0 (its DC-DC converter)
+  bool remap = false, com_from_last = false, all_lit = false, inverse = false, on = false;
+  std::uint8_t clock = 0x80, precharge = 0x22, vcomh = 0x20, dcdc = 0x8B, pump_voltage = 0x32;
+
+  // The parser: a command waiting for its parameters.
+  std::uint8_t pending = 0;
+  int wanted = 0, got = 0;
+  std::uint8_t params[6];
+
+  // Data past the RAM in the current run of data bytes, reported once at its end.
+  int past_ram = 0, past_column = 0, past_page = 0;
+  // A run of data bytes for the trace: its length and where it began.
+  int data_run = 0, data_column = 0, data_page = 0;
+  bool changed = false; // what the glass shows may have changed
+};
+
+controller_state s;
+std::uint8_t picture[BIT_BUFFER_SIZE]; // the glass in the plane's layout
+bool driver_begun = false;
+
+std::string hex(unsigned v) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", v & 0xFFu);
+  return text;
+}
+
+void fault(const std::string &text) {
+  controller_fault(text);
+}
+
+void note(const std::string &text) {
+  if (controller_tracing()) controller_trace(text);
+}
+
+// ---- The rows and the glass ------------------------------------------------------------------
+
+// The COM line L that pad p carries under DA's bits: bit 4 alternative (even lines on the first
+// half of the pads, odd on the second), bit 5 the halves swapped.
+int com_line(int pad) {
+  const bool alternative = s.com_pins & 0x10, swap = s.com_pins & 0x20;
+  if (!alternative) return swap ? pad ^ 32 : pad;
+  const int half = pad / 32, k = pad % 32;
+  return 2 * k + (half ^ int(swap));
+}
+
+// The pad glass row r is wired to: the module is built for its own DA value (0x12 for 64 rows,
+// 0x02 for 32), which then makes the glass's top row the last COM line, N − 1.
+int row_pad(int r) {
+  if (s.rows == 32) return 31 - r;
+  const int line = 63 - r; // under DA 0x12: line 2k on pad k, line 2k + 1 on pad 32 + k
+  return line % 2 == 0 ? line / 2 : 32 + line / 2;
+}
+
+// The RAM row glass row r shows, or -1 for a dark row.
+int ram_row(int r) {
+  const int line = com_line(row_pad(r));
+  const int counter =
+      ((s.com_from_last ? s.multiplex - 1 - line : line) + s.offset + 2 * LINES) % LINES;
+  if (counter >= s.multiplex) return -1;
+  return (counter + s.start_line) % LINES;
+}
+
+// The RAM column glass column x shows: the SSD1306's segment 127 − x (its remap took effect as
+// the RAM was written); the SH1106's RAM column 129 − x, or x + 2 under A1.
+int ram_column(int x) {
+  if (s.kind == chip_ssd1306) return GLASS_COLUMNS - 1 - x;
+  return s.remap ? x + 2 : 129 - x;
+}
+
+bool powered() {
+  return s.pump || s.external_vcc;
+}
+
+void show() {
+  s.changed = false;
+  const bool dark = !s.on || !powered() || s.in_reset;
+  std::memset(picture, 0, sizeof picture);
+  if (!dark) {
+    int columns[GLASS_COLUMNS];
+    for (int x = 0; x < GLASS_COLUMNS; ++x) columns[x] = ram_column(x);
+    for (int v = 0; v < s.rows; ++v) {
+      const int row = ram_row(v);
+      if (row < 0) continue;
+      for (int u = 0; u < GLASS_COLUMNS; ++u) {
+        bool lit = (s.ram[row / 8][columns[u]] >> (row % 8)) & 1;
+        if (s.all_lit)
+          lit = true;
+        else if (s.inverse)
+          lit = !lit;
+        if (!lit) continue;
+        int x, y;
+        glass_to_display(s.turns, u, v, &x, &y);
+        glass_put(picture, x, y, true);
+      }
+    }
+  }
+  // The contrast is the glass's brightness: at 0 a lit pixel is a quarter of the way from the
+  // unlit colour to the lit one, at 255 all the way.
+  glass_show(picture, s.contrast, dark);
+}
+
+// ---- Reset and power -------------------------------------------------------------------------
+
+void reset_registers() {
+  s.mode = 2;
+  s.column = s.page = 0;
+  s.column_start = 0, s.column_end = 127, s.page_start = 0, s.page_end = 7;
+  s.saved_column = 0;
+  s.start_line = 0, s.offset = 0, s.multiplex = 64;
+  s.contrast = s.kind == chip_ssd1306 ? 0x7F : 0x80;
+  s.com_pins = 0x12;
+  s.pump = s.kind == chip_sh1106; // the SH1106's DC-DC is on after a reset (AD 8B)
+  s.dcdc = 0x8B;
+  s.remap = s.com_from_last = s.all_lit = s.inverse = s.on = false;
+  s.clock = 0x80, s.precharge = 0x22, s.vcomh = 0x20, s.pump_voltage = 0x32;
+  s.pending = 0, s.wanted = s.got = 0;
+  s.changed = true;
+}
+
+// The RAM's fixed power-up pattern, a seed for each chip.
+void fill_noise() {
+  controller_pattern(&s.ram[0][0], sizeof s.ram,
+                     s.kind == chip_ssd1306 ? 0x1306A5C3u : 0x1106C35Au);
+}
+
+// The display on without its supply: the module stays dark.
+void check_supply() {
+  if (s.on && !powered())
+    fault(s.kind == chip_ssd1306 ? "display on with the charge pump off (8D 14 first, or "
+                                   "--oled-vcc external)"
+                                 : "display on with the DC-DC converter off (AD 8B first, or "
+                                   "--oled-vcc external)");
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+// The parameters a command takes, or -1 for a byte that is not a command of the chip. The
+// SH1106 ignores the SSD1306's addressing, scrolling and charge-pump commands: -2.
+int parameters(std::uint8_t b) {
+  if (b <= 0x1F || (b >= 0x40 && b <= 0x7F) || (b >= 0xB0 && b <= 0xB7)) return 0;
+  switch (b) {
+  case 0x81:
+  case 0xA8:
+  case 0xD3:
+  case 0xD5:
+  case 0xD9:
+  case 0xDA:
+  case 0xDB:
+    return 1;
+  case 0xA0:
+  case 0xA1:
+  case 0xA4:
+  case 0xA5:
+  case 0xA6:
+  case 0xA7:
+  case 0xAE:
+  case 0xAF:
+  case 0xC0:
+  case 0xC8:
+  case 0xE3:
+    return 0;
+  default:
+    break;
+  }
+  if (s.kind == chip_sh1106) {
+    if (b == 0x20 || b == 0x21 || b == 0x22 || (b >= 0x26 && b <= 0x2F) || b == 0x8D) return -2;
+    if (b == 0xAD) return 1;
+    if ((b >= 0x30 && b <= 0x33) || b == 0xE0 || b == 0xEE) return 0;
+    return -1;
+  }
+  switch (b) {
+  case 0x20:
+  case 0x8D:
+    return 1;
+  case 0x21:
+  case 0x22:
+  case 0xA3:
+    return 2;
+  case 0x26:
+  case 0x27:
+    return 6;
+  case 0x29:
+  case 0x2A:
+    return 5;
+  case 0x2E:
+  case 0x2F:
+    return 0;
+  default:
+    return -1;
+  }
+}
+
+const char *command_name(std::uint8_t b) {
+  if (b <= 0x0F) return "column low nibble";
+  if (b <= 0x1F) return "column high nibble";
+  if (b >= 0x30 && b <= 0x33) return "pump voltage";
+  if (b >= 0x40 && b <= 0x7F) return "display start line";
+  if (b >= 0xB0 && b <= 0xB7) return "page";
+  switch (b) {
+  case 0x20:
+    return "addressing mode";
+  case 0x21:
+    return "column range";
+  case 0x22:
+    return "page range";
+  case 0x26:
+  case 0x27:
+    return "horizontal scroll set-up";
+  case 0x29:
+  case 0x2A:
+    return "vertical and horizontal scroll set-up";
+  case 0x2E:
+    return "scroll off";
+  case 0x2F:
+    return "scroll on";
+  case 0x81:
+    return "contrast";
+  case 0x8D:
+    return "charge pump";
+  case 0xA0:
+  case 0xA1:
+    return "segment remap";
+  case 0xA3:
+    return "vertical scroll area";
+  case 0xA4:
+  case 0xA5:
+    return "entire display lit";
+  case 0xA6:
+  case 0xA7:
+    return "inverse";
+  case 0xA8:
+    return "multiplex ratio";
+  case 0xAD:
+    return "DC-DC";
+  case 0xAE:
+    return "display off";
+  case 0xAF:
+    return "display on";
+  case 0xC0:
+  case 0xC8:
+    return "COM scan direction";
+  case 0xD3:
+    return "display offset";
+  case 0xD5:
+    return "clock";
+  case 0xD9:
+    return "pre-charge";
+  case 0xDA:
+    return "COM pins";
+  case 0xDB:
+    return "VCOMH";
+  case 0xE0:
+    return "read-modify-write";
+  case 0xE3:
+    return "no operation";
+  case 0xEE:
+    return "end of read-modify-write";
+  default:
+    return "?";
+  }
+}
+
+void trace_command(std::uint8_t b, const std::uint8_t *p, int n, const char *comment = nullptr) {
+  if (!controller_tracing()) return;
+  std::string line = "cmd 0x" + hex(b) + " " + command_name(b);
+  for (int i = 0; i < n; ++i) line += " " + hex(p[i]);
+  // What a command without parameters set, read back from the registers it changed.
+  if (b <= 0x1F || b == 0xEE)
+    line += ": column " + std::to_string(s.column);
+  else if (b >= 0x40 && b <= 0x7F)
+    line += " " + std::to_string(s.start_line);
+  else if (b >= 0xB0 && b <= 0xB7)
+    line += " " + std::to_string(s.page);
+  else if (b == 0xA0 || b == 0xA1 || b == 0xA4 || b == 0xA5 || b == 0xA6 || b == 0xA7)
+    line += b & 1 ? " on" : " off";
+  else if (b == 0xC0 || b == 0xC8)
+    line += b == 0xC8 ? ": from the last line" : ": from line 0";
+  if (comment) line += std::string(": ") + comment;
+  controller_trace(line);
+}
+
+void execute(std::uint8_t b, const std::uint8_t *p, int n) {
+  const char *comment = nullptr;
+  if (b <= 0x0F) {
+    s.column = (s.column & 0xF0) | (b & 0x0F);
+  } else if (b <= 0x1F) {
+    s.column = (s.column & 0x0F) | ((b & 0x0F) << 4);
+  } else if (b >= 0x40 && b <= 0x7F) {
+    s.start_line = b & 0x3F, s.changed = true;
+  } else if (b >= 0xB0 && b <= 0xB7) {
+    s.page = b & 7;
+  } else if (b >= 0x30 && b <= 0x33) {
+    s.pump_voltage = b;
+  } else {
+    switch (b) {
+    case 0x20:
+      if ((p[0] & 3) == 3) {
+        fault("addressing mode 0x" + hex(p[0]) + " is not one (00, 01 or 02)");
+        break;
+      }
+      s.mode = p[0] & 3;
+      break;
+    case 0x21:
+      s.column_start = p[0] & 0x7F, s.column_end = p[1] & 0x7F;
+      s.column = s.column_start;
+      break;
+    case 0x22:
+      s.page_start = p[0] & 7, s.page_end = p[1] & 7;
+      s.page = s.page_start;
+      break;
+    case 0x26:
+    case 0x27:
+    case 0x29:
+    case 0x2A:
+    case 0xA3:
+    case 0x2E:
+    case 0x2F:
+      comment = "accepted; scrolling is not emulated";
+      break;
+    case 0x81:
+      s.contrast = p[0], s.changed = true;
+      break;
+    case 0x8D:
+      s.pump = p[0] & 0x04, s.changed = true;
+      check_supply();
+      break;
+    case 0xAD:
+      s.dcdc = p[0], s.pump = p[0] & 1, s.changed = true;
+      check_supply();
+      break;
+    case 0xA0:
+    case 0xA1:
+      s.remap = b & 1, s.changed = true;
+      break;
+    case 0xA4:
+    case 0xA5:
+      s.all_lit = b & 1, s.changed = true;
+      break;
+    case 0xA6:
+    case 0xA7:
+      s.inverse = b & 1, s.changed = true;
+      break;
+    case 0xA8:
+      if ((p[0] & 0x3F) < 15) {
+        fault("multiplex ratio 0x" + hex(p[0]) + " is below 16 lines (0x0F)");
+        break;
+      }
+      s.multiplex = (p[0] & 0x3F) + 1, s.changed = true;
+      break;
+    case 0xAE:
+    case 0xAF:
+      s.on = b & 1, s.changed = true;
+      check_supply();
+      break;
+    case 0xC0:
+    case 0xC8:
+      s.com_from_last = b & 8, s.changed = true;
+      break;
+    case 0xD3:
+      s.offset = p[0] & 0x3F, s.changed = true;
+      break;
+    case 0xD5:
+      s.clock = p[0];
+      break;
+    case 0xD9:
+      s.precharge = p[0];
+      break;
+    case 0xDA:
+      s.com_pins = p[0], s.changed = true;
+      break;
+    case 0xDB:
+      s.vcomh = p[0];
+      break;
+    case 0xE0:
+      s.saved_column = s.column;
+      break;
+    case 0xEE:
+      s.column = s.saved_column;
+      break;
+    default: // E3, no operation
+      break;
+    }
+  }
+  trace_command(b, p, n, comment);
+}
+
+void command_byte(std::uint8_t b) {
+  if (s.got < s.wanted) { // a parameter, however many transfers and control bytes came between
+    s.params[s.got++] = b;
+    if (s.got == s.wanted) {
+      const int n = s.wanted;
+      s.wanted = s.got = 0;
+      execute(s.pending, s.params, n);
+    }
+    return;
+  }
+  const int n = parameters(b);
+  if (n == -1) {
+    fault("unknown command 0x" + hex(b));
+    return;
+  }
+  if (n == -2) {
+    note("cmd 0x" + hex(b) + ": not an SH1106 command, ignored");
+    return;
+  }
+  if (n == 0) {
+    execute(b, s.params, 0);
+    return;
+  }
+  s.pending = b, s.wanted = n, s.got = 0;
+}
+
+// The end of a run of data bytes: its trace line, and one fault for its bytes past the RAM.
+void end_data_run() {
+  if (s.data_run > 0 && controller_tracing())
+    controller_trace("data: " + std::to_string(s.data_run) + " bytes at column " +
+                     std::to_string(s.data_column) + " page " + std::to_string(s.data_page));
+  s.data_run = 0;
+  if (s.past_ram > 0)
+    fault(std::to_string(s.past_ram) + " data byte" + (s.past_ram == 1 ? "" : "s") +
+          " past the RAM (the first at column " + std::to_string(s.past_column) + " page " +
+          std::to_string(s.past_page) + ", of " + std::to_string(s.columns) + " columns)");
+  s.past_ram = 0;
+}
+
+void advance_ssd1306() {
+  const auto next_column = [] {
+    s.column = s.column == s.column_end ? s.column_start : (s.column + 1) & 0xFF;
+    return s.column == s.column_start;
+  };
+  const auto next_page = [] {
+    s.page = s.page == s.page_end ? s.page_start : (s.page + 1) & 7;
+    return s.page == s.page_start;
+  };
+  switch (s.mode) {
+  case 0: // horizontal: along the page, then the next page
+    if (next_column()) next_page();
+    break;
+  case 1: // vertical: down the column, then the next column
+    if (next_page()) next_column();
+    break;
+  default: // page: along the page, which stays
+    next_column();
+    break;
+  }
+}
+
+void data_byte(std::uint8_t b) {
+  if (s.data_run++ == 0) s.data_column = s.column, s.data_page = s.page;
+  if (s.column >= s.columns) {
+    if (s.past_ram++ == 0) s.past_column = s.column, s.past_page = s.page;
+  } else {
+    // The SSD1306's remap applies as the RAM is written: segment 127 − column under A1.
+    const int c = s.kind == chip_ssd1306 && s.remap ? GLASS_COLUMNS - 1 - s.column : s.column;
+    s.ram[s.page][c] = b;
+    s.changed = true;
+  }
+  if (s.kind == chip_ssd1306)
+    advance_ssd1306();
+  else if (s.column < 0xFF) // the SH1106: page addressing only, no column range
+    ++s.column;
+}
+
+void byte_in(bool data, std::uint8_t b) {
+  if (!data) {
+    end_data_run();
+    command_byte(b);
+  } else {
+    data_byte(b);
+  }
+}
+
+// Every entry point ends here: the run of data is over, and the glass shows what changed.
+void settle() {
+  end_data_run();
+  if (s.changed) show();
+}
+
+bool ignored_in_reset(std::size_t n) {
+  if (!s.in_reset) return false;
+  fault(std::to_string(n) + " byte" + (n == 1 ? "" : "s") + " while the reset line is low");
+  return true;
+}
+
+// ---- The model's entry points ----------------------------------------------------------------
+
+// The glass's rows for the display turned by turns: 64, 32 (SSD1306 only), or 0: no fit.
+int glass_rows(chip kind, int turns) {
+  const panel_format f{pages_lsb_top, turns, false};
+  if (panel_width(f) != GLASS_COLUMNS) return 0;
+  const int h = panel_height(f);
+  return h == 64 || (h == 32 && kind == chip_ssd1306) ? h : 0;
+}
+
+bool check(chip kind, const app_options &options, std::string *error) {
+  if (glass_rows(kind, options.panel_turns) > 0) return true;
+  const panel_format f{pages_lsb_top, options.panel_turns, false};
+  *error = std::string("--controller ") + (kind == chip_ssd1306 ? "ssd1306" : "sh1106") +
+           " drives a " + (kind == chip_ssd1306 ? "128 × 64 or 128 × 32" : "128 × 64") +
+           " glass; the display " + std::to_string(V_WIDTH) + " × " + std::to_string(V_HEIGHT) +
+           " turned by --panel-turns " + std::to_string(options.panel_turns & 3) + " is " +
+           std::to_string(panel_width(f)) + " × " + std::to_string(panel_height(f));
+  return false;
+}
+
+void power_on(chip kind, const app_options &options) {
+  s = controller_state();
+  s.kind = kind;
+  s.columns = kind == chip_ssd1306 ? GLASS_COLUMNS : MAX_COLUMNS;
+  s.turns = options.panel_turns & 3;
+  s.rows = glass_rows(kind, s.turns) == 32 ? 32 : 64;
+  s.address = options.i2c_address;
+  s.external_vcc = options.oled_vcc_external;
+  fill_noise();
+  reset_registers();
+  driver_begun = false;
+  show();
+}
+
+void reset_line(bool low) {
+  end_data_run();
+  if (low && !s.in_reset) {
+    reset_registers();
+    note("reset line low");
+  } else if (!low && s.in_reset) {
+    note("reset line high: reset over");
+  }
+  s.in_reset = low;
+  s.changed = true;
+  settle();
+}
+
+void spi_byte(bool data, std::uint8_t b) {
+  if (ignored_in_reset(1)) return;
+  byte_in(data, b);
+  settle();
+}
+
+void spi_data(const std::uint8_t *bytes, std::size_t n) {
+  if (n == 0 || ignored_in_reset(n)) return;
+  end_data_run();
+  for (std::size_t i = 0; i < n; ++i) data_byte(bytes[i]);
+  settle();
+}
+
+// An I2C transfer: each control byte's bit 6 (D/C) says whether data or commands follow; with
+// bit 7 (Co) set one byte follows and then another control byte, with it clear the rest of the
+// transfer is of that kind.
+bool i2c_write(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
+  if (address != s.address) {
+    note("i2c 0x" + hex(address) + ": no acknowledge (the module answers 0x" + hex(s.address) +
+         ")");
+    return false;
+  }
+  if (controller_tracing())
+    controller_trace("i2c 0x" + hex(address) + ": " + std::to_string(n) + " bytes");
+  if (n == 0 || ignored_in_reset(n)) return true;
+  std::size_t i = 0;
+  while (i < n) {
+    const std::uint8_t control = bytes[i++];
+    const bool data = control & 0x40;
+    if (control & 0x80) {
+      if (i < n) byte_in(data, bytes[i++]);
+      continue;
+    }
+    end_data_run();
+    for (; i < n; ++i) byte_in(data, bytes[i]);
+  }
+  settle();
+  return true;
+}
+
+bool busy_level() {
+  return false; // no BUSY line
+}
+
+// The runner's refreshes through our driver over I2C at the module's address, the driver
+// begun (reset and init) before the first.
+void driver_refresh(chip kind, const panel_area &area) {
+  oled_setup setup;
+  setup.wires = oled_i2c;
+  setup.address = s.address;
+  setup.rows = s.rows;
+  setup.quarter_turns = s.turns;
+  setup.external_vcc = s.external_vcc;
+  if (kind == chip_ssd1306) {
+    if (!driver_begun) driver_begun = ssd1306_begin(setup);
+    ssd1306_write_region(area.x, area.y, area.w, area.h);
+  } else {
+    if (!driver_begun) driver_begun = sh1106_begin(setup);
+    sh1106_write_region(area.x, area.y, area.w, area.h);
+  }
+}
+
+} // namespace
+
+bool oled_controller(const controller_model *c) {
+  return c == &SSD1306_CONTROLLER || c == &SH1106_CONTROLLER;
+}
+
+int oled_glass_rows(const controller_model &model, int turns) {
+  return glass_rows(&model == &SH1106_CONTROLLER ? chip_sh1106 : chip_ssd1306, turns);
+}
+
+const controller_model SSD1306_CONTROLLER = {
+    "ssd1306",
+    [](const app_options &o, std::string *e) { return check(chip_ssd1306, o, e); },
+    [](const app_options &o) { power_on(chip_ssd1306, o); },
+    reset_line,
+    spi_byte,
+    spi_data,
+    i2c_write,
+    busy_level,
+    [](refresh_mode, const panel_area &a) { driver_refresh(chip_ssd1306, a); },
+};
+
+const controller_model SH1106_CONTROLLER = {
+    "sh1106",
+    [](const app_options &o, std::string *e) { return check(chip_sh1106, o, e); },
+    [](const app_options &o) { power_on(chip_sh1106, o); },
+    reset_line,
+    spi_byte,
+    spi_data,
+    i2c_write,
+    busy_level,
+    [](refresh_mode, const panel_area &a) { driver_refresh(chip_sh1106, a); },
+};

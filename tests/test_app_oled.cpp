@@ -3,7 +3,7 @@
 // own bytes, the bus trace; and --panel instant.
 #include "app/bus.h"
 #include "emulator/board/board.h"
-#include "emulator/glass/glass.h"
+#include "emulator/run/panel.h"
 #include "emulator/chips/ssd1306.h"
 #include "draw/rect.h"
 #include "plane_picture.h"

@@ -1,31 +1,50 @@
-// An emulated panel controller: the bytes a driver sends over the bus, decoded into the
-// controller's RAM and registers, and shown on the glass as the module would show them. Each
-// controller family is a file of its own that fills in a controller_model; the runtime's core
-// keeps the one chosen by --controller, routes app/bus.h's calls (and the Arduino core's SPI,
-// Wire and pins) to it, and gives it the services below. No windowing library: every runner
-// shares it.
+// The board room: the bus and the pins between the app (or the Arduino core) and the board's
+// chip. It holds the chip a run chose by name (one of the chips room's values), routes SPI, I2C,
+// the reset line and BUSY to it, keeps the faults list and writes the bus trace, and runs our
+// driver for the chip when the runner refreshes the panel. It knows the time only through the
+// clock it is given and the glass only as the one it is given: it includes the chips, the glass
+// and the toolkit, never the run. No windowing library: every runner shares it.
 #pragma once
 
 #include "app/app.h"
-#include "emulator/glass/glass.h"
 #include "display/bit_buffer.h"
+#include "emulator/glass/glass.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-struct app_options;
+// What the board is built with: the run's options that concern it.
+struct controller_model;
+struct board_setup {
+  const controller_model *controller = nullptr; // nullptr: no controller, the bus goes nowhere
+  std::string name = "app";                     // the program's name, before its fault lines
+  int panel_turns = 0;                          // the display as the glass holds it
+  std::uint8_t i2c_address = 0x3C;              // the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;               // the OLED module needs no charge pump
+  std::string bus_trace;                        // the trace's file; empty: none
+};
 
-// One emulated controller. Times are the run's (runtime_now_us()); a model never sleeps, it only
+// The run's clock as the board sees it. A bus operation takes time (1 µs a byte, the emulated
+// clock's 8 MHz SPI): the board lets it pass through pass_us, on a real clock once a millisecond
+// of it is owed.
+struct board_clock {
+  std::uint64_t (*now_us)();         // the time now
+  void (*service)();                 // the runner's share of every call (its events taken)
+  void (*pass_us)(std::uint64_t us); // us pass
+  bool (*emulated)();                // whether the clock is the emulated one
+};
+
+// One controller the board can carry. Times are the board clock's; a model never sleeps, it only
 // records until when it is busy.
 struct controller_model {
   const char *name; // the --controller name: "ssd1680", "uc8176", "ssd1306", …
-  // Checks the options (the build's display turned by --panel-turns, --i2c-address, …) against
-  // the controller; false with error set to one line (a bad option: status 2).
-  bool (*check)(const app_options &options, std::string *error);
+  // Checks the setup (the build's display turned by panel_turns, the I2C address, …) against the
+  // controller; false with error set to one line (a bad option: status 2).
+  bool (*check)(const board_setup &setup, std::string *error);
   // Power-up: the RAM holds its fixed pseudo-random pattern, the registers their reset values,
   // the glass is blank (white paper, dark OLED).
-  void (*power_on)(const app_options &options);
+  void (*power_on)(const board_setup &setup);
   // The reset line: low holds the controller in reset; the rising edge ends the reset.
   void (*reset_line)(bool low);
   // One byte over SPI with the D/C line low (a command or its parameters) or high (data).
@@ -46,12 +65,19 @@ struct controller_model {
 extern const controller_model *const CONTROLLERS[];
 extern const int CONTROLLER_COUNT;
 const controller_model *find_controller(const char *name);
+extern const controller_model SSD1306_CONTROLLER; // "ssd1306"
+extern const controller_model SH1106_CONTROLLER;  // "sh1106"
+// The glass's rows of an OLED controller that the build's display, turned by turns, fits: 64 or
+// 32 (SSD1306), 64 (SH1106); 0 when it fits none.
+int oled_glass_rows(const controller_model &model, int turns);
+// Whether c is one of the OLED controllers (nullptr is not).
+bool oled_controller(const controller_model *c);
 
 // ---- The bus, for the runner's faces and the Arduino core
-// ---------------------------------------- Each is a runner call as board_millis is: the face is
-// serviced, and time passes, 1 µs a byte (the emulated clock's 8 MHz SPI; on a real clock the time
-// is waited once a millisecond of it is owed). Without a --controller the bytes go nowhere, BUSY
-// reads low and I2C is not acknowledged. app/bus.h's functions are these.
+// ----------------------------------------
+// Each is a runner call as board_millis is: the face is serviced, and time passes, 1 µs a byte.
+// Without a controller the bytes go nowhere, BUSY reads low and I2C is not acknowledged.
+// app/bus.h's functions are these.
 
 // Bytes over SPI with the D/C line high (data) or low (commands and their parameters).
 void controller_spi(bool data, const std::uint8_t *bytes, std::size_t n);
@@ -62,12 +88,14 @@ bool controller_busy();
 // One I2C write; false when no controller acknowledges the address.
 bool controller_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t n);
 
-// ---- The core's side: the runtime's calls
-// ------------------------------------------------------------
+// ---- The run's calls
+// ----------------------------------------------------------------------------
 
-// The run's controller from options (none without --controller): checks it against the glass
-// (false with error set: a bad option, status 2), opens the bus trace, powers the controller on.
-bool controller_start(const app_options &options, std::string *error);
+// The board for a run: the controller of setup (none without one) checked against the glass
+// (false with error set: a bad option, status 2), the bus trace opened, the controller powered on
+// driving screen. clock must outlive the run.
+bool controller_start(const board_setup &setup, const board_clock &clock, glass *screen,
+                      std::string *error);
 // The controller of the run, or nullptr.
 const controller_model *controller_in_use();
 // The faults so far; and ", faults N" for the closing line, " · faults N" for the title (both
@@ -78,64 +106,13 @@ std::string controller_faults_title();
 // The trace's last line written and its file flushed (the run's end).
 void controller_finish();
 
-// ---- The core's services to the models
-// ------------------------------------------------------------
-
-// A fault: one line on standard error, "NAME: panel: 1234.567 ms: command 0x24 while busy",
-// counted (the window's title, the page, the closing line "faults 2"; a headless run with any
-// ends with status 1), and written to the bus trace.
-void controller_fault(const std::string &text);
-// A line of the bus trace (--bus-trace FILE), the time put before it; nothing without a trace.
-void controller_trace(const std::string &text);
-bool controller_tracing(); // whether a trace is being written (to skip building its lines)
-// The line of the command in progress, which its data may still change: controller_trace_open
-// begins it, stamped with the time now; controller_trace_amend replaces its text. It is written
-// before the next line of the trace (a command, a fault, a BUSY edge) or at the run's end.
-void controller_trace_open(const std::string &text);
-void controller_trace_amend(const std::string &text);
-// A line stamped with an earlier time than now (a BUSY edge noticed late); the open line first.
-void controller_trace_at(std::uint64_t us, const std::string &text);
-
-// The bytes as the trace shows a command's parameters: "00 31", the first 16 of a longer run
-// and its count ("… 153 bytes").
-std::string controller_hex(const std::uint8_t *bytes, std::size_t n, std::size_t total);
-// A RAM's fixed pseudo-random power-up content, the same in every run for a seed.
-void controller_pattern(std::uint8_t *ram, std::size_t n, std::uint32_t seed);
-
-// The glass's native geometry: the build's display turned by --panel-turns, sources × gates.
+// The glass's native geometry: the build's display turned by the setup's panel_turns.
 int glass_sources();
 int glass_gates();
 int glass_turns();
-// The display pixel (x, y), upright, that glass pixel (source u, gate v) is (transfer.h's turns).
-inline void glass_to_display(int turns, int u, int v, int *x, int *y) {
-  switch (turns & 3) {
-  case 0:
-    *x = u, *y = v;
-    break;
-  case 1:
-    *x = v, *y = V_HEIGHT - 1 - u;
-    break;
-  case 2:
-    *x = V_WIDTH - 1 - u, *y = V_HEIGHT - 1 - v;
-    break;
-  default:
-    *x = V_WIDTH - 1 - v, *y = u;
-    break;
-  }
-}
-// Sets or clears pixel (x, y) of a picture in the plane's layout.
-inline void glass_put(std::uint8_t *picture, int x, int y, bool on) {
-  std::uint8_t &byte = picture[std::size_t(y) * ROW_BYTES + unsigned(x) / 8];
-  const std::uint8_t mask = std::uint8_t(0x80u >> (unsigned(x) % 8));
-  byte = on ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
-}
 
-// The e-paper glass: a refresh of mode over area (the display's own upright coordinates) to
-// picture (one bit a pixel in the plane's layout, 1 = lit), driving every pixel of the area, or
-// only those whose bit in driven is 1 (nullptr: all); starts now and returns its time in µs
-// (--timing's for the mode), during which the controller is busy.
-std::uint64_t glass_refresh(refresh_mode mode, const panel_area &area, const std::uint8_t *picture,
-                            const std::uint8_t *driven);
-// The OLED glass: shows picture (the plane's layout, 1 = lit) at once, lit pixels at brightness
-// 0 … 255 of the way from the unlit colour to the lit one; off shows every pixel unlit.
-void glass_show(const std::uint8_t *picture, int brightness, bool off);
+// What the board's e-paper chips hold, for the tests: the SSD16xx's BW RAM (red false) or RED
+// RAM, gates rows of *row_bytes bytes, RAM byte (X, Y) at Y · row_bytes + X; the UC81xx's OLD RAM
+// (old true, DTM1) or NEW RAM (DTM2), 300 rows of UC81XX_RAM_ROW_BYTES.
+const std::uint8_t *ssd16xx_model_ram(bool red, int *row_bytes);
+const std::uint8_t *uc81xx_model_ram(bool old);

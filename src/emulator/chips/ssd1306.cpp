@@ -1,63 +1,19 @@
-// The SSD1306 and SH1106 OLED controllers, byte by byte: the command parser (a command's
-// parameters may come in later transfers), I2C's control bytes, the addressing modes, the RAM's
-// pages, the segment remap and the rows' mapping through COM pins, multiplex, offset and start
-// line, shown on the glass at once.
+// The SSD1306 and SH1106 OLED controllers, byte by byte, as values: the command parser (a
+// command's parameters may come in later transfers), I2C's control bytes, the addressing modes,
+// the RAM's pages, the segment remap and the rows' mapping through COM pins, multiplex, offset and
+// start line, shown on the glass at once.
 #include "emulator/chips/ssd1306.h"
 
-#include "emulator/run/runtime.h"
-#include "display/bit_buffer.h"
 #include "display/transfer.h"
-#include "drivers/sh1106.h"
-#include "drivers/ssd1306.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-enum chip { chip_ssd1306, chip_sh1106 };
-
-constexpr int PAGES = 8;
 constexpr int LINES = 64;          // the RAM's rows, and the controller's COM lines
 constexpr int GLASS_COLUMNS = 128; // segments wired to the glass
-constexpr int MAX_COLUMNS = 132;   // the SH1106's RAM; the SSD1306's is GLASS_COLUMNS
-
-struct controller_state {
-  chip kind = chip_ssd1306;
-  int columns = GLASS_COLUMNS; // the RAM's columns
-  int rows = 64;               // the glass's rows: 64 or 32
-  int turns = 0;               // the display as the glass holds it
-  std::uint8_t address = 0x3C;
-  bool external_vcc = false;
-  std::uint8_t ram[PAGES][MAX_COLUMNS];
-  bool in_reset = false;
-
-  // The registers.
-  int mode = 2; // 0 horizontal, 1 vertical, 2 page
-  int column = 0, page = 0;
-  int column_start = 0, column_end = 127, page_start = 0, page_end = 7;
-  int saved_column = 0; // SH1106's read-modify-write: the column at E0, back at EE
-  int start_line = 0, contrast = 0x7F, multiplex = 64, offset = 0;
-  std::uint8_t com_pins = 0x12;
-  bool pump = false; // SSD1306: 8D's bit 2; SH1106: AD's bit 0 (its DC-DC converter)
-  bool remap = false, com_from_last = false, all_lit = false, inverse = false, on = false;
-  std::uint8_t clock = 0x80, precharge = 0x22, vcomh = 0x20, dcdc = 0x8B, pump_voltage = 0x32;
-
-  // The parser: a command waiting for its parameters.
-  std::uint8_t pending = 0;
-  int wanted = 0, got = 0;
-  std::uint8_t params[6];
-
-  // Data past the RAM in the current run of data bytes, reported once at its end.
-  int past_ram = 0, past_column = 0, past_page = 0;
-  // A run of data bytes for the trace: its length and where it began.
-  int data_run = 0, data_column = 0, data_page = 0;
-  bool changed = false; // what the glass shows may have changed
-};
-
-controller_state s;
-std::uint8_t picture[BIT_BUFFER_SIZE]; // the glass in the plane's layout
-bool driver_begun = false;
+constexpr int MAX_COLUMNS = OLED_MAX_COLUMNS;
 
 std::string hex(unsigned v) {
   char text[8];
@@ -65,20 +21,20 @@ std::string hex(unsigned v) {
   return text;
 }
 
-void fault(const std::string &text) {
-  controller_fault(text);
+void fault(ssd1306_chip *s, const std::string &text) {
+  chip_fault(s->p.sink, s->now, text);
 }
 
-void note(const std::string &text) {
-  if (controller_tracing()) controller_trace(text);
+void note(ssd1306_chip *s, const std::string &text) {
+  chip_trace(s->p.sink, s->now, text);
 }
 
 // ---- The rows and the glass ------------------------------------------------------------------
 
 // The COM line L that pad p carries under DA's bits: bit 4 alternative (even lines on the first
 // half of the pads, odd on the second), bit 5 the halves swapped.
-int com_line(int pad) {
-  const bool alternative = s.com_pins & 0x10, swap = s.com_pins & 0x20;
+int com_line(ssd1306_chip *s, int pad) {
+  const bool alternative = s->com_pins & 0x10, swap = s->com_pins & 0x20;
   if (!alternative) return swap ? pad ^ 32 : pad;
   const int half = pad / 32, k = pad % 32;
   return 2 * k + (half ^ int(swap));
@@ -86,98 +42,97 @@ int com_line(int pad) {
 
 // The pad glass row r is wired to: the module is built for its own DA value (0x12 for 64 rows,
 // 0x02 for 32), which then makes the glass's top row the last COM line, N − 1.
-int row_pad(int r) {
-  if (s.rows == 32) return 31 - r;
+int row_pad(ssd1306_chip *s, int r) {
+  if (s->rows == 32) return 31 - r;
   const int line = 63 - r; // under DA 0x12: line 2k on pad k, line 2k + 1 on pad 32 + k
   return line % 2 == 0 ? line / 2 : 32 + line / 2;
 }
 
 // The RAM row glass row r shows, or -1 for a dark row.
-int ram_row(int r) {
-  const int line = com_line(row_pad(r));
+int ram_row(ssd1306_chip *s, int r) {
+  const int line = com_line(s, row_pad(s, r));
   const int counter =
-      ((s.com_from_last ? s.multiplex - 1 - line : line) + s.offset + 2 * LINES) % LINES;
-  if (counter >= s.multiplex) return -1;
-  return (counter + s.start_line) % LINES;
+      ((s->com_from_last ? s->multiplex - 1 - line : line) + s->offset + 2 * LINES) % LINES;
+  if (counter >= s->multiplex) return -1;
+  return (counter + s->start_line) % LINES;
 }
 
 // The RAM column glass column x shows: the SSD1306's segment 127 − x (its remap took effect as
 // the RAM was written); the SH1106's RAM column 129 − x, or x + 2 under A1.
-int ram_column(int x) {
-  if (s.kind == chip_ssd1306) return GLASS_COLUMNS - 1 - x;
-  return s.remap ? x + 2 : 129 - x;
+int ram_column(ssd1306_chip *s, int x) {
+  if (s->kind == oled_ssd1306) return GLASS_COLUMNS - 1 - x;
+  return s->remap ? x + 2 : 129 - x;
 }
 
-bool powered() {
-  return s.pump || s.external_vcc;
+bool powered(ssd1306_chip *s) {
+  return s->pump || s->external_vcc;
 }
 
-void show() {
-  s.changed = false;
-  const bool dark = !s.on || !powered() || s.in_reset;
-  std::memset(picture, 0, sizeof picture);
+void show(ssd1306_chip *s) {
+  s->changed = false;
+  const bool dark = !s->on || !powered(s) || s->in_reset;
+  std::memset(s->picture, 0, sizeof s->picture);
   if (!dark) {
     int columns[GLASS_COLUMNS];
-    for (int x = 0; x < GLASS_COLUMNS; ++x) columns[x] = ram_column(x);
-    for (int v = 0; v < s.rows; ++v) {
-      const int row = ram_row(v);
+    for (int x = 0; x < GLASS_COLUMNS; ++x) columns[x] = ram_column(s, x);
+    for (int v = 0; v < s->rows; ++v) {
+      const int row = ram_row(s, v);
       if (row < 0) continue;
       for (int u = 0; u < GLASS_COLUMNS; ++u) {
-        bool lit = (s.ram[row / 8][columns[u]] >> (row % 8)) & 1;
-        if (s.all_lit)
+        bool lit = (s->ram[row / 8][columns[u]] >> (row % 8)) & 1;
+        if (s->all_lit)
           lit = true;
-        else if (s.inverse)
+        else if (s->inverse)
           lit = !lit;
         if (!lit) continue;
         int x, y;
-        glass_to_display(s.turns, u, v, &x, &y);
-        glass_put(picture, x, y, true);
+        glass_to_display(s->turns, u, v, &x, &y);
+        glass_put(s->picture, x, y, true);
       }
     }
   }
   // The contrast is the glass's brightness: at 0 a lit pixel is a quarter of the way from the
   // unlit colour to the lit one, at 255 all the way.
-  glass_show(picture, s.contrast, dark);
+  glass_show(s->p.screen, s->picture, s->contrast, dark, s->now);
 }
 
 // ---- Reset and power -------------------------------------------------------------------------
 
-void reset_registers() {
-  s.mode = 2;
-  s.column = s.page = 0;
-  s.column_start = 0, s.column_end = 127, s.page_start = 0, s.page_end = 7;
-  s.saved_column = 0;
-  s.start_line = 0, s.offset = 0, s.multiplex = 64;
-  s.contrast = s.kind == chip_ssd1306 ? 0x7F : 0x80;
-  s.com_pins = 0x12;
-  s.pump = s.kind == chip_sh1106; // the SH1106's DC-DC is on after a reset (AD 8B)
-  s.dcdc = 0x8B;
-  s.remap = s.com_from_last = s.all_lit = s.inverse = s.on = false;
-  s.clock = 0x80, s.precharge = 0x22, s.vcomh = 0x20, s.pump_voltage = 0x32;
-  s.pending = 0, s.wanted = s.got = 0;
-  s.changed = true;
+void reset_registers(ssd1306_chip *s) {
+  s->mode = 2;
+  s->column = s->page = 0;
+  s->column_start = 0, s->column_end = 127, s->page_start = 0, s->page_end = 7;
+  s->saved_column = 0;
+  s->start_line = 0, s->offset = 0, s->multiplex = 64;
+  s->contrast = s->kind == oled_ssd1306 ? 0x7F : 0x80;
+  s->com_pins = 0x12;
+  s->pump = s->kind == oled_sh1106; // the SH1106's DC-DC is on after a reset (AD 8B)
+  s->dcdc = 0x8B;
+  s->remap = s->com_from_last = s->all_lit = s->inverse = s->on = false;
+  s->clock = 0x80, s->precharge = 0x22, s->vcomh = 0x20, s->pump_voltage = 0x32;
+  s->pending = 0, s->wanted = s->got = 0;
+  s->changed = true;
 }
 
 // The RAM's fixed power-up pattern, a seed for each chip.
-void fill_noise() {
-  controller_pattern(&s.ram[0][0], sizeof s.ram,
-                     s.kind == chip_ssd1306 ? 0x1306A5C3u : 0x1106C35Au);
+void fill_noise(ssd1306_chip *s) {
+  chip_pattern(&s->ram[0][0], sizeof s->ram, s->kind == oled_ssd1306 ? 0x1306A5C3u : 0x1106C35Au);
 }
 
 // The display on without its supply: the module stays dark.
-void check_supply() {
-  if (s.on && !powered())
-    fault(s.kind == chip_ssd1306 ? "display on with the charge pump off (8D 14 first, or "
-                                   "--oled-vcc external)"
-                                 : "display on with the DC-DC converter off (AD 8B first, or "
-                                   "--oled-vcc external)");
+void check_supply(ssd1306_chip *s) {
+  if (s->on && !powered(s))
+    fault(s, s->kind == oled_ssd1306 ? "display on with the charge pump off (8D 14 first, or "
+                                       "--oled-vcc external)"
+                                     : "display on with the DC-DC converter off (AD 8B first, or "
+                                       "--oled-vcc external)");
 }
 
 // ---- Commands --------------------------------------------------------------------------------
 
 // The parameters a command takes, or -1 for a byte that is not a command of the chip. The
 // SH1106 ignores the SSD1306's addressing, scrolling and charge-pump commands: -2.
-int parameters(std::uint8_t b) {
+int parameters(ssd1306_chip *s, std::uint8_t b) {
   if (b <= 0x1F || (b >= 0x40 && b <= 0x7F) || (b >= 0xB0 && b <= 0xB7)) return 0;
   switch (b) {
   case 0x81:
@@ -203,7 +158,7 @@ int parameters(std::uint8_t b) {
   default:
     break;
   }
-  if (s.kind == chip_sh1106) {
+  if (s->kind == oled_sh1106) {
     if (b == 0x20 || b == 0x21 || b == 0x22 || (b >= 0x26 && b <= 0x2F) || b == 0x8D) return -2;
     if (b == 0xAD) return 1;
     if ((b >= 0x30 && b <= 0x33) || b == 0xE0 || b == 0xEE) return 0;
@@ -301,53 +256,54 @@ const char *command_name(std::uint8_t b) {
   }
 }
 
-void trace_command(std::uint8_t b, const std::uint8_t *p, int n, const char *comment = nullptr) {
-  if (!controller_tracing()) return;
+void trace_command(ssd1306_chip *s, std::uint8_t b, const std::uint8_t *p, int n,
+                   const char *comment = nullptr) {
+  if (!chip_tracing(s->p.sink)) return;
   std::string line = "cmd 0x" + hex(b) + " " + command_name(b);
   for (int i = 0; i < n; ++i) line += " " + hex(p[i]);
   // What a command without parameters set, read back from the registers it changed.
   if (b <= 0x1F || b == 0xEE)
-    line += ": column " + std::to_string(s.column);
+    line += ": column " + std::to_string(s->column);
   else if (b >= 0x40 && b <= 0x7F)
-    line += " " + std::to_string(s.start_line);
+    line += " " + std::to_string(s->start_line);
   else if (b >= 0xB0 && b <= 0xB7)
-    line += " " + std::to_string(s.page);
+    line += " " + std::to_string(s->page);
   else if (b == 0xA0 || b == 0xA1 || b == 0xA4 || b == 0xA5 || b == 0xA6 || b == 0xA7)
     line += b & 1 ? " on" : " off";
   else if (b == 0xC0 || b == 0xC8)
     line += b == 0xC8 ? ": from the last line" : ": from line 0";
   if (comment) line += std::string(": ") + comment;
-  controller_trace(line);
+  chip_trace(s->p.sink, s->now, line);
 }
 
-void execute(std::uint8_t b, const std::uint8_t *p, int n) {
+void execute(ssd1306_chip *s, std::uint8_t b, const std::uint8_t *p, int n) {
   const char *comment = nullptr;
   if (b <= 0x0F) {
-    s.column = (s.column & 0xF0) | (b & 0x0F);
+    s->column = (s->column & 0xF0) | (b & 0x0F);
   } else if (b <= 0x1F) {
-    s.column = (s.column & 0x0F) | ((b & 0x0F) << 4);
+    s->column = (s->column & 0x0F) | ((b & 0x0F) << 4);
   } else if (b >= 0x40 && b <= 0x7F) {
-    s.start_line = b & 0x3F, s.changed = true;
+    s->start_line = b & 0x3F, s->changed = true;
   } else if (b >= 0xB0 && b <= 0xB7) {
-    s.page = b & 7;
+    s->page = b & 7;
   } else if (b >= 0x30 && b <= 0x33) {
-    s.pump_voltage = b;
+    s->pump_voltage = b;
   } else {
     switch (b) {
     case 0x20:
       if ((p[0] & 3) == 3) {
-        fault("addressing mode 0x" + hex(p[0]) + " is not one (00, 01 or 02)");
+        fault(s, "addressing mode 0x" + hex(p[0]) + " is not one (00, 01 or 02)");
         break;
       }
-      s.mode = p[0] & 3;
+      s->mode = p[0] & 3;
       break;
     case 0x21:
-      s.column_start = p[0] & 0x7F, s.column_end = p[1] & 0x7F;
-      s.column = s.column_start;
+      s->column_start = p[0] & 0x7F, s->column_end = p[1] & 0x7F;
+      s->column = s->column_start;
       break;
     case 0x22:
-      s.page_start = p[0] & 7, s.page_end = p[1] & 7;
-      s.page = s.page_start;
+      s->page_start = p[0] & 7, s->page_end = p[1] & 7;
+      s->page = s->page_start;
       break;
     case 0x26:
     case 0x27:
@@ -359,121 +315,122 @@ void execute(std::uint8_t b, const std::uint8_t *p, int n) {
       comment = "accepted; scrolling is not emulated";
       break;
     case 0x81:
-      s.contrast = p[0], s.changed = true;
+      s->contrast = p[0], s->changed = true;
       break;
     case 0x8D:
-      s.pump = p[0] & 0x04, s.changed = true;
-      check_supply();
+      s->pump = p[0] & 0x04, s->changed = true;
+      check_supply(s);
       break;
     case 0xAD:
-      s.dcdc = p[0], s.pump = p[0] & 1, s.changed = true;
-      check_supply();
+      s->dcdc = p[0], s->pump = p[0] & 1, s->changed = true;
+      check_supply(s);
       break;
     case 0xA0:
     case 0xA1:
-      s.remap = b & 1, s.changed = true;
+      s->remap = b & 1, s->changed = true;
       break;
     case 0xA4:
     case 0xA5:
-      s.all_lit = b & 1, s.changed = true;
+      s->all_lit = b & 1, s->changed = true;
       break;
     case 0xA6:
     case 0xA7:
-      s.inverse = b & 1, s.changed = true;
+      s->inverse = b & 1, s->changed = true;
       break;
     case 0xA8:
       if ((p[0] & 0x3F) < 15) {
-        fault("multiplex ratio 0x" + hex(p[0]) + " is below 16 lines (0x0F)");
+        fault(s, "multiplex ratio 0x" + hex(p[0]) + " is below 16 lines (0x0F)");
         break;
       }
-      s.multiplex = (p[0] & 0x3F) + 1, s.changed = true;
+      s->multiplex = (p[0] & 0x3F) + 1, s->changed = true;
       break;
     case 0xAE:
     case 0xAF:
-      s.on = b & 1, s.changed = true;
-      check_supply();
+      s->on = b & 1, s->changed = true;
+      check_supply(s);
       break;
     case 0xC0:
     case 0xC8:
-      s.com_from_last = b & 8, s.changed = true;
+      s->com_from_last = b & 8, s->changed = true;
       break;
     case 0xD3:
-      s.offset = p[0] & 0x3F, s.changed = true;
+      s->offset = p[0] & 0x3F, s->changed = true;
       break;
     case 0xD5:
-      s.clock = p[0];
+      s->clock = p[0];
       break;
     case 0xD9:
-      s.precharge = p[0];
+      s->precharge = p[0];
       break;
     case 0xDA:
-      s.com_pins = p[0], s.changed = true;
+      s->com_pins = p[0], s->changed = true;
       break;
     case 0xDB:
-      s.vcomh = p[0];
+      s->vcomh = p[0];
       break;
     case 0xE0:
-      s.saved_column = s.column;
+      s->saved_column = s->column;
       break;
     case 0xEE:
-      s.column = s.saved_column;
+      s->column = s->saved_column;
       break;
     default: // E3, no operation
       break;
     }
   }
-  trace_command(b, p, n, comment);
+  trace_command(s, b, p, n, comment);
 }
 
-void command_byte(std::uint8_t b) {
-  if (s.got < s.wanted) { // a parameter, however many transfers and control bytes came between
-    s.params[s.got++] = b;
-    if (s.got == s.wanted) {
-      const int n = s.wanted;
-      s.wanted = s.got = 0;
-      execute(s.pending, s.params, n);
+void command_byte(ssd1306_chip *s, std::uint8_t b) {
+  if (s->got < s->wanted) { // a parameter, however many transfers and control bytes came between
+    s->params[s->got++] = b;
+    if (s->got == s->wanted) {
+      const int n = s->wanted;
+      s->wanted = s->got = 0;
+      execute(s, s->pending, s->params, n);
     }
     return;
   }
-  const int n = parameters(b);
+  const int n = parameters(s, b);
   if (n == -1) {
-    fault("unknown command 0x" + hex(b));
+    fault(s, "unknown command 0x" + hex(b));
     return;
   }
   if (n == -2) {
-    note("cmd 0x" + hex(b) + ": not an SH1106 command, ignored");
+    note(s, "cmd 0x" + hex(b) + ": not an SH1106 command, ignored");
     return;
   }
   if (n == 0) {
-    execute(b, s.params, 0);
+    execute(s, b, s->params, 0);
     return;
   }
-  s.pending = b, s.wanted = n, s.got = 0;
+  s->pending = b, s->wanted = n, s->got = 0;
 }
 
 // The end of a run of data bytes: its trace line, and one fault for its bytes past the RAM.
-void end_data_run() {
-  if (s.data_run > 0 && controller_tracing())
-    controller_trace("data: " + std::to_string(s.data_run) + " bytes at column " +
-                     std::to_string(s.data_column) + " page " + std::to_string(s.data_page));
-  s.data_run = 0;
-  if (s.past_ram > 0)
-    fault(std::to_string(s.past_ram) + " data byte" + (s.past_ram == 1 ? "" : "s") +
-          " past the RAM (the first at column " + std::to_string(s.past_column) + " page " +
-          std::to_string(s.past_page) + ", of " + std::to_string(s.columns) + " columns)");
-  s.past_ram = 0;
+void end_data_run(ssd1306_chip *s) {
+  if (s->data_run > 0 && chip_tracing(s->p.sink))
+    chip_trace(s->p.sink, s->now,
+               "data: " + std::to_string(s->data_run) + " bytes at column " +
+                   std::to_string(s->data_column) + " page " + std::to_string(s->data_page));
+  s->data_run = 0;
+  if (s->past_ram > 0)
+    fault(s, std::to_string(s->past_ram) + " data byte" + (s->past_ram == 1 ? "" : "s") +
+                 " past the RAM (the first at column " + std::to_string(s->past_column) + " page " +
+                 std::to_string(s->past_page) + ", of " + std::to_string(s->columns) + " columns)");
+  s->past_ram = 0;
 }
 
-void advance_ssd1306() {
-  const auto next_column = [] {
-    s.column = s.column == s.column_end ? s.column_start : (s.column + 1) & 0xFF;
-    return s.column == s.column_start;
+void advance_ssd1306(ssd1306_chip *s) {
+  const auto next_column = [s] {
+    s->column = s->column == s->column_end ? s->column_start : (s->column + 1) & 0xFF;
+    return s->column == s->column_start;
   };
-  const auto next_page = [] {
-    s.page = s.page == s.page_end ? s.page_start : (s.page + 1) & 7;
-    return s.page == s.page_start;
+  const auto next_page = [s] {
+    s->page = s->page == s->page_end ? s->page_start : (s->page + 1) & 7;
+    return s->page == s->page_start;
   };
-  switch (s.mode) {
+  switch (s->mode) {
   case 0: // horizontal: along the page, then the next page
     if (next_column()) next_page();
     break;
@@ -486,183 +443,155 @@ void advance_ssd1306() {
   }
 }
 
-void data_byte(std::uint8_t b) {
-  if (s.data_run++ == 0) s.data_column = s.column, s.data_page = s.page;
-  if (s.column >= s.columns) {
-    if (s.past_ram++ == 0) s.past_column = s.column, s.past_page = s.page;
+void data_byte(ssd1306_chip *s, std::uint8_t b) {
+  if (s->data_run++ == 0) s->data_column = s->column, s->data_page = s->page;
+  if (s->column >= s->columns) {
+    if (s->past_ram++ == 0) s->past_column = s->column, s->past_page = s->page;
   } else {
     // The SSD1306's remap applies as the RAM is written: segment 127 − column under A1.
-    const int c = s.kind == chip_ssd1306 && s.remap ? GLASS_COLUMNS - 1 - s.column : s.column;
-    s.ram[s.page][c] = b;
-    s.changed = true;
+    const int c = s->kind == oled_ssd1306 && s->remap ? GLASS_COLUMNS - 1 - s->column : s->column;
+    s->ram[s->page][c] = b;
+    s->changed = true;
   }
-  if (s.kind == chip_ssd1306)
-    advance_ssd1306();
-  else if (s.column < 0xFF) // the SH1106: page addressing only, no column range
-    ++s.column;
+  if (s->kind == oled_ssd1306)
+    advance_ssd1306(s);
+  else if (s->column < 0xFF) // the SH1106: page addressing only, no column range
+    ++s->column;
 }
 
-void byte_in(bool data, std::uint8_t b) {
+void byte_in(ssd1306_chip *s, bool data, std::uint8_t b) {
   if (!data) {
-    end_data_run();
-    command_byte(b);
+    end_data_run(s);
+    command_byte(s, b);
   } else {
-    data_byte(b);
+    data_byte(s, b);
   }
 }
 
 // Every entry point ends here: the run of data is over, and the glass shows what changed.
-void settle() {
-  end_data_run();
-  if (s.changed) show();
+void settle(ssd1306_chip *s) {
+  end_data_run(s);
+  if (s->changed) show(s);
 }
 
-bool ignored_in_reset(std::size_t n) {
-  if (!s.in_reset) return false;
-  fault(std::to_string(n) + " byte" + (n == 1 ? "" : "s") + " while the reset line is low");
+bool ignored_in_reset(ssd1306_chip *s, std::size_t n) {
+  if (!s->in_reset) return false;
+  fault(s, std::to_string(n) + " byte" + (n == 1 ? "" : "s") + " while the reset line is low");
   return true;
 }
 
-// ---- The model's entry points ----------------------------------------------------------------
-
 // The glass's rows for the display turned by turns: 64, 32 (SSD1306 only), or 0: no fit.
-int glass_rows(chip kind, int turns) {
+int glass_rows(oled_kind kind, int turns) {
   const panel_format f{pages_lsb_top, turns, false};
   if (panel_width(f) != GLASS_COLUMNS) return 0;
   const int h = panel_height(f);
-  return h == 64 || (h == 32 && kind == chip_ssd1306) ? h : 0;
+  return h == 64 || (h == 32 && kind == oled_ssd1306) ? h : 0;
 }
 
-bool check(chip kind, const app_options &options, std::string *error) {
-  if (glass_rows(kind, options.panel_turns) > 0) return true;
-  const panel_format f{pages_lsb_top, options.panel_turns, false};
-  *error = std::string("--controller ") + (kind == chip_ssd1306 ? "ssd1306" : "sh1106") +
-           " drives a " + (kind == chip_ssd1306 ? "128 × 64 or 128 × 32" : "128 × 64") +
-           " glass; the display " + std::to_string(V_WIDTH) + " × " + std::to_string(V_HEIGHT) +
-           " turned by --panel-turns " + std::to_string(options.panel_turns & 3) + " is " +
-           std::to_string(panel_width(f)) + " × " + std::to_string(panel_height(f));
-  return false;
-}
-
-void power_on(chip kind, const app_options &options) {
-  s = controller_state();
-  s.kind = kind;
-  s.columns = kind == chip_ssd1306 ? GLASS_COLUMNS : MAX_COLUMNS;
-  s.turns = options.panel_turns & 3;
-  s.rows = glass_rows(kind, s.turns) == 32 ? 32 : 64;
-  s.address = options.i2c_address;
-  s.external_vcc = options.oled_vcc_external;
-  fill_noise();
-  reset_registers();
-  driver_begun = false;
-  show();
-}
-
-void reset_line(bool low) {
-  end_data_run();
-  if (low && !s.in_reset) {
-    reset_registers();
-    note("reset line low");
-  } else if (!low && s.in_reset) {
-    note("reset line high: reset over");
+void reset_line(ssd1306_chip *s, bool low) {
+  end_data_run(s);
+  if (low && !s->in_reset) {
+    reset_registers(s);
+    note(s, "reset line low");
+  } else if (!low && s->in_reset) {
+    note(s, "reset line high: reset over");
   }
-  s.in_reset = low;
-  s.changed = true;
-  settle();
+  s->in_reset = low;
+  s->changed = true;
+  settle(s);
 }
 
-void spi_byte(bool data, std::uint8_t b) {
-  if (ignored_in_reset(1)) return;
-  byte_in(data, b);
-  settle();
+void spi_byte(ssd1306_chip *s, bool data, std::uint8_t b) {
+  if (ignored_in_reset(s, 1)) return;
+  byte_in(s, data, b);
+  settle(s);
 }
 
-void spi_data(const std::uint8_t *bytes, std::size_t n) {
-  if (n == 0 || ignored_in_reset(n)) return;
-  end_data_run();
-  for (std::size_t i = 0; i < n; ++i) data_byte(bytes[i]);
-  settle();
+void spi_data(ssd1306_chip *s, const std::uint8_t *bytes, std::size_t n) {
+  if (n == 0 || ignored_in_reset(s, n)) return;
+  end_data_run(s);
+  for (std::size_t i = 0; i < n; ++i) data_byte(s, bytes[i]);
+  settle(s);
 }
 
 // An I2C transfer: each control byte's bit 6 (D/C) says whether data or commands follow; with
 // bit 7 (Co) set one byte follows and then another control byte, with it clear the rest of the
 // transfer is of that kind.
-bool i2c_write(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
-  if (address != s.address) {
-    note("i2c 0x" + hex(address) + ": no acknowledge (the module answers 0x" + hex(s.address) +
-         ")");
+bool i2c_write(ssd1306_chip *s, std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
+  if (address != s->address) {
+    note(s, "i2c 0x" + hex(address) + ": no acknowledge (the module answers 0x" + hex(s->address) +
+                ")");
     return false;
   }
-  if (controller_tracing())
-    controller_trace("i2c 0x" + hex(address) + ": " + std::to_string(n) + " bytes");
-  if (n == 0 || ignored_in_reset(n)) return true;
+  if (chip_tracing(s->p.sink))
+    chip_trace(s->p.sink, s->now, "i2c 0x" + hex(address) + ": " + std::to_string(n) + " bytes");
+  if (n == 0 || ignored_in_reset(s, n)) return true;
   std::size_t i = 0;
   while (i < n) {
     const std::uint8_t control = bytes[i++];
     const bool data = control & 0x40;
     if (control & 0x80) {
-      if (i < n) byte_in(data, bytes[i++]);
+      if (i < n) byte_in(s, data, bytes[i++]);
       continue;
     }
-    end_data_run();
-    for (; i < n; ++i) byte_in(data, bytes[i]);
+    end_data_run(s);
+    for (; i < n; ++i) byte_in(s, data, bytes[i]);
   }
-  settle();
+  settle(s);
   return true;
-}
-
-bool busy_level() {
-  return false; // no BUSY line
-}
-
-// The runner's refreshes through our driver over I2C at the module's address, the driver
-// begun (reset and init) before the first.
-void driver_refresh(chip kind, const panel_area &area) {
-  oled_setup setup;
-  setup.wires = oled_i2c;
-  setup.address = s.address;
-  setup.rows = s.rows;
-  setup.quarter_turns = s.turns;
-  setup.external_vcc = s.external_vcc;
-  if (kind == chip_ssd1306) {
-    if (!driver_begun) driver_begun = ssd1306_begin(setup);
-    ssd1306_write_region(area.x, area.y, area.w, area.h);
-  } else {
-    if (!driver_begun) driver_begun = sh1106_begin(setup);
-    sh1106_write_region(area.x, area.y, area.w, area.h);
-  }
 }
 
 } // namespace
 
-bool oled_controller(const controller_model *c) {
-  return c == &SSD1306_CONTROLLER || c == &SH1106_CONTROLLER;
+int oled_glass_rows(oled_kind kind, int turns) {
+  return glass_rows(kind, turns);
 }
 
-int oled_glass_rows(const controller_model &model, int turns) {
-  return glass_rows(&model == &SH1106_CONTROLLER ? chip_sh1106 : chip_ssd1306, turns);
+bool ssd1306_fits(const ssd1306_params &params, std::string *error) {
+  const oled_kind kind = params.kind;
+  if (glass_rows(kind, params.turns) > 0) return true;
+  const panel_format f{pages_lsb_top, params.turns, false};
+  *error = std::string("--controller ") + (kind == oled_ssd1306 ? "ssd1306" : "sh1106") +
+           " drives a " + (kind == oled_ssd1306 ? "128 × 64 or 128 × 32" : "128 × 64") +
+           " glass; the display " + std::to_string(V_WIDTH) + " × " + std::to_string(V_HEIGHT) +
+           " turned by --panel-turns " + std::to_string(params.turns & 3) + " is " +
+           std::to_string(panel_width(f)) + " × " + std::to_string(panel_height(f));
+  return false;
 }
 
-const controller_model SSD1306_CONTROLLER = {
-    "ssd1306",
-    [](const app_options &o, std::string *e) { return check(chip_ssd1306, o, e); },
-    [](const app_options &o) { power_on(chip_ssd1306, o); },
-    reset_line,
-    spi_byte,
-    spi_data,
-    i2c_write,
-    busy_level,
-    [](refresh_mode, const panel_area &a) { driver_refresh(chip_ssd1306, a); },
-};
+void ssd1306_power_on(ssd1306_chip *s, const ssd1306_params &params, std::uint64_t now_us) {
+  *s = ssd1306_chip();
+  s->p = params;
+  s->now = now_us;
+  s->kind = params.kind;
+  s->columns = params.kind == oled_ssd1306 ? GLASS_COLUMNS : MAX_COLUMNS;
+  s->turns = params.turns & 3;
+  s->rows = glass_rows(params.kind, s->turns) == 32 ? 32 : 64;
+  s->address = params.address;
+  s->external_vcc = params.external_vcc;
+  fill_noise(s);
+  reset_registers(s);
+  show(s);
+}
 
-const controller_model SH1106_CONTROLLER = {
-    "sh1106",
-    [](const app_options &o, std::string *e) { return check(chip_sh1106, o, e); },
-    [](const app_options &o) { power_on(chip_sh1106, o); },
-    reset_line,
-    spi_byte,
-    spi_data,
-    i2c_write,
-    busy_level,
-    [](refresh_mode, const panel_area &a) { driver_refresh(chip_sh1106, a); },
-};
+void ssd1306_reset_line(ssd1306_chip *s, bool low, std::uint64_t now_us) {
+  s->now = now_us;
+  reset_line(s, low);
+}
+
+void ssd1306_spi_byte(ssd1306_chip *s, bool data, std::uint8_t byte, std::uint64_t now_us) {
+  s->now = now_us;
+  spi_byte(s, data, byte);
+}
+
+void ssd1306_spi_data(ssd1306_chip *s, const std::uint8_t *bytes, std::size_t n,
+                      std::uint64_t now_us) {
+  s->now = now_us;
+  spi_data(s, bytes, n);
+}
+
+bool ssd1306_i2c_write(ssd1306_chip *s, std::uint8_t address, const std::uint8_t *bytes,
+                       std::size_t n, std::uint64_t now_us) {
+  s->now = now_us;
+  return i2c_write(s, address, bytes, n);
+}

@@ -1,52 +1,16 @@
-// The UC81xx family (UC8176, also sold as IL0398), emulated byte by byte: the OLD and NEW RAMs,
-// the panel settings, the data polarity, the resolution, the partial window, the waveform tables
-// as written, the power, sleep, BUSY_N, and the refresh that shows NEW on the glass through the
-// panel model. Our driver (panels/uc81xx.h) is the runner's.
+// The UC81xx family (UC8176, also sold as IL0398), emulated byte by byte as a value: the OLD and
+// NEW RAMs, the panel settings, the data polarity, the resolution, the partial window, the
+// waveform tables as written, the power, sleep, BUSY_N, and the refresh that shows NEW on its
+// glass.
 #include "emulator/chips/uc81xx.h"
 
-#include "emulator/board/board.h"
-
-#include "emulator/run/runtime.h"
-#include "drivers/uc81xx.h"
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-constexpr int RAM_SOURCES = 400, RAM_GATES = 300, ROW_BYTES_RAM = UC81XX_RAM_ROW_BYTES;
-constexpr std::uint64_t RESET_BUSY_US = 1000, POWER_ON_BUSY_US = 20000, POWER_OFF_BUSY_US = 2000;
-
-constexpr int NO_COMMAND = -1; // none since the reset
-constexpr int IGNORED = -2;    // a command ignored, with all the data that follows it
-
-std::uint8_t old_ram[ROW_BYTES_RAM * RAM_GATES], new_ram[ROW_BYTES_RAM * RAM_GATES];
-
-std::uint8_t psr, cdi;
-int tres_w, tres_h;
-int px0, px1, py0, py1; // the partial window (pixels, inclusive; x on byte edges)
-bool partial_mode, powered, asleep, reset_held, full_done;
-std::vector<std::uint8_t> tables[5]; // 0x20 … 0x24 as last written
-std::uint64_t busy_until = 0;
-bool busy_edge_due = false;
-
-int command = NO_COMMAND;
-int taken = 0;
-std::uint8_t params[16];
-bool run_faulted = false;
-// A DTM write's place: the byte column and the row, within its window.
-int dtm_x = 0, dtm_y = 0;
-int win_x0, win_x1, win_y0, win_y1; // the DTM window (bytes in x, rows in y, inclusive)
-
-std::uint8_t picture[BIT_BUFFER_SIZE], driven[BIT_BUFFER_SIZE];
-
-std::string hex(int code) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", code);
-  return text;
-}
+constexpr int RAM_SOURCES = UC81XX_RAM_SOURCES, RAM_GATES = UC81XX_RAM_GATES,
+              ROW_BYTES_RAM = UC81XX_RAM_ROW_BYTES;
 
 const char *command_name(int code) {
   switch (code) {
@@ -105,95 +69,80 @@ const char *command_name(int code) {
   }
 }
 
-std::uint64_t now() {
-  return runtime_now_us();
+void busy_for(uc81xx_chip *s, std::uint64_t us) {
+  epaper_busy_for(&s->core, us);
 }
-// BUSY_N's rise, traced once its time has come.
-void catch_up() {
-  if (busy_edge_due && now() >= busy_until) {
-    busy_edge_due = false;
-    controller_trace_at(busy_until, "BUSY_N high");
-  }
+void fault(uc81xx_chip *s, const std::string &text) {
+  chip_fault(s->core.sink, s->core.now, text);
 }
-bool busy() {
-  return now() < busy_until;
-}
-void busy_for(std::uint64_t us) {
-  busy_until = now() + us;
-  controller_trace("BUSY_N low");
-  busy_edge_due = true;
-  catch_up();
+int clamp(uc81xx_chip *s, int value, int last, const char *what) {
+  return epaper_clamp(&s->core, value, last, what);
 }
 
-void defaults() {
-  psr = 0x1F, cdi = 0x97;
-  tres_w = glass_sources(), tres_h = glass_gates();
-  px0 = 0, px1 = RAM_SOURCES - 1, py0 = 0, py1 = RAM_GATES - 1;
-  partial_mode = false, powered = false, asleep = false;
-  for (std::vector<std::uint8_t> &t : tables) t.clear();
-}
-
-int clamp(int value, int last, const char *what) {
-  if (value <= last) return value;
-  controller_fault(std::string(what) + " " + std::to_string(value) + " outside the RAM (0.." +
-                   std::to_string(last) + "): clamped");
-  return last;
+void defaults(uc81xx_chip *s) {
+  s->psr = 0x1F, s->cdi = 0x97;
+  s->tres_w = s->sources, s->tres_h = s->gates;
+  s->px0 = 0, s->px1 = RAM_SOURCES - 1, s->py0 = 0, s->py1 = RAM_GATES - 1;
+  s->partial_mode = false, s->powered = false, s->core.asleep = false;
+  for (std::vector<std::uint8_t> &t : s->tables) t.clear();
 }
 
 // The area DTM writes and DRF refreshes: the TRES area, or the partial window in partial mode
 // (RAM coordinates: byte columns, rows).
-void area(int *x0, int *x1, int *y0, int *y1) {
-  if (partial_mode) {
-    *x0 = px0 / 8, *x1 = px1 / 8, *y0 = py0, *y1 = py1;
+void area(const uc81xx_chip *s, int *x0, int *x1, int *y0, int *y1) {
+  if (s->partial_mode) {
+    *x0 = s->px0 / 8, *x1 = s->px1 / 8, *y0 = s->py0, *y1 = s->py1;
   } else {
-    *x0 = 0, *x1 = (tres_w + 7) / 8 - 1, *y0 = 0, *y1 = tres_h - 1;
+    *x0 = 0, *x1 = (s->tres_w + 7) / 8 - 1, *y0 = 0, *y1 = s->tres_h - 1;
   }
 }
 
-void write_dtm(std::uint8_t *ram, const std::uint8_t *bytes, std::size_t n) {
+void write_dtm(uc81xx_chip *s, std::uint8_t *ram, const std::uint8_t *bytes, std::size_t n) {
   // A resolution of no width or no height holds nothing: its bytes go nowhere.
-  if (win_x1 < win_x0 || win_y1 < win_y0) return;
+  if (s->win_x1 < s->win_x0 || s->win_y1 < s->win_y0) return;
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t m = std::min<std::size_t>(std::size_t(win_x1 - dtm_x + 1), n - i);
-    std::memcpy(ram + std::size_t(dtm_y) * ROW_BYTES_RAM + dtm_x, bytes + i, m);
-    i += m, dtm_x += int(m);
-    if (dtm_x > win_x1) {
-      dtm_x = win_x0;
-      if (++dtm_y > win_y1) dtm_y = win_y0;
+    const std::size_t m = std::min<std::size_t>(std::size_t(s->win_x1 - s->dtm_x + 1), n - i);
+    std::memcpy(ram + std::size_t(s->dtm_y) * ROW_BYTES_RAM + s->dtm_x, bytes + i, m);
+    i += m, s->dtm_x += int(m);
+    if (s->dtm_x > s->win_x1) {
+      s->dtm_x = s->win_x0;
+      if (++s->dtm_y > s->win_y1) s->dtm_y = s->win_y0;
     }
   }
 }
 
-std::string dtm_line() {
-  return "cmd " + hex(command) + " " + command_name(command) + ": " + std::to_string(taken) +
-         " bytes, window " + std::to_string(win_x0) + ".." + std::to_string(win_x1) + " \xC3\x97 " +
-         std::to_string(win_y0) + ".." + std::to_string(win_y1);
+std::string dtm_line(const uc81xx_chip *s) {
+  return "cmd " + chip_code(s->core.command) + " " + command_name(s->core.command) + ": " +
+         std::to_string(s->core.taken) + " bytes, window " + std::to_string(s->win_x0) + ".." +
+         std::to_string(s->win_x1) + " \xC3\x97 " + std::to_string(s->win_y0) + ".." +
+         std::to_string(s->win_y1);
 }
 
 // The display refresh: returns its time (µs), or 0 with none.
-std::uint64_t refresh() {
-  if (!powered) {
-    controller_fault("display refresh with the power off (no power on before it)");
+std::uint64_t refresh(uc81xx_chip *s) {
+  if (!s->powered) {
+    fault(s, "display refresh with the power off (no power on before it)");
     return 0;
   }
-  const bool differential = (psr & 0x20) && (tables[1] != tables[2] || tables[3] != tables[4]);
-  if (differential && !full_done)
-    controller_fault("differential update before any full one since power-up");
-  const int sources = glass_sources(), gates = glass_gates(), turns = glass_turns();
-  const bool one_is_white = (cdi & 0x10) != 0;
-  const bool shl = (psr & 0x04) != 0, ud = (psr & 0x08) != 0;
+  const std::vector<std::uint8_t> *tables = s->tables;
+  const bool differential = (s->psr & 0x20) && (tables[1] != tables[2] || tables[3] != tables[4]);
+  if (differential && !s->full_done)
+    fault(s, "differential update before any full one since power-up");
+  const int sources = s->sources, gates = s->gates, turns = s->p.turns;
+  const bool one_is_white = (s->cdi & 0x10) != 0;
+  const bool shl = (s->psr & 0x04) != 0, ud = (s->psr & 0x08) != 0;
   int x0, x1, y0, y1;
-  area(&x0, &x1, &y0, &y1);
-  std::memset(picture, 0, sizeof picture);
-  std::memset(driven, 0, sizeof driven);
+  area(s, &x0, &x1, &y0, &y1);
+  std::memset(s->picture, 0, sizeof s->picture);
+  std::memset(s->driven, 0, sizeof s->driven);
   long count = 0, glass_pixels = 0;
   // The glass pixel (u, v) shows RAM pixel (SHL ? u : W − 1 − u, UD ? v : H − 1 − v).
   for (int v = 0; v < gates; ++v) {
     const int ry = ud ? v : gates - 1 - v;
     if (ry < y0 || ry > y1) continue;
-    const std::uint8_t *new_row = new_ram + std::size_t(ry) * ROW_BYTES_RAM;
-    const std::uint8_t *old_row = old_ram + std::size_t(ry) * ROW_BYTES_RAM;
+    const std::uint8_t *new_row = s->new_ram + std::size_t(ry) * ROW_BYTES_RAM;
+    const std::uint8_t *old_row = s->old_ram + std::size_t(ry) * ROW_BYTES_RAM;
     for (int u = 0; u < sources; ++u) {
       const int rx = shl ? u : sources - 1 - u;
       if (rx / 8 < x0 || rx / 8 > x1) continue;
@@ -203,51 +152,54 @@ std::uint64_t refresh() {
       if (differential && bit == ((old_row[rx / 8] >> shift) & 1)) continue;
       int x, y;
       glass_to_display(turns, u, v, &x, &y);
-      glass_put(picture, x, y, bit != one_is_white);
-      glass_put(driven, x, y, true);
+      glass_put(s->picture, x, y, bit != one_is_white);
+      glass_put(s->driven, x, y, true);
       ++count;
     }
   }
   // OLD holds NEW over the refreshed area.
   for (int ry = y0; ry <= y1; ++ry)
-    std::memcpy(old_ram + std::size_t(ry) * ROW_BYTES_RAM + x0,
-                new_ram + std::size_t(ry) * ROW_BYTES_RAM + x0, std::size_t(x1 - x0 + 1));
+    std::memcpy(s->old_ram + std::size_t(ry) * ROW_BYTES_RAM + x0,
+                s->new_ram + std::size_t(ry) * ROW_BYTES_RAM + x0, std::size_t(x1 - x0 + 1));
   const panel_area whole = {0, 0, V_WIDTH, V_HEIGHT};
   const refresh_mode mode = differential ? refresh_partial : refresh_full;
   const bool all = !differential && glass_pixels == long(sources) * gates;
-  const std::uint64_t us = glass_refresh(mode, whole, picture, all ? nullptr : driven);
-  if (!differential) full_done = true;
-  if (controller_tracing()) {
+  const std::uint64_t us =
+      glass_refresh(s->p.screen, mode, whole, s->picture, all ? nullptr : s->driven, s->core.now);
+  if (!differential) s->full_done = true;
+  if (chip_tracing(s->core.sink)) {
     const std::string ms =
         std::to_string(us / 1000) + (us % 1000 ? "." + std::to_string(us % 1000) : "");
-    controller_trace(differential
-                         ? "differential " + ms + " ms, " + std::to_string(count) + " pixels driven"
-                         : "full " + ms + " ms");
+    chip_trace(s->core.sink, s->core.now,
+               differential
+                   ? "differential " + ms + " ms, " + std::to_string(count) + " pixels driven"
+                   : "full " + ms + " ms");
   }
   return us;
 }
 
-void begin_command(int code) {
-  command = code, taken = 0, run_faulted = false;
+void begin_command(uc81xx_chip *s, int code) {
+  epaper_core &c = s->core;
+  c.command = code, c.taken = 0, c.run_faulted = false;
   if (code == 0x10 || code == 0x13) {
-    area(&win_x0, &win_x1, &win_y0, &win_y1);
-    dtm_x = win_x0, dtm_y = win_y0;
-    controller_trace_open(dtm_line());
+    area(s, &s->win_x0, &s->win_x1, &s->win_y0, &s->win_y1);
+    s->dtm_x = s->win_x0, s->dtm_y = s->win_y0;
+    chip_trace_open(c.sink, c.now, dtm_line(s));
   } else {
-    controller_trace_open("cmd " + hex(code) + " " + command_name(code));
+    chip_trace_open(c.sink, c.now, "cmd " + chip_code(code) + " " + command_name(code));
   }
   switch (code) {
   case 0x02:
-    powered = false;
-    busy_for(POWER_OFF_BUSY_US);
+    s->powered = false;
+    busy_for(s, s->p.power_off_busy_us);
     break;
   case 0x04:
-    powered = true;
-    busy_for(POWER_ON_BUSY_US);
+    s->powered = true;
+    busy_for(s, s->p.power_on_busy_us);
     break;
   case 0x12: {
-    const std::uint64_t us = refresh();
-    if (powered) busy_for(us);
+    const std::uint64_t us = refresh(s);
+    if (s->powered) busy_for(s, us);
     break;
   }
   case 0x20:
@@ -255,189 +207,135 @@ void begin_command(int code) {
   case 0x22:
   case 0x23:
   case 0x24:
-    tables[code - 0x20].clear();
+    s->tables[code - 0x20].clear();
     break;
   case 0x91:
-    partial_mode = true;
+    s->partial_mode = true;
     break;
   case 0x92:
-    partial_mode = false;
+    s->partial_mode = false;
     break;
   default:
     break;
   }
 }
 
-void on_command(std::uint8_t code) {
-  catch_up();
-  if (reset_held) return;
-  run_faulted = false;
-  if (asleep) {
-    controller_fault("command " + hex(code) + " while asleep");
-    command = IGNORED;
-    return;
-  }
-  if (busy()) {
-    controller_fault("command " + hex(code) + " while busy");
-    command = IGNORED;
-    return;
-  }
-  if (!command_name(code)) {
-    controller_fault("unknown command " + hex(code));
-    command = IGNORED;
-    return;
-  }
-  begin_command(code);
-}
-
-void parameter(std::uint8_t b) {
-  const int k = taken;
-  if (k < int(sizeof params)) params[k] = b;
-  switch (command) {
+void parameter(uc81xx_chip *s, std::uint8_t b) {
+  epaper_core &c = s->core;
+  const int k = c.taken;
+  const std::uint8_t *params = c.params;
+  if (k < int(sizeof c.params)) c.params[k] = b;
+  switch (c.command) {
   case 0x00:
     if (k == 0) {
       if (!(b & 0x01)) {
         // RST_N 0: a soft reset; the setting itself is the default then.
-        defaults();
+        defaults(s);
         break;
       }
-      psr = b;
-      if (!(b & 0x10)) controller_fault("panel setting: the red mode (KW/R 0) not emulated");
+      s->psr = b;
+      if (!(b & 0x10)) fault(s, "panel setting: the red mode (KW/R 0) not emulated");
     }
     break;
   case 0x07:
-    if (k == 0 && b == 0xA5) asleep = true;
+    if (k == 0 && b == 0xA5) c.asleep = true;
     break;
   case 0x20:
   case 0x21:
   case 0x22:
   case 0x23:
   case 0x24:
-    tables[command - 0x20].push_back(b);
+    s->tables[c.command - 0x20].push_back(b);
     break;
   case 0x50:
-    if (k == 0) cdi = b;
+    if (k == 0) s->cdi = b;
     break;
   case 0x61:
     if (k == 3) {
-      tres_w = clamp(params[0] * 256 + params[1], RAM_SOURCES, "resolution width");
-      tres_h = clamp(params[2] * 256 + params[3], RAM_GATES, "resolution height");
-      if (tres_w != glass_sources() || tres_h != glass_gates())
-        controller_fault("resolution " + std::to_string(tres_w) + " \xC3\x97 " +
-                         std::to_string(tres_h) + ", the glass is " +
-                         std::to_string(glass_sources()) + " \xC3\x97 " +
-                         std::to_string(glass_gates()));
+      s->tres_w = clamp(s, params[0] * 256 + params[1], RAM_SOURCES, "resolution width");
+      s->tres_h = clamp(s, params[2] * 256 + params[3], RAM_GATES, "resolution height");
+      if (s->tres_w != s->sources || s->tres_h != s->gates)
+        fault(s, "resolution " + std::to_string(s->tres_w) + " \xC3\x97 " +
+                     std::to_string(s->tres_h) + ", the glass is " + std::to_string(s->sources) +
+                     " \xC3\x97 " + std::to_string(s->gates));
     }
     break;
   case 0x90:
     if (k == 7) {
       int x0 = (params[0] * 256 + params[1]) & ~7, x1 = (params[2] * 256 + params[3]) | 7;
       int y0 = params[4] * 256 + params[5], y1 = params[6] * 256 + b;
-      x0 = clamp(x0, RAM_SOURCES - 8, "partial window x start");
-      x1 = clamp(x1, RAM_SOURCES - 1, "partial window x end");
-      y0 = clamp(y0, RAM_GATES - 1, "partial window y start");
-      y1 = clamp(y1, RAM_GATES - 1, "partial window y end");
+      x0 = clamp(s, x0, RAM_SOURCES - 8, "partial window x start");
+      x1 = clamp(s, x1, RAM_SOURCES - 1, "partial window x end");
+      y0 = clamp(s, y0, RAM_GATES - 1, "partial window y start");
+      y1 = clamp(s, y1, RAM_GATES - 1, "partial window y end");
       if (x0 > x1 || y0 > y1) {
-        controller_fault("partial window ends before it starts: clamped");
+        fault(s, "partial window ends before it starts: clamped");
         x1 = std::max(x0 | 7, x1), y1 = std::max(y0, y1);
       }
-      px0 = x0, px1 = x1, py0 = y0, py1 = y1;
+      s->px0 = x0, s->px1 = x1, s->py0 = y0, s->py1 = y1;
     }
     break;
   default: // recorded: 01, 06, 11, 30, 40, 41, 60, 82
     break;
   }
-  ++taken;
-}
-
-void on_data(const std::uint8_t *bytes, std::size_t n) {
-  catch_up();
-  if (reset_held || command == IGNORED) return;
-  const char *why = asleep                  ? "while asleep"
-                    : busy()                ? "while busy"
-                    : command == NO_COMMAND ? "with no command since the reset"
-                                            : nullptr;
-  if (why) {
-    if (!run_faulted) controller_fault("data " + std::string(why));
-    run_faulted = true;
-    return;
-  }
-  if (command == 0x10 || command == 0x13) {
-    write_dtm(command == 0x10 ? old_ram : new_ram, bytes, n);
-    taken += int(n);
-    if (controller_tracing()) controller_trace_amend(dtm_line());
-    return;
-  }
-  for (std::size_t k = 0; k < n; ++k) parameter(bytes[k]);
-  if (controller_tracing()) {
-    const int shown = std::min(taken, int(sizeof params));
-    controller_trace_amend("cmd " + hex(command) + " " + command_name(command) + " " +
-                           controller_hex(params, std::size_t(shown), std::size_t(taken)));
-  }
-}
-
-// ---- The model
-// ------------------------------------------------------------------------------------
-
-bool check(const app_options &options, std::string *error) {
-  const int turns = options.panel_turns & 3;
-  const int sources = turns % 2 ? V_HEIGHT : V_WIDTH, gates = turns % 2 ? V_WIDTH : V_HEIGHT;
-  if (sources <= RAM_SOURCES && gates <= RAM_GATES) return true;
-  *error = "--controller uc8176: a glass of " + std::to_string(sources) + " sources x " +
-           std::to_string(gates) + " gates (the display at --panel-turns " + std::to_string(turns) +
-           ") is larger than its RAM of " + std::to_string(RAM_SOURCES) + " x " +
-           std::to_string(RAM_GATES);
-  return false;
-}
-
-uc81xx_panel driver_panel;
-
-void power_on(const app_options &options) {
-  controller_pattern(old_ram, sizeof old_ram, 0x0C8176A1u);
-  controller_pattern(new_ram, sizeof new_ram, 0x1C8176B2u);
-  defaults();
-  full_done = false, reset_held = false;
-  busy_until = 0, busy_edge_due = false;
-  command = NO_COMMAND, taken = 0, run_faulted = false;
-  driver_panel = uc81xx_panel();
-  driver_panel.quarter_turns = options.panel_turns & 3;
-  controller_trace("power on: uc8176, glass " + std::to_string(glass_sources()) + " \xC3\x97 " +
-                   std::to_string(glass_gates()));
-}
-
-void reset_line(bool low) {
-  catch_up();
-  if (low == reset_held) return;
-  reset_held = low;
-  controller_trace(low ? "reset low" : "reset high");
-  if (low) return;
-  defaults();
-  command = NO_COMMAND, run_faulted = false;
-  busy_for(RESET_BUSY_US);
-}
-
-void spi_byte(bool data, std::uint8_t byte) {
-  if (data)
-    on_data(&byte, 1);
-  else
-    on_command(byte);
-}
-
-// BUSY_N: low while busy.
-bool busy_level() {
-  catch_up();
-  return !busy();
-}
-
-void driver_refresh(refresh_mode mode, const panel_area &a) {
-  uc81xx_refresh_region(&driver_panel, mode, a.x, a.y, a.w, a.h);
+  ++c.taken;
 }
 
 } // namespace
 
-extern const controller_model UC8176_CONTROLLER = {
-    "uc8176", check, power_on, reset_line, spi_byte, on_data, nullptr, busy_level, driver_refresh};
+bool uc81xx_fits(const uc81xx_params &p, std::string *error) {
+  const int turns = p.turns & 3;
+  const int sources = glass_sources_at(turns), gates = glass_gates_at(turns);
+  if (sources <= RAM_SOURCES && gates <= RAM_GATES) return true;
+  *error = "--controller " + std::string(p.name) + ": a glass of " + std::to_string(sources) +
+           " sources x " + std::to_string(gates) + " gates (the display at --panel-turns " +
+           std::to_string(turns) + ") is larger than its RAM of " + std::to_string(RAM_SOURCES) +
+           " x " + std::to_string(RAM_GATES);
+  return false;
+}
 
-const std::uint8_t *uc81xx_model_ram(bool old) {
-  return old ? old_ram : new_ram;
+void uc81xx_power_on(uc81xx_chip *s, const uc81xx_params &params, std::uint64_t now_us) {
+  s->p = params;
+  s->p.turns &= 3;
+  s->sources = glass_sources_at(s->p.turns), s->gates = glass_gates_at(s->p.turns);
+  epaper_power_on(&s->core, params.sink, "BUSY_N low", "BUSY_N high", now_us);
+  chip_pattern(s->old_ram, sizeof s->old_ram, 0x0C8176A1u);
+  chip_pattern(s->new_ram, sizeof s->new_ram, 0x1C8176B2u);
+  defaults(s);
+  s->full_done = false;
+  chip_trace(s->core.sink, now_us,
+             std::string("power on: ") + s->p.name + ", glass " + std::to_string(s->sources) +
+                 " \xC3\x97 " + std::to_string(s->gates));
+}
+
+void uc81xx_reset_line(uc81xx_chip *s, bool low, std::uint64_t now_us) {
+  epaper_advance_to(&s->core, now_us);
+  if (!epaper_reset_line(&s->core, low) || low) return;
+  defaults(s);
+  busy_for(s, s->p.reset_busy_us);
+}
+
+void uc81xx_command(uc81xx_chip *s, std::uint8_t code, std::uint64_t now_us) {
+  epaper_advance_to(&s->core, now_us);
+  if (epaper_command_gate(&s->core, code, command_name(code))) begin_command(s, code);
+}
+
+void uc81xx_data(uc81xx_chip *s, const std::uint8_t *bytes, std::size_t n, std::uint64_t now_us) {
+  epaper_advance_to(&s->core, now_us);
+  if (!epaper_data_gate(&s->core)) return;
+  epaper_core &c = s->core;
+  if (c.command == 0x10 || c.command == 0x13) {
+    write_dtm(s, c.command == 0x10 ? s->old_ram : s->new_ram, bytes, n);
+    c.taken += int(n);
+    if (chip_tracing(c.sink)) chip_trace_amend(c.sink, dtm_line(s));
+    return;
+  }
+  for (std::size_t k = 0; k < n; ++k) parameter(s, bytes[k]);
+  epaper_trace_parameters(c, command_name(c.command));
+}
+
+// BUSY_N: low while busy.
+bool uc81xx_busy_n(uc81xx_chip *s, std::uint64_t now_us) {
+  epaper_advance_to(&s->core, now_us);
+  return !epaper_busy(s->core);
 }

@@ -2,7 +2,6 @@
 #include "emulator/run/runtime.h"
 
 #include "emulator/board/board.h"
-#include "emulator/chips/ssd1306.h"
 #include "snapshot/frame.h"
 #include "snapshot/quote.h"
 

@@ -3,7 +3,7 @@
 #include "emulator/run/runtime.h"
 
 #include "emulator/board/board.h"
-#include "emulator/glass/glass.h"
+#include "emulator/run/panel.h"
 #include "emulator/run/png.h"
 #include "emulator/run/recording.h"
 #include "emulator/run/script.h"
@@ -436,6 +436,17 @@ bool valid(button b) {
 
 } // namespace
 
+board_setup board_setup_of(const app_options &o) {
+  board_setup setup;
+  setup.controller = o.controller;
+  setup.name = o.name;
+  setup.panel_turns = o.panel_turns;
+  setup.i2c_address = o.i2c_address;
+  setup.oled_vcc_external = o.oled_vcc_external;
+  setup.bus_trace = o.bus_trace;
+  return setup;
+}
+
 bool runtime_start(const app_options &o, const runner_face &f, std::string *error) {
   options = o;
   face = &f;
@@ -451,7 +462,9 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   panel_reset(o.timing_ms);
   panel_set_instant(o.panel_instant);
   clear_bit_buffer();
-  if (!controller_start(o, error)) return false;
+  static const board_clock clock = {runtime_now_us, runtime_service, runtime_pass_us,
+                                    runtime_emulated};
+  if (!controller_start(board_setup_of(o), clock, run_glass(), error)) return false;
 
   std::int64_t stop_ms = o.until_ms >= 0 ? o.until_ms : NO_SCRIPT_UNTIL_MS;
   if (!o.script.empty()) {

@@ -6,6 +6,8 @@
 
 #include "app/app.h"
 #include "display/bit_buffer.h"
+#include "emulator/board/board.h"
+#include "emulator/glass/glass.h"
 
 #include <cstdint>
 #include <string>
@@ -23,8 +25,6 @@ const theme *find_theme(const char *name); // nullptr when there is none of that
 
 // ---- Options, the same for every runner
 // ----------------------------------------------------------
-
-struct controller_model;
 
 struct app_options {
   std::string program = "app"; // the program's name as its messages begin with it (printable)
@@ -125,6 +125,10 @@ struct runner_face {
   bool (*end_file)(bool keep, std::string *error);
 };
 
+// The board's part of the options: its controller, the glass's turns, the OLED's address and
+// supply, the bus trace and the name before fault lines.
+board_setup board_setup_of(const app_options &options);
+
 // Readies the core for a run with these options and this face (which must outlive the run):
 // reads and checks the script (false with error set: one line naming its line number, status 2).
 bool runtime_start(const app_options &options, const runner_face &face, std::string *error);
@@ -193,12 +197,7 @@ void render_shown_with(const app_options &looks, std::uint8_t *rgba);
 // its end); a face redraws only when it differs from the key it last drew.
 std::uint64_t shown_key();
 
-// The refreshes so far.
-struct refresh_counts {
-  int full = 0, fast = 0, partial = 0;
-  int partial_since_full = 0;        // partial refreshes since the last full one
-  int most_partial_between_full = 0; // the most partial refreshes with no full one between them
-};
+// The refreshes so far (refresh_counts: glass.h).
 const refresh_counts &panel_counts();
 // "full 3 · fast 1 · partial 17 (12 since a full refresh)": the window's title after its name.
 std::string counts_text();

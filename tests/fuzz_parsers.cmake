@@ -82,6 +82,7 @@ target_link_libraries(fuzz_font PRIVATE Freetype::Freetype)
 set(CHIPS_FUZZ_SOURCES ${PROJECT_SOURCE_DIR}/src/emulator/chips/chip.cpp
     ${PROJECT_SOURCE_DIR}/src/emulator/chips/ssd16xx.cpp
     ${PROJECT_SOURCE_DIR}/src/emulator/chips/uc81xx.cpp
-    ${PROJECT_SOURCE_DIR}/src/emulator/chips/ssd1306.cpp)
+    ${PROJECT_SOURCE_DIR}/src/emulator/chips/ssd1306.cpp
+    ${PROJECT_SOURCE_DIR}/src/emulator/chips/ssd1306_commands.cpp)
 fuzz_parser(chips COVERED fuzz_chips.cpp ${CHIPS_FUZZ_SOURCES}
             CHECKED ${PROJECT_SOURCE_DIR}/src/emulator/glass/glass.cpp ${FUZZ_SOURCES})

@@ -16,7 +16,7 @@ out=$("$root/scripts/rooms" --src "$fixture/src" 2>&1) && fail "a wrong include 
 echo "$out"
 grep -q 'src/emulator/chips/ssd16xx.cpp:4: #include "emulator/run/runtime.h": the chips room may not include the run room' <<<"$out" ||
   fail "the chip's include of the run is not named"
-grep -q 'src/emulator/chips/ssd16xx.cpp:3: #include "emulator/chips/uc81xx.h": a chip includes only its own header' <<<"$out" ||
+grep -q 'src/emulator/chips/ssd16xx.cpp:3: #include "emulator/chips/uc81xx.h": a chip includes only its own family' <<<"$out" ||
   fail "the chip's include of another chip is not named"
 [ "$(grep -c 'may not include\|never another chip' <<<"$out")" = 2 ] || fail "more than the two wrong includes named"
 echo "rooms: ok"

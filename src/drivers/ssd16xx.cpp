@@ -2,6 +2,7 @@
 
 #include "app/bus.h"
 #include "display/transfer.h"
+#include "drivers/epaper.h"
 #include "drivers/glass_box.h"
 
 #include <cstddef>
@@ -41,19 +42,13 @@ bool activate(ssd16xx_panel *panel, std::uint8_t sequence) {
 } // namespace
 
 bool ssd16xx_wait() {
-  const std::uint32_t start = board_millis();
-  while (bus_busy()) {
-    if (board_millis() - start >= SSD16XX_BUSY_LIMIT_MS) return false;
-    board_delay(1);
-  }
-  return true;
+  return epaper_wait_while<true>(SSD16XX_BUSY_LIMIT_MS);
 }
 
 bool ssd16xx_begin(ssd16xx_panel *panel, int quarter_turns) {
   panel->quarter_turns = quarter_turns & 3;
   panel->red_bypassed = false;
-  bus_reset();
-  if (!ssd16xx_wait()) return false;
+  if (!epaper_start<ssd16xx_wait>()) return false;
   bus_command(0x12); // software reset
   if (!ssd16xx_wait()) return false;
   const int sources = glass_box_sources(panel->quarter_turns);

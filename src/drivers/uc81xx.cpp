@@ -2,6 +2,7 @@
 
 #include "app/bus.h"
 #include "display/transfer.h"
+#include "drivers/epaper.h"
 #include "drivers/glass_box.h"
 
 #include <cstddef>
@@ -60,18 +61,12 @@ void write_new(const uc81xx_panel *panel, const glass_box &box) {
 } // namespace
 
 bool uc81xx_wait() {
-  const std::uint32_t start = board_millis();
-  while (!bus_busy()) {
-    if (board_millis() - start >= UC81XX_BUSY_LIMIT_MS) return false;
-    board_delay(1);
-  }
-  return true;
+  return epaper_wait_while<false>(UC81XX_BUSY_LIMIT_MS);
 }
 
 bool uc81xx_begin(uc81xx_panel *panel, int quarter_turns) {
   panel->quarter_turns = quarter_turns & 3;
-  bus_reset();
-  if (!uc81xx_wait()) return false;
+  if (!epaper_start<uc81xx_wait>()) return false;
   const int width = glass_box_sources(panel->quarter_turns);
   const int height = glass_box_gates(panel->quarter_turns);
   send(0x00, {PSR_OWN_WAVEFORM});

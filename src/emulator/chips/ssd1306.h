@@ -82,3 +82,9 @@ void ssd1306_spi_data(ssd1306_chip *chip, const std::uint8_t *bytes, std::size_t
 // acknowledge).
 bool ssd1306_i2c_write(ssd1306_chip *chip, std::uint8_t address, const std::uint8_t *bytes,
                        std::size_t n, std::uint64_t now_us);
+
+// The command table (ssd1306_commands.cpp): the parameters command byte b takes on a chip of
+// kind, or -1 for a byte that is not one of its commands (the SH1106 ignores the SSD1306's
+// addressing, scrolling and charge-pump commands: -2); and its name in the trace.
+int ssd1306_parameters(oled_kind kind, std::uint8_t b);
+const char *ssd1306_command_name(std::uint8_t b);

@@ -1,3 +1,4 @@
+// The headless face: the run on the emulated clock, its files read and written whole.
 #include "emulator/faces/headless.h"
 
 #include "snapshot/input_file.h"

@@ -1,4 +1,4 @@
-// The browser page's face of the app runtime, and its main. The page (src/app/web/page.js) starts
+// The browser page's face of the app runtime, and its main. The page (faces/web/page.js) starts
 // this program with its address's options as argument pairs (name, value), and with the pair
 // ("script", TEXT) for a scripted run. Without a script the app runs on the page's clock, its
 // waits sleeping through emscripten's asyncify so that the browser keeps going; with one it runs

@@ -1,3 +1,4 @@
+// Our PNG encoder: the frames, difference pictures and recordings of every runner.
 #include "emulator/run/png.h"
 
 #include <array>

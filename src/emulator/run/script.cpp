@@ -1,3 +1,4 @@
+// The headless run's script read line by line into its events.
 #include "emulator/run/script.h"
 
 #include "snapshot/frame.h"

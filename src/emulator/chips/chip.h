@@ -45,6 +45,17 @@ inline void chip_trace_amend(const chip_sink &sink, const std::string &text) {
 std::string chip_hex(const std::uint8_t *bytes, std::size_t n, std::size_t total);
 // "0x24"
 std::string chip_code(int code);
+// A chip's command table as data: each command's code and its name in the trace.
+struct chip_command {
+  std::uint8_t code;
+  const char *name;
+};
+// The name of code in a table of n commands; nullptr when the chip does not know it.
+inline const char *chip_command_name(const chip_command *table, std::size_t n, int code) {
+  for (std::size_t k = 0; k < n; ++k)
+    if (table[k].code == code) return table[k].name;
+  return nullptr;
+}
 // A RAM's fixed pseudo-random power-up content, the same in every run for a seed.
 void chip_pattern(std::uint8_t *ram, std::size_t n, std::uint32_t seed);
 

@@ -12,65 +12,39 @@ namespace {
 // The waveform loaded at this temperature or above is the fast one.
 constexpr int FAST_WAVEFORM_T = 80;
 
+// The commands the chip knows, and their names in the trace.
+constexpr chip_command COMMANDS[] = {
+    {0x01, "driver output control"},
+    {0x03, "gate driving voltage"},
+    {0x04, "source driving voltage"},
+    {0x0C, "booster soft start"},
+    {0x10, "deep sleep"},
+    {0x11, "data entry mode"},
+    {0x12, "software reset"},
+    {0x18, "temperature sensor"},
+    {0x1A, "write temperature register"},
+    {0x20, "master activation"},
+    {0x21, "display update control 1"},
+    {0x22, "display update control 2"},
+    {0x24, "write BW RAM"},
+    {0x26, "write RED RAM"},
+    {0x2C, "write VCOM"},
+    {0x32, "write LUT"},
+    {0x37, "write display option"},
+    {0x3A, "dummy line period"},
+    {0x3B, "gate line width"},
+    {0x3C, "border waveform"},
+    {0x3F, "end option"},
+    {0x44, "set RAM X window"},
+    {0x45, "set RAM Y window"},
+    {0x46, "auto write RED RAM"},
+    {0x47, "auto write BW RAM"},
+    {0x4E, "set RAM X counter"},
+    {0x4F, "set RAM Y counter"},
+};
+
 const char *command_name(int code) {
-  switch (code) {
-  case 0x01:
-    return "driver output control";
-  case 0x03:
-    return "gate driving voltage";
-  case 0x04:
-    return "source driving voltage";
-  case 0x0C:
-    return "booster soft start";
-  case 0x10:
-    return "deep sleep";
-  case 0x11:
-    return "data entry mode";
-  case 0x12:
-    return "software reset";
-  case 0x18:
-    return "temperature sensor";
-  case 0x1A:
-    return "write temperature register";
-  case 0x20:
-    return "master activation";
-  case 0x21:
-    return "display update control 1";
-  case 0x22:
-    return "display update control 2";
-  case 0x24:
-    return "write BW RAM";
-  case 0x26:
-    return "write RED RAM";
-  case 0x2C:
-    return "write VCOM";
-  case 0x32:
-    return "write LUT";
-  case 0x37:
-    return "write display option";
-  case 0x3A:
-    return "dummy line period";
-  case 0x3B:
-    return "gate line width";
-  case 0x3C:
-    return "border waveform";
-  case 0x3F:
-    return "end option";
-  case 0x44:
-    return "set RAM X window";
-  case 0x45:
-    return "set RAM Y window";
-  case 0x46:
-    return "auto write RED RAM";
-  case 0x47:
-    return "auto write BW RAM";
-  case 0x4E:
-    return "set RAM X counter";
-  case 0x4F:
-    return "set RAM Y counter";
-  default:
-    return nullptr;
-  }
+  return chip_command_name(COMMANDS, sizeof COMMANDS / sizeof COMMANDS[0], code);
 }
 
 void busy_for(ssd16xx_chip *s, std::uint64_t us) {

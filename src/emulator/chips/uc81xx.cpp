@@ -12,61 +12,37 @@ namespace {
 constexpr int RAM_SOURCES = UC81XX_RAM_SOURCES, RAM_GATES = UC81XX_RAM_GATES,
               ROW_BYTES_RAM = UC81XX_RAM_ROW_BYTES;
 
+// The commands the chip knows, and their names in the trace.
+constexpr chip_command COMMANDS[] = {
+    {0x00, "panel setting"},
+    {0x01, "power setting"},
+    {0x02, "power off"},
+    {0x04, "power on"},
+    {0x06, "booster soft start"},
+    {0x07, "deep sleep"},
+    {0x10, "write OLD RAM"},
+    {0x11, "data stop"},
+    {0x12, "display refresh"},
+    {0x13, "write NEW RAM"},
+    {0x20, "VCOM table"},
+    {0x21, "WW table"},
+    {0x22, "BW table"},
+    {0x23, "WB table"},
+    {0x24, "BB table"},
+    {0x30, "PLL control"},
+    {0x40, "temperature sensor calibration"},
+    {0x41, "temperature sensor selection"},
+    {0x50, "VCOM and data interval"},
+    {0x60, "TCON setting"},
+    {0x61, "resolution"},
+    {0x82, "VCOM DC"},
+    {0x90, "partial window"},
+    {0x91, "partial in"},
+    {0x92, "partial out"},
+};
+
 const char *command_name(int code) {
-  switch (code) {
-  case 0x00:
-    return "panel setting";
-  case 0x01:
-    return "power setting";
-  case 0x02:
-    return "power off";
-  case 0x04:
-    return "power on";
-  case 0x06:
-    return "booster soft start";
-  case 0x07:
-    return "deep sleep";
-  case 0x10:
-    return "write OLD RAM";
-  case 0x11:
-    return "data stop";
-  case 0x12:
-    return "display refresh";
-  case 0x13:
-    return "write NEW RAM";
-  case 0x20:
-    return "VCOM table";
-  case 0x21:
-    return "WW table";
-  case 0x22:
-    return "BW table";
-  case 0x23:
-    return "WB table";
-  case 0x24:
-    return "BB table";
-  case 0x30:
-    return "PLL control";
-  case 0x40:
-    return "temperature sensor calibration";
-  case 0x41:
-    return "temperature sensor selection";
-  case 0x50:
-    return "VCOM and data interval";
-  case 0x60:
-    return "TCON setting";
-  case 0x61:
-    return "resolution";
-  case 0x82:
-    return "VCOM DC";
-  case 0x90:
-    return "partial window";
-  case 0x91:
-    return "partial in";
-  case 0x92:
-    return "partial out";
-  default:
-    return nullptr;
-  }
+  return chip_command_name(COMMANDS, sizeof COMMANDS / sizeof COMMANDS[0], code);
 }
 
 void busy_for(uc81xx_chip *s, std::uint64_t us) {

@@ -63,14 +63,16 @@ bool epaper_reset_line(epaper_core *core, bool low) {
 bool epaper_command_gate(epaper_core *core, std::uint8_t code, const char *name) {
   if (core->reset_held) return false;
   core->run_faulted = false;
-  const char *why = core->asleep         ? " while asleep"
-                    : epaper_busy(*core) ? " while busy"
-                    : !name              ? ""
-                                         : nullptr;
-  if (!why) return true;
-  chip_fault(core->sink, core->now,
-             (name || core->asleep || epaper_busy(*core) ? "command " : "unknown command ") +
-                 chip_code(code) + why);
+  std::string fault;
+  if (core->asleep)
+    fault = "command " + chip_code(code) + " while asleep";
+  else if (epaper_busy(*core))
+    fault = "command " + chip_code(code) + " while busy";
+  else if (!name)
+    fault = "unknown command " + chip_code(code);
+  else
+    return true;
+  chip_fault(core->sink, core->now, fault);
   core->command = EPAPER_IGNORED;
   return false;
 }

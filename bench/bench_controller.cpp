@@ -1,7 +1,7 @@
 // The emulated SSD1683 decoding a whole-RAM write (0x24 and every byte of its RAM, in data-entry
 // mode 03 over the whole window), against memcpy of the same bytes in the same run.
-#include "app/controller.h"
-#include "app/runtime.h"
+#include "emulator/board/board.h"
+#include "emulator/run/runtime.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // to hold it to): the default scene magnified to 800 × 600 inside a grey bezel, 3 colours; and
 // the worst case at that size, every pixel one of 3 colours at random. The file's size is shown
 // as the counter "bytes".
-#include "app/png.h"
+#include "emulator/run/png.h"
 #include "refresh.h"
 
 #include <benchmark/benchmark.h>

@@ -14,13 +14,13 @@
 # function does nothing and says so once. From the installed package, emcmake cmake with the same
 # CMAKE_PREFIX_PATH as the native build finds the package's web part (QuorvaneConfig.cmake).
 
-# The page's template and script: beside this file in the installed package, in src/app/web/ of
-# the source tree.
+# The page's template and script: beside this file in the installed package, in
+# src/emulator/faces/web/ of the source tree.
 if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/web/page.html")
   set(QUORVANE_WEB_FILES "${CMAKE_CURRENT_LIST_DIR}/web")
   set(QUORVANE_WEB_HINT "configure with emcmake cmake for them")
 else()
-  set(QUORVANE_WEB_FILES "${CMAKE_CURRENT_LIST_DIR}/../src/app/web")
+  set(QUORVANE_WEB_FILES "${CMAKE_CURRENT_LIST_DIR}/../src/emulator/faces/web")
   set(QUORVANE_WEB_HINT "configure with emcmake, or run scripts/web")
 endif()
 get_filename_component(QUORVANE_WEB_FILES "${QUORVANE_WEB_FILES}" ABSOLUTE)

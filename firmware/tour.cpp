@@ -15,10 +15,10 @@
 #include "draw/triangle.h"
 #include "fonts/fixed_6x13.h"
 #include "fonts/spleen_8x16.h"
-#include "panels/sh1106.h"
-#include "panels/ssd1306.h"
-#include "panels/ssd16xx.h"
-#include "panels/uc81xx.h"
+#include "drivers/sh1106.h"
+#include "drivers/ssd1306.h"
+#include "drivers/ssd16xx.h"
+#include "drivers/uc81xx.h"
 #include "scene.h"
 
 #include <climits>

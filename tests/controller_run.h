@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/bus.h"
-#include "app/controller.h"
-#include "app/panel.h"
+#include "emulator/board/board.h"
+#include "emulator/run/panel.h"
 #include "test_app_run.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ inline app_options controller_options(const char *name, int turns, std::uint32_t
 inline bool glass_fits(const char *name, int turns) {
   std::string error;
   const app_options o = controller_options(name, turns);
-  return o.controller->check(o, &error);
+  return o.controller->check(board_setup_of(o), &error);
 }
 
 // The body runs as the app's setup; then the run ends (at its --until).

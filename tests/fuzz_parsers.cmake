@@ -76,3 +76,13 @@ find_package(Freetype REQUIRED)
 fuzz_sources(FONT_FUZZ_SOURCES quorvane_font_convert)
 fuzz_parser(font COVERED fuzz_font.cpp ${FONT_FUZZ_SOURCES} CHECKED ${FUZZ_SOURCES})
 target_link_libraries(fuzz_font PRIVATE Freetype::Freetype)
+
+# Each emulated chip alone from random bus events (fuzz_chips.cpp): the chips covered, the glass
+# and the toolkit checked. No run, no runner, no options.
+set(CHIPS_FUZZ_SOURCES ${PROJECT_SOURCE_DIR}/src/emulator/chips/chip.cpp
+    ${PROJECT_SOURCE_DIR}/src/emulator/chips/ssd16xx.cpp
+    ${PROJECT_SOURCE_DIR}/src/emulator/chips/uc81xx.cpp
+    ${PROJECT_SOURCE_DIR}/src/emulator/chips/ssd1306.cpp
+    ${PROJECT_SOURCE_DIR}/src/emulator/chips/ssd1306_commands.cpp)
+fuzz_parser(chips COVERED fuzz_chips.cpp ${CHIPS_FUZZ_SOURCES}
+            CHECKED ${PROJECT_SOURCE_DIR}/src/emulator/glass/glass.cpp ${FUZZ_SOURCES})

@@ -22,8 +22,8 @@
 // naming the program; the closing line counts every expect of the script once; the clock never
 // goes back, and no count of presses is negative.
 #include "app/app.h"
-#include "app/runtime.h"
-#include "app/script.h"
+#include "emulator/run/runtime.h"
+#include "emulator/run/script.h"
 #include "display/bit_buffer.h"
 #include "draw/font.h"
 #include "draw/rect.h"

@@ -2,9 +2,9 @@
 // over the emulated bus at the build's size (where it is an OLED's glass), faults from an app's
 // own bytes, the bus trace; and --panel instant.
 #include "app/bus.h"
-#include "app/controller.h"
-#include "app/panel.h"
-#include "app/ssd1306_controller.h"
+#include "emulator/board/board.h"
+#include "emulator/run/panel.h"
+#include "emulator/chips/ssd1306.h"
 #include "draw/rect.h"
 #include "plane_picture.h"
 #include "test_app_run.h"

@@ -1,6 +1,6 @@
 // The runners' options and the headless script's lines.
-#include "app/runtime.h"
-#include "app/script.h"
+#include "emulator/run/runtime.h"
+#include "emulator/run/script.h"
 #include "snapshot/frame.h"
 
 #include <gtest/gtest.h>

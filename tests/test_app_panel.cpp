@@ -1,6 +1,6 @@
 // The panel's model: regions, each refresh mode's phases and times, residue, and the colours of
 // what it shows in every theme.
-#include "app/panel.h"
+#include "emulator/run/panel.h"
 #include "plane_picture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // tests/recording_test.py decodes whole recordings with PIL).
 #include "test_app_run.h"
 
-#include "app/script.h"
+#include "emulator/run/script.h"
 #include "draw/rect.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // face keeps files in memory, and the end of the run comes back as run_result.
 #pragma once
 
-#include "app/runtime.h"
+#include "emulator/run/runtime.h"
 
 #include <functional>
 #include <map>

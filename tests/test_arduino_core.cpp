@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Arduino.h"
-#include "app/runtime.h"
+#include "emulator/run/runtime.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/controller.h"
-#include "app/runtime.h"
-#include "app/script.h"
+#include "emulator/board/board.h"
+#include "emulator/run/runtime.h"
+#include "emulator/run/script.h"
 
 #include "Arduino.h"
 #include "EEPROM.h"
@@ -430,8 +430,8 @@ std::string hex(std::uint8_t b) {
 
 const controller_model RECORDER = {
     "recorder",
-    [](const app_options &, std::string *) { return true; },
-    [](const app_options &) { wire_log.push_back("power on"); },
+    [](const board_setup &, std::string *) { return true; },
+    [](const board_setup &) { wire_log.push_back("power on"); },
     [](bool low) { wire_log.push_back(low ? "reset low" : "reset high"); },
     [](bool data, std::uint8_t byte) { wire_log.push_back((data ? "D " : "C ") + hex(byte)); },
     nullptr,

@@ -110,7 +110,7 @@ TEST(ControllerCore, OledGlassAtItsBrightness) {
   };
   for (const auto &c : cases) {
     const std::uint64_t key = panel_key(runtime_now_us());
-    glass_show(picture.data(), c.brightness, c.off);
+    glass_show(run_glass(), picture.data(), c.brightness, c.off, runtime_now_us());
     EXPECT_NE(panel_key(runtime_now_us()), key);
     panel_render(rgba.data(), o, runtime_now_us());
     EXPECT_EQ(rgba[0], c.r) << c.brightness;

@@ -1,12 +1,12 @@
 // The SSD1306 and SH1106 models byte by byte against the glass, and our drivers for them against
 // the models. Built once for each glass and mounting (128 × 64, 128 × 32 and both turned a
-// quarter), with the core's services to the models stood in for here: the faults and the trace
-// collected, the glass kept, the bus functions routed to the model under test.
-#include "app/ssd1306_controller.h"
+// quarter), each chip a value of its own: its faults and trace collected through its sink, what it
+// shows kept by the glass stood in for here, the bus functions routed to the chip under test.
 #include "display/bit_buffer.h"
 #include "display/transfer.h"
-#include "panels/sh1106.h"
-#include "panels/ssd1306.h"
+#include "drivers/sh1106.h"
+#include "drivers/ssd1306.h"
+#include "emulator/chips/ssd1306.h"
 #include "plane_picture.h"
 
 #include <gtest/gtest.h>
@@ -16,42 +16,89 @@
 #include <string>
 #include <vector>
 
-// ---- The core's services, stood in for ------------------------------------------------------
+// ---- The chip under test, its sink and its glass, stood in for --------------------------------
 
 namespace {
 
-const controller_model *model = nullptr;
 std::vector<std::string> faults, trace;
-std::uint8_t glass[BIT_BUFFER_SIZE];
+std::uint8_t shown_glass[BIT_BUFFER_SIZE];
 int glass_brightness = -1;
 bool glass_off = true;
 int shows = 0;
 
-} // namespace
+ssd1306_chip chip; // the one model under test
 
-// app_options names the default theme; no theme is shown here.
-const theme THEMES[THEME_COUNT] = {};
-
-void controller_fault(const std::string &text) {
+void sink_fault(void *, std::uint64_t, const std::string &text) {
   faults.push_back(text);
   trace.push_back("fault: " + text);
 }
-void controller_trace(const std::string &text) {
+void sink_trace(void *, std::uint64_t, const std::string &text) {
   trace.push_back(text);
 }
-bool controller_tracing() {
-  return true;
-}
-void controller_pattern(std::uint8_t *ram, std::size_t n, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  for (std::size_t k = 0; k < n; ++k) ram[k] = std::uint8_t(random() >> 24);
-}
-void glass_show(const std::uint8_t *picture, int brightness, bool off) {
-  std::memcpy(glass, picture, sizeof glass);
+
+} // namespace
+
+// The glass records what the chip shows.
+void glass_show(glass *, const std::uint8_t *picture, int brightness, bool off, std::uint64_t) {
+  std::memcpy(shown_glass, picture, sizeof shown_glass);
   glass_brightness = brightness, glass_off = off;
   ++shows;
 }
 
+namespace {
+
+// The chip's kind with its entry points over the chip under test.
+struct oled_model {
+  const char *name;
+  bool (*check)(ssd1306_params params, std::string *error);
+  void (*power_on)(ssd1306_params params);
+  void (*reset_line)(bool low);
+  void (*spi_byte)(bool data, std::uint8_t byte);
+  void (*spi_data)(const std::uint8_t *bytes, std::size_t n);
+  bool (*i2c_write)(std::uint8_t address, const std::uint8_t *bytes, std::size_t n);
+};
+
+template <oled_kind KIND> ssd1306_params as(ssd1306_params p) {
+  p.kind = KIND;
+  p.sink.fault = sink_fault;
+  p.sink.trace = sink_trace;
+  return p;
+}
+void reset_line(bool low) {
+  ssd1306_reset_line(&chip, low, 0);
+}
+void spi_byte(bool data, std::uint8_t byte) {
+  ssd1306_spi_byte(&chip, data, byte, 0);
+}
+void spi_run(const std::uint8_t *bytes, std::size_t n) {
+  ssd1306_spi_data(&chip, bytes, n, 0);
+}
+bool i2c_write(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
+  return ssd1306_i2c_write(&chip, address, bytes, n, 0);
+}
+
+const oled_model SSD1306_CONTROLLER = {
+    "ssd1306",
+    [](ssd1306_params p, std::string *e) { return ssd1306_fits(as<oled_ssd1306>(p), e); },
+    [](ssd1306_params p) { ssd1306_power_on(&chip, as<oled_ssd1306>(p), 0); },
+    reset_line,
+    spi_byte,
+    spi_run,
+    i2c_write};
+const oled_model SH1106_CONTROLLER = {
+    "sh1106",
+    [](ssd1306_params p, std::string *e) { return ssd1306_fits(as<oled_sh1106>(p), e); },
+    [](ssd1306_params p) { ssd1306_power_on(&chip, as<oled_sh1106>(p), 0); },
+    reset_line,
+    spi_byte,
+    spi_run,
+    i2c_write};
+
+const oled_model *model = nullptr;
+
+} // namespace
+
+// Our drivers' bus, routed to the chip under test.
 void bus_command(std::uint8_t code) {
   model->spi_byte(false, code);
 }
@@ -63,7 +110,7 @@ void bus_reset() {
   model->reset_line(false);
 }
 bool bus_busy() {
-  return model->busy_level();
+  return false; // no BUSY line
 }
 bool bus_i2c_write(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
   return model->i2c_write(address, bytes, n);
@@ -77,14 +124,14 @@ constexpr int ROWS = TURN == 0 ? V_HEIGHT : V_WIDTH;
 static_assert((V_WIDTH == 128 || V_HEIGHT == 128) && (ROWS == 64 || ROWS == 32),
               "the OLED tests are built for a 128 × 64 or 128 × 32 glass, turned or not");
 
-app_options options_for(int turns, bool external = false) {
-  app_options o;
-  o.panel_turns = turns;
-  o.oled_vcc_external = external;
+ssd1306_params options_for(int turns, bool external = false) {
+  ssd1306_params o;
+  o.turns = turns;
+  o.external_vcc = external;
   return o;
 }
 
-void power_on(const controller_model &m, int turns = TURN, bool external = false) {
+void power_on(const oled_model &m, int turns = TURN, bool external = false) {
   model = &m;
   faults.clear(), trace.clear();
   m.power_on(options_for(turns, external));
@@ -109,7 +156,7 @@ bool lit_at(int u, int v, int turns = TURN) {
     x = V_WIDTH - 1 - v, y = u;
     break;
   }
-  return (glass[y * ROW_BYTES + x / 8] >> (7 - x % 8)) & 1;
+  return (shown_glass[y * ROW_BYTES + x / 8] >> (7 - x % 8)) & 1;
 }
 
 // A region of the glass, '#' lit, '.' dark, one line a row after a leading newline.
@@ -164,7 +211,7 @@ bool has(const std::vector<std::string> &lines, const std::string &part) {
 // ---- Power-on, reset and the glass's looks ---------------------------------------------------
 
 TEST(OledModel, PowerOnIsDarkAndTheRamHoldsTheSameNoiseEveryTime) {
-  for (const controller_model *m : {&SSD1306_CONTROLLER, &SH1106_CONTROLLER}) {
+  for (const oled_model *m : {&SSD1306_CONTROLLER, &SH1106_CONTROLLER}) {
     if (m == &SH1106_CONTROLLER && ROWS != 64) continue;
     power_on(*m);
     EXPECT_TRUE(glass_off) << m->name;
@@ -175,10 +222,11 @@ TEST(OledModel, PowerOnIsDarkAndTheRamHoldsTheSameNoiseEveryTime) {
     EXPECT_FALSE(glass_off);
     EXPECT_GT(lit, 128 * ROWS * 3 / 8) << m->name;
     EXPECT_LT(lit, 128 * ROWS * 5 / 8) << m->name;
-    const std::vector<std::uint8_t> first(glass, glass + BIT_BUFFER_SIZE);
+    const std::vector<std::uint8_t> first(shown_glass, shown_glass + BIT_BUFFER_SIZE);
     power_on(*m);
     spi({0x8D, 0x14, 0xAF});
-    EXPECT_EQ(std::vector<std::uint8_t>(glass, glass + BIT_BUFFER_SIZE), first) << m->name;
+    EXPECT_EQ(std::vector<std::uint8_t>(shown_glass, shown_glass + BIT_BUFFER_SIZE), first)
+        << m->name;
     EXPECT_TRUE(faults.empty());
   }
 }
@@ -343,7 +391,7 @@ TEST(OledModel, WindowsWrapAndAreMasked) {
 
 TEST(OledModel, RemapAppliesToLaterDataOnTheSsd1306AndAtOnceOnTheSh1106) {
   if (ROWS != 64) GTEST_SKIP() << "the SH1106 drives 64 rows";
-  for (const controller_model *m : {&SSD1306_CONTROLLER, &SH1106_CONTROLLER}) {
+  for (const oled_model *m : {&SSD1306_CONTROLLER, &SH1106_CONTROLLER}) {
     power_on(*m);
     set_up_upright();
     const int first = m == &SH1106_CONTROLLER ? 2 : 0; // the SH1106's glass starts at column 2
@@ -476,8 +524,8 @@ TEST(OledModel, I2cControlBytesAndParametersAcrossTransfers) {
 
 TEST(OledModel, I2cAddressIsTheOptions) {
   model = &SSD1306_CONTROLLER;
-  app_options o = options_for(TURN);
-  o.i2c_address = 0x3D;
+  ssd1306_params o = options_for(TURN);
+  o.address = 0x3D;
   SSD1306_CONTROLLER.power_on(o);
   EXPECT_FALSE(i2c({0x00, 0xAF}, 0x3C));
   EXPECT_TRUE(i2c({0x00, 0x8D, 0x14, 0xAF}, 0x3D));
@@ -541,7 +589,7 @@ TEST(OledModel, Sh1106ColumnOffsetAndItsIgnoredCommands) {
 
 TEST(OledModel, EachFault) {
   struct fault_case {
-    const controller_model *model;
+    const oled_model *model;
     bool external;
     std::vector<std::uint8_t> commands, data;
     const char *fault; // nullptr: none
@@ -603,15 +651,15 @@ TEST(OledModel, ControllerChecksTheGlass) {
             std::string::npos)
       << error;
   EXPECT_EQ(SH1106_CONTROLLER.check(options_for(TURN), &error), ROWS == 64);
-  EXPECT_EQ(oled_glass_rows(SSD1306_CONTROLLER, TURN), ROWS);
-  EXPECT_EQ(oled_glass_rows(SH1106_CONTROLLER, TURN), ROWS == 64 ? 64 : 0);
+  EXPECT_EQ(oled_glass_rows(oled_ssd1306, TURN), ROWS);
+  EXPECT_EQ(oled_glass_rows(oled_sh1106, TURN), ROWS == 64 ? 64 : 0);
 }
 
 // ---- Our drivers against the models
 // ----------------------------------------------------------------
 
 struct driver {
-  const controller_model *model;
+  const oled_model *model;
   bool (*begin)(const oled_setup &);
   bool (*write_plane)();
   bool (*write_region)(int, int, int, int);
@@ -629,7 +677,7 @@ const driver DRIVERS[] = {
 };
 
 std::vector<std::uint8_t> glass_copy() {
-  return std::vector<std::uint8_t>(glass, glass + BIT_BUFFER_SIZE);
+  return std::vector<std::uint8_t>(shown_glass, shown_glass + BIT_BUFFER_SIZE);
 }
 
 // The plane turned 180°.

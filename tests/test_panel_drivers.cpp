@@ -3,8 +3,8 @@
 // the glass equal to the plane with no fault; and broken drivers of the classic kinds are caught.
 #include "controller_run.h"
 #include "display/transfer.h"
-#include "panels/ssd16xx.h"
-#include "panels/uc81xx.h"
+#include "drivers/ssd16xx.h"
+#include "drivers/uc81xx.h"
 #include "plane_picture.h"
 
 #include <gtest/gtest.h>

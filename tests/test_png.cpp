@@ -1,7 +1,7 @@
 // The PNG encoder: every file decoded again by SFML and compared pixel for pixel; its chunks'
 // CRCs and its zlib stream (inflated by zlib, which checks the Adler-32) checked apart from the
 // encoder's own code; the colour type and bit depth chosen for each number of colours.
-#include "app/png.h"
+#include "emulator/run/png.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The emulated SSD16xx: each command against its RAMs and the glass, BUSY's times, the faults and
 // the trace.
-#include "app/ssd16xx_controller.h"
 #include "controller_run.h"
+#include "emulator/chips/ssd16xx.h"
 
 #include <gtest/gtest.h>
 
@@ -466,7 +466,7 @@ TEST(Ssd16xxController, GlassLargerThanTheRamIsABadOption) {
   app_options o = controller_options("ssd1680", 0);
   std::string error;
   const bool fits = V_WIDTH <= 176 && V_HEIGHT <= 296;
-  EXPECT_EQ(o.controller->check(o, &error), fits);
+  EXPECT_EQ(o.controller->check(board_setup_of(o), &error), fits);
   if (!fits) {
     const run_result r = run_bus(o, [] {});
     EXPECT_EQ(r.status, 2);

@@ -1,6 +1,6 @@
 // The emulated UC8176: each command against its RAMs and the glass, BUSY_N's times, the table
 // rule, the partial window, the faults and the trace.
-#include "app/uc81xx_controller.h"
+#include "emulator/chips/uc81xx.h"
 #include "controller_run.h"
 
 #include <gtest/gtest.h>

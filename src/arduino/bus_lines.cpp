@@ -1,6 +1,6 @@
 // The Arduino core's lines to the emulated panel controller: the runtime's bus (controller.h),
 // which passes the bus's time itself.
-#include "app/controller.h"
+#include "emulator/board/board.h"
 #include "quorvane_board.h"
 
 void arduino_bus_spi(bool data, std::uint8_t byte) {

@@ -5,7 +5,7 @@
 // keeps it from hiding a sketch's own board.h on the include path.)
 #pragma once
 
-#include "app/runtime.h"
+#include "emulator/run/runtime.h"
 
 #include <cstddef>
 #include <cstdint>

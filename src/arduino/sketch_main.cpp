@@ -2,7 +2,7 @@
 // runners (Quorvane::app gives the program its main). Compiled into each program that links
 // Quorvane::arduino.
 #include "app/app.h"
-#include "app/runtime.h"
+#include "emulator/run/runtime.h"
 #include "quorvane_board.h"
 
 #include "Arduino.h"

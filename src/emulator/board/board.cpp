@@ -1,0 +1,449 @@
+// The board: the run's controller (a chip of the chips room, held here), app/bus.h's functions
+// over it, its faults and the bus trace, and our driver for it.
+#include "emulator/board/board.h"
+
+#include "app/bus.h"
+#include "drivers/sh1106.h"
+#include "drivers/ssd1306.h"
+#include "drivers/ssd16xx.h"
+#include "drivers/uc81xx.h"
+#include "emulator/chips/ssd1306.h"
+#include "emulator/chips/ssd16xx.h"
+#include "emulator/chips/uc81xx.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const controller_model *model = nullptr;
+// Until a run starts the board: a clock that stands still.
+std::uint64_t no_time() {
+  return 0;
+}
+void no_service() {}
+void no_pass(std::uint64_t) {}
+bool not_emulated() {
+  return true;
+}
+const board_clock STILL = {no_time, no_service, no_pass, not_emulated};
+const board_clock *the_clock = &STILL;
+glass *screen = nullptr;
+std::string program = "app";
+int turns = 0;
+int faults = 0;
+// On a real clock the bus's time is waited once a millisecond of it is owed (µs).
+std::uint64_t owed_us = 0;
+
+// The bus trace, and its open line with the fault lines that came while it was open.
+std::FILE *trace = nullptr;
+struct timed_line {
+  std::uint64_t us;
+  std::string text;
+};
+bool line_open = false;
+timed_line open_line;
+std::vector<timed_line> after_open;
+
+// "1234.567 ms"
+std::string stamp(std::uint64_t us) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%llu.%03llu ms", (unsigned long long)(us / 1000),
+                (unsigned long long)(us % 1000));
+  return text;
+}
+
+void write_line(std::uint64_t us, const std::string &text) {
+  std::fprintf(trace, "%s: %s\n", stamp(us).c_str(), text.c_str());
+}
+
+void close_open_line() {
+  if (!line_open) return;
+  line_open = false;
+  write_line(open_line.us, open_line.text);
+  for (const timed_line &l : after_open) write_line(l.us, l.text);
+  after_open.clear();
+}
+
+void close_trace() {
+  if (!trace) return;
+  close_open_line();
+  std::fclose(trace);
+  trace = nullptr;
+}
+
+void at_exit() {
+  close_trace();
+}
+
+std::uint64_t now() {
+  return the_clock->now_us();
+}
+
+void owe(std::uint64_t us) {
+  if (the_clock->emulated()) {
+    the_clock->pass_us(us);
+    return;
+  }
+  owed_us += us;
+  if (owed_us >= 1000) {
+    const std::uint64_t wait = owed_us;
+    owed_us = 0;
+    the_clock->pass_us(wait);
+  }
+}
+
+// ---- The chips' sink: a fault is one line on standard error, "NAME: panel: 1234.567 ms:
+// command 0x24 while busy", counted (the window's title, the page, the closing line "faults 2";
+// a headless run with any ends with status 1), and written to the bus trace.
+
+void sink_fault(void *, std::uint64_t us, const std::string &text) {
+  ++faults;
+  std::fprintf(stderr, "%s: panel: %s: %s\n", program.c_str(), stamp(us).c_str(), text.c_str());
+  std::fflush(stderr);
+  if (!trace) return;
+  if (line_open)
+    after_open.push_back({us, "fault: " + text});
+  else
+    write_line(us, "fault: " + text);
+}
+void sink_trace(void *, std::uint64_t us, const std::string &text) {
+  if (!trace) return;
+  close_open_line();
+  write_line(us, text);
+}
+void sink_trace_open(void *, std::uint64_t us, const std::string &text) {
+  if (!trace) return;
+  close_open_line();
+  line_open = true;
+  open_line = {us, text};
+}
+void sink_trace_amend(void *, const std::string &text) {
+  if (trace && line_open) open_line.text = text;
+}
+
+// The chips' reports go to the board; the trace's only when there is a trace.
+chip_sink board_sink() {
+  chip_sink sink;
+  sink.fault = sink_fault;
+  if (trace) {
+    sink.trace = sink_trace;
+    sink.trace_open = sink_trace_open;
+    sink.trace_amend = sink_trace_amend;
+  }
+  return sink;
+}
+
+// ---- The board's chips: one of each family, the run's controller one of them
+// -------------------------
+
+ssd16xx_chip ssd16xx;
+uc81xx_chip uc81xx;
+ssd1306_chip oled;
+ssd16xx_panel ssd16xx_driver;
+uc81xx_panel uc81xx_driver;
+bool oled_driver_begun = false;
+
+// The SSD16xx family.
+ssd16xx_params ssd16xx_setup(const char *name, const board_setup &setup) {
+  ssd16xx_params p = ssd16xx_preset(name);
+  p.turns = setup.panel_turns & 3;
+  p.screen = screen;
+  p.sink = board_sink();
+  return p;
+}
+template <const char *NAME> bool ssd16xx_check(const board_setup &setup, std::string *error) {
+  return ssd16xx_fits(ssd16xx_setup(NAME, setup), error);
+}
+template <const char *NAME> void ssd16xx_on(const board_setup &setup) {
+  ssd16xx_power_on(&ssd16xx, ssd16xx_setup(NAME, setup), now());
+  ssd16xx_driver = ssd16xx_panel();
+  ssd16xx_driver.quarter_turns = setup.panel_turns & 3;
+}
+void ssd16xx_reset(bool low) {
+  ssd16xx_reset_line(&ssd16xx, low, now());
+}
+void ssd16xx_byte(bool data, std::uint8_t byte) {
+  if (data)
+    ssd16xx_data(&ssd16xx, &byte, 1, now());
+  else
+    ssd16xx_command(&ssd16xx, byte, now());
+}
+void ssd16xx_run(const std::uint8_t *bytes, std::size_t n) {
+  ssd16xx_data(&ssd16xx, bytes, n, now());
+}
+bool ssd16xx_level() {
+  return ssd16xx_busy(&ssd16xx, now());
+}
+void ssd16xx_refresh(refresh_mode mode, const panel_area &area) {
+  ssd16xx_refresh_region(&ssd16xx_driver, mode, area.x, area.y, area.w, area.h);
+}
+constexpr char SSD1680[] = "ssd1680", SSD1681[] = "ssd1681", SSD1683[] = "ssd1683";
+
+// The UC81xx family.
+uc81xx_params uc81xx_setup(const board_setup &setup) {
+  uc81xx_params p;
+  p.turns = setup.panel_turns & 3;
+  p.screen = screen;
+  p.sink = board_sink();
+  return p;
+}
+bool uc81xx_check(const board_setup &setup, std::string *error) {
+  return uc81xx_fits(uc81xx_setup(setup), error);
+}
+void uc81xx_on(const board_setup &setup) {
+  uc81xx_power_on(&uc81xx, uc81xx_setup(setup), now());
+  uc81xx_driver = uc81xx_panel();
+  uc81xx_driver.quarter_turns = setup.panel_turns & 3;
+}
+void uc81xx_reset(bool low) {
+  uc81xx_reset_line(&uc81xx, low, now());
+}
+void uc81xx_byte(bool data, std::uint8_t byte) {
+  if (data)
+    uc81xx_data(&uc81xx, &byte, 1, now());
+  else
+    uc81xx_command(&uc81xx, byte, now());
+}
+void uc81xx_run(const std::uint8_t *bytes, std::size_t n) {
+  uc81xx_data(&uc81xx, bytes, n, now());
+}
+bool uc81xx_level() {
+  return uc81xx_busy_n(&uc81xx, now());
+}
+void uc81xx_refresh(refresh_mode mode, const panel_area &area) {
+  uc81xx_refresh_region(&uc81xx_driver, mode, area.x, area.y, area.w, area.h);
+}
+
+// The OLED controllers.
+ssd1306_params oled_setup_of(oled_kind kind, const board_setup &setup) {
+  ssd1306_params p;
+  p.kind = kind;
+  p.turns = setup.panel_turns & 3;
+  p.address = setup.i2c_address;
+  p.external_vcc = setup.oled_vcc_external;
+  p.screen = screen;
+  p.sink = board_sink();
+  return p;
+}
+template <oled_kind KIND> bool oled_check(const board_setup &setup, std::string *error) {
+  return ssd1306_fits(oled_setup_of(KIND, setup), error);
+}
+template <oled_kind KIND> void oled_on(const board_setup &setup) {
+  ssd1306_power_on(&oled, oled_setup_of(KIND, setup), now());
+  oled_driver_begun = false;
+}
+void oled_reset(bool low) {
+  ssd1306_reset_line(&oled, low, now());
+}
+void oled_byte(bool data, std::uint8_t byte) {
+  ssd1306_spi_byte(&oled, data, byte, now());
+}
+void oled_run(const std::uint8_t *bytes, std::size_t n) {
+  ssd1306_spi_data(&oled, bytes, n, now());
+}
+bool oled_i2c_transfer(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
+  return ssd1306_i2c_write(&oled, address, bytes, n, now());
+}
+bool oled_level() {
+  return false; // no BUSY line
+}
+// The runner's refreshes through our driver over I2C at the module's address, the driver begun
+// (reset and init) before the first.
+template <oled_kind KIND> void oled_refresh(refresh_mode, const panel_area &area) {
+  oled_setup setup;
+  setup.wires = oled_i2c;
+  setup.address = oled.address;
+  setup.rows = oled.rows;
+  setup.quarter_turns = oled.turns;
+  setup.external_vcc = oled.external_vcc;
+  if (KIND == oled_ssd1306) {
+    if (!oled_driver_begun) oled_driver_begun = ssd1306_begin(setup);
+    ssd1306_write_region(area.x, area.y, area.w, area.h);
+  } else {
+    if (!oled_driver_begun) oled_driver_begun = sh1106_begin(setup);
+    sh1106_write_region(area.x, area.y, area.w, area.h);
+  }
+}
+
+} // namespace
+
+extern const controller_model SSD1680_CONTROLLER = {
+    SSD1680, ssd16xx_check<SSD1680>, ssd16xx_on<SSD1680>, ssd16xx_reset, ssd16xx_byte, ssd16xx_run,
+    nullptr, ssd16xx_level,          ssd16xx_refresh};
+extern const controller_model SSD1681_CONTROLLER = {
+    SSD1681, ssd16xx_check<SSD1681>, ssd16xx_on<SSD1681>, ssd16xx_reset, ssd16xx_byte, ssd16xx_run,
+    nullptr, ssd16xx_level,          ssd16xx_refresh};
+extern const controller_model SSD1683_CONTROLLER = {
+    SSD1683, ssd16xx_check<SSD1683>, ssd16xx_on<SSD1683>, ssd16xx_reset, ssd16xx_byte, ssd16xx_run,
+    nullptr, ssd16xx_level,          ssd16xx_refresh};
+extern const controller_model UC8176_CONTROLLER = {"uc8176",     uc81xx_check, uc81xx_on,
+                                                   uc81xx_reset, uc81xx_byte,  uc81xx_run,
+                                                   nullptr,      uc81xx_level, uc81xx_refresh};
+const controller_model SSD1306_CONTROLLER = {"ssd1306",
+                                             oled_check<oled_ssd1306>,
+                                             oled_on<oled_ssd1306>,
+                                             oled_reset,
+                                             oled_byte,
+                                             oled_run,
+                                             oled_i2c_transfer,
+                                             oled_level,
+                                             oled_refresh<oled_ssd1306>};
+const controller_model SH1106_CONTROLLER = {"sh1106",
+                                            oled_check<oled_sh1106>,
+                                            oled_on<oled_sh1106>,
+                                            oled_reset,
+                                            oled_byte,
+                                            oled_run,
+                                            oled_i2c_transfer,
+                                            oled_level,
+                                            oled_refresh<oled_sh1106>};
+
+const controller_model *const CONTROLLERS[] = {&SSD1680_CONTROLLER, &SSD1681_CONTROLLER,
+                                               &SSD1683_CONTROLLER, &UC8176_CONTROLLER,
+                                               &SSD1306_CONTROLLER, &SH1106_CONTROLLER};
+const int CONTROLLER_COUNT = int(sizeof CONTROLLERS / sizeof CONTROLLERS[0]);
+
+const controller_model *find_controller(const char *name) {
+  for (int k = 0; k < CONTROLLER_COUNT; ++k)
+    if (std::strcmp(CONTROLLERS[k]->name, name) == 0) return CONTROLLERS[k];
+  return nullptr;
+}
+
+bool oled_controller(const controller_model *c) {
+  return c == &SSD1306_CONTROLLER || c == &SH1106_CONTROLLER;
+}
+
+int oled_glass_rows(const controller_model &m, int turns) {
+  return oled_glass_rows(&m == &SH1106_CONTROLLER ? oled_sh1106 : oled_ssd1306, turns);
+}
+
+// ---- The run's calls
+// ---------------------------------------------------------------------------
+
+bool controller_start(const board_setup &setup, const board_clock &run_clock, glass *run_screen,
+                      std::string *error) {
+  close_trace();
+  line_open = false, after_open.clear();
+  model = setup.controller;
+  the_clock = &run_clock;
+  screen = run_screen;
+  program = setup.name;
+  turns = setup.panel_turns & 3;
+  faults = 0, owed_us = 0;
+  if (!model) return true;
+  if (model->check && !model->check(setup, error)) return false;
+  if (!setup.bus_trace.empty()) {
+    errno = 0;
+#ifdef __EMSCRIPTEN__
+    // The page takes no bus-trace parameter and has no files: leaving fopen out of its build
+    // leaves out emscripten's file system, two thirds of the page's script.
+    errno = ENOSYS;
+#else
+    trace = std::fopen(setup.bus_trace.c_str(), "w");
+#endif
+    if (!trace) {
+      *error = "cannot write the bus trace '" + setup.bus_trace +
+               "': " + std::strerror(errno ? errno : EIO);
+      return false;
+    }
+    // A line at a time, so that a run stopped from outside (a window killed) keeps its trace.
+    std::setvbuf(trace, nullptr, _IOLBF, 1 << 16);
+    static bool registered = false;
+    if (!registered) registered = std::atexit(at_exit) == 0;
+  }
+  model->power_on(setup);
+  return true;
+}
+
+const controller_model *controller_in_use() {
+  return model;
+}
+
+int controller_fault_count() {
+  return faults;
+}
+
+std::string controller_faults_line() {
+  return model ? ", faults " + std::to_string(faults) : std::string();
+}
+
+std::string controller_faults_title() {
+  return model ? " \xC2\xB7 faults " + std::to_string(faults) : std::string();
+}
+
+void controller_finish() {
+  close_trace();
+}
+
+int glass_turns() {
+  return turns;
+}
+int glass_sources() {
+  return glass_sources_at(turns);
+}
+int glass_gates() {
+  return glass_gates_at(turns);
+}
+
+const std::uint8_t *ssd16xx_model_ram(bool is_red, int *bytes) {
+  *bytes = ssd16xx.row_bytes;
+  return is_red ? ssd16xx.red : ssd16xx.bw;
+}
+
+const std::uint8_t *uc81xx_model_ram(bool old) {
+  return old ? uc81xx.old_ram : uc81xx.new_ram;
+}
+
+// ---- The bus
+// -----------------------------------------------------------------------------------------
+
+void controller_spi(bool data, const std::uint8_t *bytes, std::size_t n) {
+  the_clock->service();
+  if (model && n > 0) {
+    if (data && model->spi_data)
+      model->spi_data(bytes, n);
+    else if (model->spi_byte)
+      for (std::size_t k = 0; k < n; ++k) model->spi_byte(data, bytes[k]);
+  }
+  owe(n);
+}
+
+void controller_reset_line(bool low) {
+  the_clock->service();
+  if (model && model->reset_line) model->reset_line(low);
+}
+
+bool controller_busy() {
+  the_clock->service();
+  owe(1);
+  return model && model->busy_level && model->busy_level();
+}
+
+bool controller_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
+  the_clock->service();
+  const bool acknowledged = model && model->i2c_write && model->i2c_write(address, bytes, n);
+  owe(n + 1); // the address byte too
+  return acknowledged;
+}
+
+void bus_command(std::uint8_t code) {
+  controller_spi(false, &code, 1);
+}
+void bus_data(const std::uint8_t *bytes, std::size_t n) {
+  controller_spi(true, bytes, n);
+}
+void bus_reset() {
+  controller_reset_line(true);
+  the_clock->pass_us(10000);
+  controller_reset_line(false);
+}
+bool bus_busy() {
+  return controller_busy();
+}
+bool bus_i2c_write(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
+  return controller_i2c(address, bytes, n);
+}

@@ -1,0 +1,2 @@
+// The toolkit.
+#pragma once

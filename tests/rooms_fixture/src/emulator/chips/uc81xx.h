@@ -1,0 +1,3 @@
+// A chip's header.
+#pragma once
+#include "emulator/chips/chip.h"

@@ -1,0 +1,3 @@
+// A glass on the toolkit.
+#pragma once
+#include "display/bit_buffer.h"

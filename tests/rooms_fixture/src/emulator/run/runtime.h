@@ -1,0 +1,3 @@
+// The run, above the chips.
+#pragma once
+#include "emulator/glass/glass.h"

@@ -214,15 +214,18 @@ void put_u32(std::vector<std::uint8_t> &out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
 }
 
-// A chunk of n bytes at data (at most 2^31 - 1, as PNG allows).
+void put_u32(std::string &out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char(std::uint8_t(v >> shift)));
+}
+
+// A chunk of n bytes at data (at most 2^31 - 1, as PNG allows): its length, type and data, then
+// the CRC of type and data as they stand in png.
 void put_chunk(std::string &png, const char type[5], const std::uint8_t *data, std::size_t n) {
-  std::vector<std::uint8_t> chunk;
-  chunk.reserve(n + 12);
-  put_u32(chunk, std::uint32_t(n));
-  chunk.insert(chunk.end(), type, type + 4);
-  chunk.insert(chunk.end(), data, data + n);
-  put_u32(chunk, crc32(chunk.data() + 4, chunk.size() - 4));
-  png.append(reinterpret_cast<const char *>(chunk.data()), chunk.size());
+  put_u32(png, std::uint32_t(n));
+  const std::size_t typed = png.size();
+  png.append(type, 4);
+  png.append(reinterpret_cast<const char *>(data), n);
+  put_u32(png, crc32(reinterpret_cast<const std::uint8_t *>(png.data()) + typed, n + 4));
 }
 
 void put_chunk(std::string &png, const char type[5], const std::vector<std::uint8_t> &data) {

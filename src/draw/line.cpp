@@ -5,6 +5,7 @@
 #include "draw/wide.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,12 +27,78 @@ void visible_offsets(std::int64_t start, int step, int size, std::int64_t &lo, s
   hi = step > 0 ? (size - 1) - start : start;
 }
 
+// The walk of the visible steps, always towards growing major coordinates (a line drawn the
+// other way is walked from its far visible end, with the same pixels): count pixels from the
+// byte p and the mask bit, the error state carried from pixel to pixel. Each step adds increment
+// to error and, when it reaches threshold, takes it back and moves one pixel along the minor
+// axis. Along x the mask turns right and the pointer moves a byte when it wraps, a row
+// (row_step bytes) when the error term says; along y the pointer moves a row every step and the
+// mask turns, left or right, when the error term says. No branch but the loop's: the minor
+// steps come in no pattern a predictor would learn. Both next errors are found side by side, so
+// that a step waits on one add and one select of the last. A pixel takes the bits of lit (all
+// set or none) under its mask, whichever on is: one loop serves both, at two instructions a
+// pixel less than the flash a second copy would take on a microcontroller.
+struct walk {
+  std::uint8_t *p;
+  unsigned mask;
+  int count;
+  std::int64_t error, increment, back; // back = increment - threshold, at most 0
+  unsigned lit;
+};
+
+inline void write_pixel(std::uint8_t *p, unsigned mask, unsigned lit) {
+  *p = std::uint8_t((*p & ~mask) | (mask & lit));
+}
+
+// One step of the error term: whether it makes a minor step.
+inline bool error_step(std::int64_t &error, const walk &w) {
+  const std::int64_t past = error + w.back;
+  const bool minor = past >= 0;
+  error = minor ? past : error + w.increment;
+  return minor;
+}
+
+void walk_x(walk w, std::ptrdiff_t row_step) {
+  std::uint8_t *p = w.p;
+  unsigned mask = w.mask;
+  std::int64_t error = w.error;
+  for (int n = w.count; n > 0; --n) {
+    write_pixel(p, mask, w.lit);
+    p += error_step(error, w) ? row_step : 0;
+    const unsigned wrap = mask & 1;
+    mask = (mask >> 1) | (wrap << 7);
+    p += wrap;
+  }
+}
+
+template <bool Right> void walk_y(walk w) {
+  std::uint8_t *p = w.p;
+  unsigned mask = w.mask;
+  std::int64_t error = w.error;
+  for (int n = w.count; n > 0; --n) {
+    write_pixel(p, mask, w.lit);
+    p += ROW_BYTES;
+    const unsigned minor = error_step(error, w);
+    if (Right) {
+      const unsigned wrap = mask & minor;
+      mask = (mask >> minor) | (wrap << 7);
+      p += wrap;
+    } else {
+      const unsigned wrap = (mask >> 7) & minor;
+      mask = ((mask << minor) | wrap) & 0xFF;
+      p -= wrap;
+    }
+  }
+}
+
 } // namespace
 
 void draw_line(int x0, int y0, int x1, int y1, bool on) {
   // A horizontal line (or a point) is one run on its row, whatever its direction: taken before
-  // any of the general set-up.
+  // any of the general set-up, as is a vertical one.
   if (y0 == y1) return fill_block(std::min(x0, x1), std::max(x0, x1), y0, y0, on);
+  // A vertical one is one run down its column.
+  if (x0 == x1) return fill_column(x0, std::min(y0, y1), std::max(y0, y1), on);
   const std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = std::abs(std::int64_t(y1) - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
 
@@ -61,22 +128,35 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
   }
   if (first > last) return;
 
-  // Error state at step first: the minor offset and how far it is past its last minor step.
-  // A minor step is due whenever the error reaches the threshold 2 × major.
+  // The walk runs towards growing major coordinates: from step first when the line is drawn
+  // that way, else from step last down. Its error state at that step: the minor offset and how
+  // far the numerator is past its last minor step. Walked down, a minor step is due when that
+  // excess would fall below 0, so the walk carries threshold - 1 - excess instead, which grows
+  // by increment and reaches threshold exactly then.
   const std::int64_t threshold = 2 * major, increment = 2 * minor;
-  const wide_int numerator = wide::add(wide::mul(increment, first), wide::from(major));
+  const bool forward = major_step > 0;
+  const std::int64_t start = forward ? first : last;
+  const wide_int numerator = wide::add(wide::mul(increment, start), wide::from(major));
   std::int64_t error;
-  std::int64_t minor_offset = wide::clamp64(wide::floor_div(numerator, threshold, &error));
+  const std::int64_t minor_offset = wide::clamp64(wide::floor_div(numerator, threshold, &error));
+  if (!forward) error = threshold - 1 - error;
 
   // Every step in first … last is on the display, so the coordinates fit in int.
-  for (std::int64_t k = first; k <= last; ++k) {
-    const int m = int(major_start + major_step * k),
-              n = int(minor_start + minor_step * minor_offset);
-    if (x_major)
-      set_pixel(m, n, on);
-    else
-      set_pixel(n, m, on);
-    error += increment;
-    if (error >= threshold) error -= threshold, ++minor_offset;
-  }
+  const int m = int(major_start + major_step * start),
+            n = int(minor_start + minor_step * minor_offset);
+  const int x = x_major ? m : n, y = x_major ? n : m;
+  const int step = forward ? minor_step : -minor_step; // along the minor axis, per minor step
+  const walk w = {bit_buffer + y * ROW_BYTES + x / 8,
+                  0x80u >> (x % 8),
+                  int(last - first) + 1,
+                  error,
+                  increment,
+                  increment - threshold,
+                  on ? 0xFFu : 0u};
+  if (x_major)
+    walk_x(w, step * ROW_BYTES);
+  else if (step > 0)
+    walk_y<true>(w);
+  else
+    walk_y<false>(w);
 }

@@ -39,17 +39,18 @@ bool visible_box(int x, int y, int w, int h, int r, box &b) {
                              display_above ? b.top_centre : b.bottom_centre, b.radius);
 }
 
-// Rows first … last of column x.
-void draw_column(std::int64_t x, std::int64_t first, std::int64_t last, bool on) {
-  if (x < 0 || x >= V_WIDTH) return;
-  const int end = int(std::min<std::int64_t>(last, V_HEIGHT - 1));
-  for (int y = int(std::max<std::int64_t>(first, 0)); y <= end; ++y) set_pixel(int(x), y, on);
-}
-
 } // namespace
 
+// Two rows and two columns, none of the corners' set-up: the top and bottom rows whole, the
+// sides between them.
 void draw_rect(int x, int y, int w, int h, bool on) {
-  draw_round_rect(x, y, w, h, 0, on);
+  box b;
+  if (!visible_box(x, y, w, h, 0, b)) return;
+  fill_span(b.left, b.right, b.top, on);
+  if (b.bottom == b.top) return;
+  fill_span(b.left, b.right, b.bottom, on);
+  fill_column(b.left, b.top + 1, b.bottom - 1, on);
+  if (b.right != b.left) fill_column(b.right, b.top + 1, b.bottom - 1, on);
 }
 
 void fill_rect(int x, int y, int w, int h, bool on) {
@@ -72,8 +73,8 @@ void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
 
   fill_span(b.left_centre, b.right_centre, b.top, on);
   if (b.bottom != b.top) fill_span(b.left_centre, b.right_centre, b.bottom, on);
-  draw_column(b.left, b.top_centre, b.bottom_centre, on);
-  if (b.right != b.left) draw_column(b.right, b.top_centre, b.bottom_centre, on);
+  fill_column(b.left, b.top_centre, b.bottom_centre, on);
+  if (b.right != b.left) fill_column(b.right, b.top_centre, b.bottom_centre, on);
 
   arc_roots roots = {0, 0, 0};
   const auto corner_row = [&](std::int64_t t, std::int64_t row) {

@@ -35,20 +35,32 @@ void visible_offsets(std::int64_t start, int step, int size, std::int64_t &lo, s
 // (row_step bytes) when the error term says; along y the pointer moves a row every step and the
 // mask turns, left or right, when the error term says. No branch but the loop's: the minor
 // steps come in no pattern a predictor would learn. Both next errors are found side by side, so
-// that a step waits on one add and one select of the last. A pixel takes the bits of lit (all
-// set or none) under its mask, whichever on is: one loop serves both, at two instructions a
-// pixel less than the flash a second copy would take on a microcontroller.
+// that a step waits on one add and one select of the last.
 struct walk {
   std::uint8_t *p;
-  unsigned mask;
+  unsigned bit; // the first pixel's, 0 … 7 from the byte's left
   int count;
   std::int64_t error, increment, back; // back = increment - threshold, at most 0
-  unsigned lit;
+  unsigned lit;                        // all eight bits set to light, none to darken
 };
 
-inline void write_pixel(std::uint8_t *p, unsigned mask, unsigned lit) {
-  *p = std::uint8_t((*p & ~mask) | (mask & lit));
-}
+// How a pixel is written. On 64-bit machines a loop for lighting and one for darkening (a
+// single or, or and, into memory); on 32-bit ones one loop for both, taking lit's bits under
+// the mask, two instructions a pixel more where a second copy of every loop would cost flash.
+constexpr bool LOOP_PER_COLOUR = UINTPTR_MAX > 0xFFFFFFFFu;
+
+struct light {
+  void operator()(std::uint8_t *p, unsigned mask) const { *p = std::uint8_t(*p | mask); }
+};
+struct darken {
+  void operator()(std::uint8_t *p, unsigned mask) const { *p = std::uint8_t(*p & ~mask); }
+};
+struct either {
+  unsigned lit;
+  void operator()(std::uint8_t *p, unsigned mask) const {
+    *p = std::uint8_t((*p & ~mask) | (mask & lit));
+  }
+};
 
 // One step of the error term: whether it makes a minor step.
 inline bool error_step(std::int64_t &error, const walk &w) {
@@ -58,37 +70,63 @@ inline bool error_step(std::int64_t &error, const walk &w) {
   return minor;
 }
 
-void walk_x(walk w, std::ptrdiff_t row_step) {
+// The mask turned one pixel right or left, within its byte.
+inline unsigned turned_right(unsigned mask) {
+  return std::uint8_t((mask >> 1) | (mask << 7));
+}
+inline unsigned turned_left(unsigned mask) {
+  return std::uint8_t((mask << 1) | (mask >> 7));
+}
+
+template <typename Write> void walk_x(walk w, std::ptrdiff_t row_step, Write write) {
   std::uint8_t *p = w.p;
-  unsigned mask = w.mask;
   std::int64_t error = w.error;
-  for (int n = w.count; n > 0; --n) {
-    write_pixel(p, mask, w.lit);
+  const auto pixel = [&](unsigned mask) {
+    write(p, mask);
     p += error_step(error, w) ? row_step : 0;
-    const unsigned wrap = mask & 1;
-    mask = (mask >> 1) | (wrap << 7);
-    p += wrap;
+  };
+  int n = w.count;
+  if (LOOP_PER_COLOUR) { // the first byte's pixels, then eight at a time, the masks constants
+    if (w.bit != 0) {
+      for (unsigned bit = w.bit; bit < 8 && n > 0; ++bit, --n) pixel(0x80u >> bit);
+      ++p;
+    }
+    for (; n >= 8; n -= 8, ++p)
+      pixel(0x80), pixel(0x40), pixel(0x20), pixel(0x10), pixel(8), pixel(4), pixel(2), pixel(1);
+    for (unsigned mask = 0x80; n > 0; --n, mask >>= 1) pixel(mask);
+  } else {
+    for (unsigned mask = 0x80u >> w.bit; n > 0; --n) {
+      pixel(mask);
+      mask = turned_right(mask);
+      p += mask >> 7;
+    }
   }
 }
 
-template <bool Right> void walk_y(walk w) {
+template <bool Right, typename Write> void walk_y(walk w, Write write) {
   std::uint8_t *p = w.p;
-  unsigned mask = w.mask;
+  unsigned mask = 0x80u >> w.bit;
   std::int64_t error = w.error;
   for (int n = w.count; n > 0; --n) {
-    write_pixel(p, mask, w.lit);
+    write(p, mask);
     p += ROW_BYTES;
     const unsigned minor = error_step(error, w);
-    if (Right) {
-      const unsigned wrap = mask & minor;
-      mask = (mask >> minor) | (wrap << 7);
-      p += wrap;
-    } else {
-      const unsigned wrap = (mask >> 7) & minor;
-      mask = ((mask << minor) | wrap) & 0xFF;
-      p -= wrap;
-    }
+    // A step right from bit 7 (mask 1), or left from bit 0 (mask 0x80), changes bytes.
+    if (Right)
+      p += mask & minor;
+    else
+      p -= (mask >> 7) & minor;
+    mask = minor ? (Right ? turned_right(mask) : turned_left(mask)) : mask;
   }
+}
+
+template <typename Write> void walk_line(const walk &w, bool x_major, int step, Write write) {
+  if (x_major)
+    walk_x(w, step * ROW_BYTES, write);
+  else if (step > 0)
+    walk_y<true>(w, write);
+  else
+    walk_y<false>(w, write);
 }
 
 } // namespace
@@ -147,16 +185,16 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
   const int x = x_major ? m : n, y = x_major ? n : m;
   const int step = forward ? minor_step : -minor_step; // along the minor axis, per minor step
   const walk w = {bit_buffer + y * ROW_BYTES + x / 8,
-                  0x80u >> (x % 8),
+                  unsigned(x) % 8,
                   int(last - first) + 1,
                   error,
                   increment,
                   increment - threshold,
                   on ? 0xFFu : 0u};
-  if (x_major)
-    walk_x(w, step * ROW_BYTES);
-  else if (step > 0)
-    walk_y<true>(w);
+  if (!LOOP_PER_COLOUR)
+    walk_line(w, x_major, step, either{w.lit});
+  else if (on)
+    walk_line(w, x_major, step, light{});
   else
-    walk_y<false>(w);
+    walk_line(w, x_major, step, darken{});
 }

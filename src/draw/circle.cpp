@@ -20,12 +20,64 @@ __attribute__((noinline)) std::int64_t fill_offset(std::int64_t r, std::int64_t 
   return widest_offset_at(r, t, roots);
 }
 
+// The outline's own walk, for radii up to the display's size: for a = 0, 1, … while a <= b, its
+// eight pixels, with b the integer nearest to sqrt(r² - a²) found from the last one. That is the
+// b with b² - b + 1 <= r² - a² <= b² + b (t = round(sqrt(N)) exactly when t² - t + 1 <= N <=
+// t² + t, for t >= 1), and as a grows r² - a² only falls: so b falls while the excess
+// d = r² - a² - (b² - b + 1) is below 0, each fall adding 2b - 2 back (at b = 0, r² - a² is 0).
+// When the circle's box lies on the display no pixel is checked; else each is, as set_pixel
+// does. The cost is the outline's pixels, which for these radii is at most a few times the rows
+// the row by row form would visit.
+// Its box meets the display, so every coordinate lies within three radii of it and fits in int.
+// Each step finds its two rows' and two columns' places on each side once, and writes the eight
+// pixels from them.
+template <bool Inside, typename Write> void walk_outline(int cx, int cy, int r, Write write) {
+  struct column {
+    bool shown;
+    unsigned byte, mask;
+  };
+  struct row {
+    bool shown;
+    std::uint8_t *bytes;
+  };
+  const auto column_at = [](int x) {
+    return column{Inside || unsigned(x) < unsigned(V_WIDTH), unsigned(x) / 8,
+                  0x80u >> (unsigned(x) % 8)};
+  };
+  const auto row_at = [](int y) {
+    return row{Inside || unsigned(y) < unsigned(V_HEIGHT), bit_buffer + unsigned(y) * ROW_BYTES};
+  };
+  const auto plot = [write](const row &y, const column &x) {
+    if (y.shown && x.shown) write(y.bytes + x.byte, x.mask);
+  };
+  int b = r, d = r - 1;
+  for (int a = 0; a <= b;) {
+    const column right_a = column_at(cx + a), left_a = column_at(cx - a);
+    const column right_b = column_at(cx + b), left_b = column_at(cx - b);
+    const row below_b = row_at(cy + b), above_b = row_at(cy - b);
+    const row below_a = row_at(cy + a), above_a = row_at(cy - a);
+    plot(below_b, right_a), plot(below_b, left_a), plot(above_b, right_a), plot(above_b, left_a);
+    plot(below_a, right_b), plot(below_a, left_b), plot(above_a, right_b), plot(above_a, left_b);
+    d -= 2 * a + 1, ++a;
+    while (d < 0 && b > 0) d += 2 * b - 2, --b;
+  }
+}
+
 } // namespace
 
 void draw_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
       display_inside_arc(cx, cy, r))
     return;
+  if (r <= std::max(V_WIDTH, V_HEIGHT)) {
+    // Unchecked where the box lies on the display: on 64-bit machines, whose flash is plenty.
+    const bool inside =
+        cx - r >= 0 && cx + r < V_WIDTH && cy - r >= 0 && cy + r < V_HEIGHT && LOOP_PER_COLOUR;
+    return with_pixel_writer(on, [&](auto write) {
+      inside ? walk_outline<LOOP_PER_COLOUR>(cx, cy, r, write)
+             : walk_outline<false>(cx, cy, r, write);
+    });
+  }
   arc_roots roots = {0, 0, 0}; // each row's roots from the last row's
   for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
     const arc_row row = arc_row_at(r, t, roots);

@@ -1,7 +1,7 @@
 #include "draw/line.h"
 
 #include "display/bit_buffer.h"
-#include "display/span.h"
+#include "draw/span.h"
 #include "draw/wide.h"
 
 #include <algorithm>
@@ -41,25 +41,6 @@ struct walk {
   unsigned bit; // the first pixel's, 0 … 7 from the byte's left
   int count;
   std::int64_t error, increment, back; // back = increment - threshold, at most 0
-  unsigned lit;                        // all eight bits set to light, none to darken
-};
-
-// How a pixel is written. On 64-bit machines a loop for lighting and one for darkening (a
-// single or, or and, into memory); on 32-bit ones one loop for both, taking lit's bits under
-// the mask, two instructions a pixel more where a second copy of every loop would cost flash.
-constexpr bool LOOP_PER_COLOUR = UINTPTR_MAX > 0xFFFFFFFFu;
-
-struct light {
-  void operator()(std::uint8_t *p, unsigned mask) const { *p = std::uint8_t(*p | mask); }
-};
-struct darken {
-  void operator()(std::uint8_t *p, unsigned mask) const { *p = std::uint8_t(*p & ~mask); }
-};
-struct either {
-  unsigned lit;
-  void operator()(std::uint8_t *p, unsigned mask) const {
-    *p = std::uint8_t((*p & ~mask) | (mask & lit));
-  }
 };
 
 // One step of the error term: whether it makes a minor step.
@@ -86,7 +67,8 @@ template <typename Write> void walk_x(walk w, std::ptrdiff_t row_step, Write wri
     p += error_step(error, w) ? row_step : 0;
   };
   int n = w.count;
-  if (LOOP_PER_COLOUR) { // the first byte's pixels, then eight at a time, the masks constants
+  // Where flash is plenty: the first byte's pixels, then eight at a time, the masks constants.
+  if (LOOP_PER_COLOUR) {
     if (w.bit != 0) {
       for (unsigned bit = w.bit; bit < 8 && n > 0; ++bit, --n) pixel(0x80u >> bit);
       ++p;
@@ -189,12 +171,6 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
                   int(last - first) + 1,
                   error,
                   increment,
-                  increment - threshold,
-                  on ? 0xFFu : 0u};
-  if (!LOOP_PER_COLOUR)
-    walk_line(w, x_major, step, either{w.lit});
-  else if (on)
-    walk_line(w, x_major, step, light{});
-  else
-    walk_line(w, x_major, step, darken{});
+                  increment - threshold};
+  with_pixel_writer(on, [&](auto write) { walk_line(w, x_major, step, write); });
 }

@@ -218,8 +218,10 @@ TEST_F(Circle, RowsMatchTheMidpointWalk) {
 TEST_F(Circle, EveryRadiusUpToTheDisplaysSizeMatchesTheDefinition) {
   std::uint32_t n = 0;
   for (int r = 0; r <= std::max(V_WIDTH, V_HEIGHT) + 2; ++r) {
-    const int centres[][2] = {{V_WIDTH / 2, V_HEIGHT / 2}, {r, r},
-                              {r - 1, r},                  {V_WIDTH - 1 - r, V_HEIGHT - 1 - r},
+    const int centres[][2] = {{V_WIDTH / 2, V_HEIGHT / 2},
+                              {r, r},
+                              {r - 1, r},
+                              {V_WIDTH - 1 - r, V_HEIGHT - 1 - r},
                               {V_WIDTH - 1 - r, V_HEIGHT - r}};
     for (const auto &centre : centres) {
       const bool on = ++n % 2;

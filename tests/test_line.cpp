@@ -207,9 +207,9 @@ TEST_F(Line, RowRunsInClosedFormAreTheWalksPixelsOnEveryRow) {
 // exactly the pixels of the reference walk.
 TEST_F(Line, ShortLinesInEveryDirectionMatchTheWalk) {
   const int w = V_WIDTH, h = V_HEIGHT;
-  const int starts[][2] = {{0, 0},         {3, 0},          {7, 1},         {8, 0},
-                           {-1, -2},       {w - 1, h - 1},  {w - 8, h - 1}, {w + 1, h},
-                           {w - 1, 0},     {0, h - 1},      {w / 2 + 5, h / 2}};
+  const int starts[][2] = {
+      {0, 0},         {3, 0},     {7, 1},     {8, 0},     {-1, -2},          {w - 1, h - 1},
+      {w - 8, h - 1}, {w + 1, h}, {w - 1, 0}, {0, h - 1}, {w / 2 + 5, h / 2}};
   int n = 0;
   for (const auto &start : starts)
     for (int dy = -20; dy <= 20; ++dy)

@@ -198,13 +198,13 @@ TEST_F(Span, ColumnsClipWithEndsAnywhereIn64Bits) {
       {3, -far, far, V_HEIGHT},
       {V_WIDTH - 1, V_HEIGHT - 2, far, 2},
       {0, -far, 0, 1},
-      {3, 7, 3, 0},                     // empty
-      {-1, 0, V_HEIGHT - 1, 0},         // left of the display
-      {V_WIDTH, 0, V_HEIGHT - 1, 0},    // right of it
-      {wrap + 3, 0, V_HEIGHT - 1, 0},   // an int cast would make this column 3
-      {3, wrap, wrap + 5, 0},           // … and these rows 0 … 5
-      {3, V_HEIGHT, far, 0},            // below
-      {3, -far, -1, 0},                 // above
+      {3, 7, 3, 0},                   // empty
+      {-1, 0, V_HEIGHT - 1, 0},       // left of the display
+      {V_WIDTH, 0, V_HEIGHT - 1, 0},  // right of it
+      {wrap + 3, 0, V_HEIGHT - 1, 0}, // an int cast would make this column 3
+      {3, wrap, wrap + 5, 0},         // … and these rows 0 … 5
+      {3, V_HEIGHT, far, 0},          // below
+      {3, -far, -1, 0},               // above
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "column " << c.x << ", rows " << c.first << " … " << c.last);

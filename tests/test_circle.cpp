@@ -211,7 +211,8 @@ TEST_F(Circle, RowsMatchTheMidpointWalk) {
 }
 
 // Radii up to the display's size walk the outline itself, unchecked when the circle's box lies
-// on the display, every pixel checked when it does not; larger ones go row by row. Every radius
+// on the display, every pixel checked when it does not; larger ones go row by row. A fill whose
+// box lies on the display takes its rows from the same walk. Every radius
 // from 0 to past that bound, around the display's middle, with the box just on the display at
 // its top-left and bottom-right corners and one pixel past them, lighting and darkening: exactly
 // the pixels of the definition.
@@ -228,6 +229,9 @@ TEST_F(Circle, EveryRadiusUpToTheDisplaysSizeMatchesTheDefinition) {
       ASSERT_EQ(drawn_over(n, [&] { draw_circle(centre[0], centre[1], r, on); }),
                 drawn_over(n, [&] { reference_circle(centre[0], centre[1], r, on); }))
           << "draw_circle(" << centre[0] << ", " << centre[1] << ", " << r << ", " << on << ")";
+      ASSERT_EQ(drawn_over(n, [&] { fill_circle(centre[0], centre[1], r, on); }),
+                drawn_over(n, [&] { reference_fill(centre[0], centre[1], r, on); }))
+          << "fill_circle(" << centre[0] << ", " << centre[1] << ", " << r << ", " << on << ")";
     }
   }
 }

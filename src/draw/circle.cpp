@@ -63,6 +63,23 @@ template <bool Inside, typename Write> void walk_outline(int cx, int cy, int r, 
   }
 }
 
+// The fill of a circle whose box lies on the display, from the outline's walk: the rows at
+// offset a take the span ±b, and those at offset b the span ±a once a has grown as far as it
+// will for that b (just before b falls, or at the walk's end). A row that is both an a and a b
+// gets both spans, centred alike: the wider one is its own. Each step's two rows are written
+// with one call; no row's roots are taken.
+__attribute__((noinline)) void fill_from_walk(int cx, int cy, int r, bool on) {
+  int b = r, d = r - 1;
+  for (int a = 0; a <= b;) {
+    write_row_span_twice(cy + a, a > 0 ? cy - a : -1, cx - b, cx + b, on);
+    const int last_b = b, widest = a;
+    d -= 2 * a + 1, ++a;
+    while (d < 0 && b > 0) d += 2 * b - 2, --b;
+    if ((b != last_b || a > b) && last_b > widest) // the row of last_b is complete
+      write_row_span_twice(cy + last_b, cy - last_b, cx - widest, cx + widest, on);
+  }
+}
+
 } // namespace
 
 void draw_circle(int cx, int cy, int r, bool on) {
@@ -88,6 +105,9 @@ void draw_circle(int cx, int cy, int r, bool on) {
 
 void fill_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r)) return;
+  if (std::int64_t(cx) - r >= 0 && std::int64_t(cx) + r < V_WIDTH && std::int64_t(cy) - r >= 0 &&
+      std::int64_t(cy) + r < V_HEIGHT)
+    return fill_from_walk(cx, cy, r, on);
   // The rows narrow away from the middle one: when the display's top and bottom rows are wide
   // enough to cross it, so is every row between, and the fill is the whole display. Of those
   // two the one farther from the middle is the narrower: it alone decides.

@@ -65,7 +65,8 @@ template <bool Inside, typename Write> void walk_outline(int cx, int cy, int r, 
 
 // The fill of a circle whose box lies on the display, from the outline's walk: the rows at
 // offset a take the span ±b, and those at offset b the span ±a once a has grown as far as it
-// will for that b (just before b falls, or at the walk's end). A row that is both an a and a b
+// will for that b, as b falls (a walk that ends without b falling ends at a = b, a row the
+// first kind has written). A row that is both an a and a b
 // gets both spans, centred alike: the wider one is its own. Each step's two rows are written
 // with one call; no row's roots are taken.
 __attribute__((noinline)) void fill_from_walk(int cx, int cy, int r, bool on) {
@@ -75,7 +76,7 @@ __attribute__((noinline)) void fill_from_walk(int cx, int cy, int r, bool on) {
     const int last_b = b, widest = a;
     d -= 2 * a + 1, ++a;
     while (d < 0 && b > 0) d += 2 * b - 2, --b;
-    if ((b != last_b || a > b) && last_b > widest) // the row of last_b is complete
+    if (b != last_b && last_b > widest) // the row of last_b is complete
       write_row_span_twice(cy + last_b, cy - last_b, cx - widest, cx + widest, on);
   }
 }

@@ -211,6 +211,8 @@ TEST_F(Span, ColumnsClipWithEndsAnywhereIn64Bits) {
     clear_bit_buffer();
     fill_column(c.x, c.first, c.last, true);
     EXPECT_EQ(lit_count(), c.lit);
-    if (c.lit > 0) EXPECT_EQ(lit_bounds().left, c.x);
+    if (c.lit > 0) {
+      EXPECT_EQ(lit_bounds().left, c.x);
+    }
   }
 }

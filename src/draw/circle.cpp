@@ -25,13 +25,14 @@ __attribute__((noinline)) std::int64_t fill_offset(std::int64_t r, std::int64_t 
 // b with b² - b + 1 <= r² - a² <= b² + b (t = round(sqrt(N)) exactly when t² - t + 1 <= N <=
 // t² + t, for t >= 1), and as a grows r² - a² only falls: so b falls while the excess
 // d = r² - a² - (b² - b + 1) is below 0, each fall adding 2b - 2 back (at b = 0, r² - a² is 0).
-// When the circle's box lies on the display no pixel is checked; else each is, as set_pixel
-// does. The cost is the outline's pixels, which for these radii is at most a few times the rows
-// the row by row form would visit.
-// Its box meets the display, so every coordinate lies within three radii of it and fits in int.
-// Each step finds its two rows' and two columns' places on each side once, and writes the eight
+// Its pixels' columns are checked against the display's only when the box leaves the display
+// sideways, their rows only when it leaves it above or below. The cost is the outline's pixels,
+// which for these radii is at most a few times the rows the row by row form would visit. The box
+// meets the display, so every coordinate lies within three radii of it and fits in int. Each
+// step finds its two rows' and two columns' places on each side once, and writes the eight
 // pixels from them.
-template <bool Inside, typename Write> void walk_outline(int cx, int cy, int r, Write write) {
+template <bool CheckColumns, bool CheckRows, typename Write>
+void walk_outline(int cx, int cy, int r, Write write) {
   struct column {
     bool shown;
     unsigned byte, mask;
@@ -41,11 +42,12 @@ template <bool Inside, typename Write> void walk_outline(int cx, int cy, int r, 
     std::uint8_t *bytes;
   };
   const auto column_at = [](int x) {
-    return column{Inside || unsigned(x) < unsigned(V_WIDTH), unsigned(x) / 8,
+    return column{!CheckColumns || unsigned(x) < unsigned(V_WIDTH), unsigned(x) / 8,
                   0x80u >> (unsigned(x) % 8)};
   };
   const auto row_at = [](int y) {
-    return row{Inside || unsigned(y) < unsigned(V_HEIGHT), bit_buffer + unsigned(y) * ROW_BYTES};
+    return row{!CheckRows || unsigned(y) < unsigned(V_HEIGHT),
+               bit_buffer + unsigned(y) * ROW_BYTES};
   };
   const auto plot = [write](const row &y, const column &x) {
     if (y.shown && x.shown) write(y.bytes + x.byte, x.mask);
@@ -66,9 +68,9 @@ template <bool Inside, typename Write> void walk_outline(int cx, int cy, int r, 
 // The fill of a circle whose box lies on the display, from the outline's walk: the rows at
 // offset a take the span ±b, and those at offset b the span ±a once a has grown as far as it
 // will for that b, as b falls (a walk that ends without b falling ends at a = b, a row the
-// first kind has written). A row that is both an a and a b
-// gets both spans, centred alike: the wider one is its own. Each step's two rows are written
-// with one call; no row's roots are taken.
+// first kind has written). A row that is both an a and a b gets both spans, centred alike: the
+// wider one is its own. Each step's two rows are written with one call; no row's roots are
+// taken.
 __attribute__((noinline)) void fill_from_walk(int cx, int cy, int r, bool on) {
   int b = r, d = r - 1;
   for (int a = 0; a <= b;) {
@@ -88,12 +90,18 @@ void draw_circle(int cx, int cy, int r, bool on) {
       display_inside_arc(cx, cy, r))
     return;
   if (r <= std::max(V_WIDTH, V_HEIGHT)) {
-    // Unchecked where the box lies on the display: on 64-bit machines, whose flash is plenty.
-    const bool inside =
-        cx - r >= 0 && cx + r < V_WIDTH && cy - r >= 0 && cy + r < V_HEIGHT && LOOP_PER_COLOUR;
+    // Only the axes along which the box leaves the display are checked: on 64-bit machines,
+    // whose flash is plenty; a 32-bit one checks both always.
+    const bool columns = !LOOP_PER_COLOUR || cx - r < 0 || cx + r >= V_WIDTH;
+    const bool rows = !LOOP_PER_COLOUR || cy - r < 0 || cy + r >= V_HEIGHT;
     return with_pixel_writer(on, [&](auto write) {
-      inside ? walk_outline<LOOP_PER_COLOUR>(cx, cy, r, write)
-             : walk_outline<false>(cx, cy, r, write);
+      if constexpr (LOOP_PER_COLOUR) {
+        if (!columns)
+          return rows ? walk_outline<false, true>(cx, cy, r, write)
+                      : walk_outline<false, false>(cx, cy, r, write);
+        if (!rows) return walk_outline<true, false>(cx, cy, r, write);
+      }
+      walk_outline<true, true>(cx, cy, r, write);
     });
   }
   arc_roots roots = {0, 0, 0}; // each row's roots from the last row's

@@ -65,6 +65,24 @@ void walk_outline(int cx, int cy, int r, Write write) {
   }
 }
 
+// The outline by its walk, out of line: a circle known to miss the display returns from
+// draw_circle before saving what the walk keeps in registers. Only the axes along which the box
+// leaves the display are checked: on 64-bit machines, whose flash is plenty; a 32-bit one
+// checks both always.
+__attribute__((noinline)) void draw_from_walk(int cx, int cy, int r, bool on) {
+  const bool columns = !LOOP_PER_COLOUR || cx - r < 0 || cx + r >= V_WIDTH;
+  const bool rows = !LOOP_PER_COLOUR || cy - r < 0 || cy + r >= V_HEIGHT;
+  with_pixel_writer(on, [&](auto write) {
+    if constexpr (LOOP_PER_COLOUR) {
+      if (!columns)
+        return rows ? walk_outline<false, true>(cx, cy, r, write)
+                    : walk_outline<false, false>(cx, cy, r, write);
+      if (!rows) return walk_outline<true, false>(cx, cy, r, write);
+    }
+    walk_outline<true, true>(cx, cy, r, write);
+  });
+}
+
 // The fill of a circle whose box lies on the display, from the outline's walk: the rows at
 // offset a take the span ±b, and those at offset b the span ±a once a has grown as far as it
 // will for that b, as b falls (a walk that ends without b falling ends at a = b, a row the
@@ -89,21 +107,7 @@ void draw_circle(int cx, int cy, int r, bool on) {
   if (r < 0 || circle_box_misses_display(cx, cy, r) || display_beyond_arc(cx, cy, r) ||
       display_inside_arc(cx, cy, r))
     return;
-  if (r <= std::max(V_WIDTH, V_HEIGHT)) {
-    // Only the axes along which the box leaves the display are checked: on 64-bit machines,
-    // whose flash is plenty; a 32-bit one checks both always.
-    const bool columns = !LOOP_PER_COLOUR || cx - r < 0 || cx + r >= V_WIDTH;
-    const bool rows = !LOOP_PER_COLOUR || cy - r < 0 || cy + r >= V_HEIGHT;
-    return with_pixel_writer(on, [&](auto write) {
-      if constexpr (LOOP_PER_COLOUR) {
-        if (!columns)
-          return rows ? walk_outline<false, true>(cx, cy, r, write)
-                      : walk_outline<false, false>(cx, cy, r, write);
-        if (!rows) return walk_outline<true, false>(cx, cy, r, write);
-      }
-      walk_outline<true, true>(cx, cy, r, write);
-    });
-  }
+  if (r <= std::max(V_WIDTH, V_HEIGHT)) return draw_from_walk(cx, cy, r, on);
   arc_roots roots = {0, 0, 0}; // each row's roots from the last row's
   for_visible_row_pairs(cy, r, [&](std::int64_t t, std::int64_t below, std::int64_t above) {
     const arc_row row = arc_row_at(r, t, roots);

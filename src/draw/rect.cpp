@@ -62,9 +62,11 @@ void fill_rect(int x, int y, int w, int h, bool on) {
 // The straight edges run between the corner centres; rows above top_centre and below
 // bottom_centre belong to the corners, whose quarters each take the outward offsets of an
 // arc row.
-void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
-  box b;
-  if (!visible_box(x, y, w, h, r, b)) return;
+namespace {
+
+// The outline of a box that may be visible, out of line: one off the display returns from
+// draw_round_rect before saving what the corners' rows keep in registers.
+__attribute__((noinline)) void draw_box_outline(const box &b, bool on) {
   // Every outline pixel is at or outside the box of the corner centres: a display strictly
   // inside it holds none.
   if (b.left_centre < 0 && b.right_centre >= V_WIDTH && b.top_centre < 0 &&
@@ -82,6 +84,13 @@ void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
   };
   for_visible_rows(b.top_centre, -1, 1, b.radius, corner_row);
   for_visible_rows(b.bottom_centre, 1, 1, b.radius, corner_row);
+}
+
+} // namespace
+
+void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
+  box b;
+  if (visible_box(x, y, w, h, r, b)) draw_box_outline(b, on);
 }
 
 // The middle rows, between the corner centres, are full width; a corner row spans from the

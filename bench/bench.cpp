@@ -295,11 +295,13 @@ int main(int argc, char **argv) {
     const char *goal;
   } per_pixel[] = {
       {"BM_line_diagonal", [] { draw_line(0, 0, 399, 299, true); }, "<= 2"},
+      {"BM_line_error_term_alone", [] { draw_line(0, 0, 399, 299, true); }, ""},
       {"BM_line_diagonal_backwards", [] { draw_line(399, 299, 0, 0, true); }, ""},
       {"BM_line_43", [] { draw_line(0, 0, 299, 279, true); }, ""},
       {"BM_line_steep", [] { draw_line(0, 0, 150, 299, true); }, ""},
       {"BM_triangle_across", [] { draw_triangle(0, 0, 399, 120, 60, 299, true); }, ""},
       {"BM_circle_150", [] { draw_circle(200, 150, 150, true); }, "<= 3"},
+      {"BM_circle_149", [] { draw_circle(200, 150, 149, true); }, ""},
       {"BM_circle_10", [] { draw_circle(50, 50, 10, true); }, ""},
       {"BM_ellipse_180x120", [] { draw_ellipse(200, 150, 180, 120, true); }, ""},
       {"BM_round_rect_display", [] { draw_round_rect(0, 0, 400, 300, 100, true); }, ""},

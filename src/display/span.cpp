@@ -136,11 +136,15 @@ __attribute__((always_inline)) inline void write_span(std::uint8_t *row, unsigne
 // two bytes on every row. On 64-bit machines four rows a turn, each at its own offset from one
 // pointer (a row then costs a fraction of a cycle); 32-bit ones keep the plain loop, whose
 // copies would cost flash.
+// Each row's byte is found from the first as p[n ROW_BYTES], so that no pointer past the plane
+// is ever formed.
 template <typename Write> inline void write_column_rows(std::uint8_t *p, int rows, Write write) {
+  int n = 0;
   if constexpr (SPAN_WORDS)
-    for (; rows >= 4; rows -= 4, p += 4 * ROW_BYTES)
-      write(p[0]), write(p[ROW_BYTES]), write(p[2 * ROW_BYTES]), write(p[3 * ROW_BYTES]);
-  for (; rows > 0; --rows, p += ROW_BYTES) write(p[0]);
+    for (; n + 4 <= rows; n += 4)
+      write(p[n * ROW_BYTES]), write(p[(n + 1) * ROW_BYTES]), write(p[(n + 2) * ROW_BYTES]),
+          write(p[(n + 3) * ROW_BYTES]);
+  for (; n < rows; ++n) write(p[n * ROW_BYTES]);
 }
 
 // Out of line: one copy for columns and for blocks within a byte.

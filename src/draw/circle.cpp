@@ -9,8 +9,10 @@
 
 // Row by row from the arc's closed form (draw/arc.h): only the rows on the display are visited,
 // each at a constant cost plus its pixels, so a radius of 2^30 costs what a small circle does.
-// A circle that misses the display, off to a side, around it or beside it in a corner of its
-// box, is known to miss it at a constant cost.
+// Radii up to the display's size walk the outline itself instead (its pixels cost a few
+// instructions each there, a row's roots more), and so does the fill of a disc whose box lies
+// on the display. A circle that misses the display, off to a side, around it or beside it in a
+// corner of its box, is known to miss it at a constant cost.
 
 namespace {
 
@@ -39,18 +41,17 @@ void walk_outline(int cx, int cy, int r, Write write) {
   };
   struct row {
     bool shown;
-    std::uint8_t *bytes;
+    unsigned offset; // of the row's first byte in the plane, when shown
   };
   const auto column_at = [](int x) {
     return column{!CheckColumns || unsigned(x) < unsigned(V_WIDTH), unsigned(x) / 8,
                   0x80u >> (unsigned(x) % 8)};
   };
   const auto row_at = [](int y) {
-    return row{!CheckRows || unsigned(y) < unsigned(V_HEIGHT),
-               bit_buffer + unsigned(y) * ROW_BYTES};
+    return row{!CheckRows || unsigned(y) < unsigned(V_HEIGHT), unsigned(y) * ROW_BYTES};
   };
   const auto plot = [write](const row &y, const column &x) {
-    if (y.shown && x.shown) write(y.bytes + x.byte, x.mask);
+    if (y.shown && x.shown) write(bit_buffer + y.offset + x.byte, x.mask);
   };
   int b = r, d = r - 1;
   for (int a = 0; a <= b;) {

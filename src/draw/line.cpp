@@ -37,8 +37,8 @@ void visible_offsets(std::int64_t start, int step, int size, std::int64_t &lo, s
 // steps come in no pattern a predictor would learn. Both next errors are found side by side, so
 // that a step waits on one add and one select of the last.
 struct walk {
-  std::uint8_t *p;
-  unsigned bit; // the first pixel's, 0 … 7 from the byte's left
+  std::size_t at; // the first pixel's byte in the plane
+  unsigned bit;   // the first pixel's, 0 … 7 from the byte's left
   int count;
   std::int64_t error, increment, back; // back = increment - threshold, at most 0
 };
@@ -59,16 +59,18 @@ inline unsigned turned_left(unsigned mask) {
   return std::uint8_t((mask << 1) | (mask >> 7));
 }
 
-template <typename Write> void walk_x(walk w, std::ptrdiff_t row_step, Write write) {
-  std::uint8_t *p = w.p;
+// The byte is carried as its offset in the plane, an unsigned count: after the last pixel it
+// may have moved past the plane's ends, where no pointer may be formed.
+template <typename Write> void walk_x(walk w, std::size_t row_step, Write write) {
+  std::size_t p = w.at;
   std::int64_t error = w.error;
   const auto pixel = [&](unsigned mask) {
-    write(p, mask);
+    write(bit_buffer + p, mask);
     p += error_step(error, w) ? row_step : 0;
   };
   int n = w.count;
   // Where flash is plenty: the first byte's pixels, then eight at a time, the masks constants.
-  if (LOOP_PER_COLOUR) {
+  if constexpr (LOOP_PER_COLOUR) {
     if (w.bit != 0) {
       for (unsigned bit = w.bit; bit < 8 && n > 0; ++bit, --n) pixel(0x80u >> bit);
       ++p;
@@ -86,11 +88,11 @@ template <typename Write> void walk_x(walk w, std::ptrdiff_t row_step, Write wri
 }
 
 template <bool Right, typename Write> void walk_y(walk w, Write write) {
-  std::uint8_t *p = w.p;
+  std::size_t p = w.at;
   unsigned mask = 0x80u >> w.bit;
   std::int64_t error = w.error;
   for (int n = w.count; n > 0; --n) {
-    write(p, mask);
+    write(bit_buffer + p, mask);
     p += ROW_BYTES;
     const unsigned minor = error_step(error, w);
     // A step right from bit 7 (mask 1), or left from bit 0 (mask 0x80), changes bytes.
@@ -104,7 +106,7 @@ template <bool Right, typename Write> void walk_y(walk w, Write write) {
 
 template <typename Write> void walk_line(const walk &w, bool x_major, int step, Write write) {
   if (x_major)
-    walk_x(w, step * ROW_BYTES, write);
+    walk_x(w, std::size_t(step * ROW_BYTES), write); // a row up wraps round, as unsigned
   else if (step > 0)
     walk_y<true>(w, write);
   else
@@ -114,10 +116,9 @@ template <typename Write> void walk_line(const walk &w, bool x_major, int step, 
 } // namespace
 
 void draw_line(int x0, int y0, int x1, int y1, bool on) {
-  // A horizontal line (or a point) is one run on its row, whatever its direction: taken before
-  // any of the general set-up, as is a vertical one.
+  // A horizontal line (or a point) is one run on its row and a vertical one a run down its
+  // column, whatever their direction: both taken before any of the general set-up.
   if (y0 == y1) return fill_block(std::min(x0, x1), std::max(x0, x1), y0, y0, on);
-  // A vertical one is one run down its column.
   if (x0 == x1) return fill_column(x0, std::min(y0, y1), std::max(y0, y1), on);
   const std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = std::abs(std::int64_t(y1) - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -166,7 +167,7 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
             n = int(minor_start + minor_step * minor_offset);
   const int x = x_major ? m : n, y = x_major ? n : m;
   const int step = forward ? minor_step : -minor_step; // along the minor axis, per minor step
-  const walk w = {bit_buffer + y * ROW_BYTES + x / 8,
+  const walk w = {std::size_t(y) * ROW_BYTES + unsigned(x) / 8,
                   unsigned(x) % 8,
                   int(last - first) + 1,
                   error,

@@ -59,13 +59,12 @@ void fill_rect(int x, int y, int w, int h, bool on) {
   fill_block(b.left, b.right, b.top, b.bottom, on);
 }
 
-// The straight edges run between the corner centres; rows above top_centre and below
-// bottom_centre belong to the corners, whose quarters each take the outward offsets of an
-// arc row.
 namespace {
 
-// The outline of a box that may be visible, out of line: one off the display returns from
-// draw_round_rect before saving what the corners' rows keep in registers.
+// The straight edges run between the corner centres; rows above top_centre and below
+// bottom_centre belong to the corners, whose quarters each take the outward offsets of an
+// arc row. Out of line: a box off the display returns from draw_round_rect before saving what
+// the corners' rows keep in registers.
 __attribute__((noinline)) void draw_box_outline(const box &b, bool on) {
   // Every outline pixel is at or outside the box of the corner centres: a display strictly
   // inside it holds none.

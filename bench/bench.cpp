@@ -3,9 +3,12 @@
 // (noisy, shared) machine: the expansion and the refresh against memset of the 480000-byte
 // image, a huge-scale glyph against one fill of the display, long lines against short ones.
 #include "display/bit_buffer.h"
+#include "draw/circle.h"
+#include "draw/ellipse.h"
 #include "draw/line.h"
 #include "draw/rect.h"
 #include "draw/text.h"
+#include "draw/triangle.h"
 #include "refresh.h"
 
 #include <benchmark/benchmark.h>
@@ -236,6 +239,9 @@ int main(int argc, char **argv) {
       {"BM_spans_of_triangle_across", "BM_fill_rect_display", ""},
       {"BM_ellipse_180x120", "BM_circle_150", "<= 1.2"},
       {"BM_line_horizontal", "BM_fill_rect_row", "<= 1.2"},
+      {"BM_line_vertical", "BM_fill_rect_column", "<= 1.2"},
+      {"BM_fill_rect_column", "BM_column_loop", "<= 1.3"},
+      {"BM_rect_200x100", "BM_rect_200x100_sides", "<= 1.2"},
       {"BM_bitmap_display", "BM_memcpy_plane", "<= 4"},
       {"BM_bitmap_display_x3", "BM_memcpy_plane", "<= 10"},
       {"BM_xbm_display_x3", "BM_memcpy_plane", "<= 12"},
@@ -280,6 +286,43 @@ int main(int argc, char **argv) {
     const auto [lo, hi] = std::minmax_element(a->second.begin(), a->second.end());
     std::fprintf(out, "%-32s %-32s %8.2f %8.2f %8.2f  %s\n", r.name, r.reference, *lo / ref,
                  median(a->second) / ref, *hi / ref, r.goal);
+  }
+  // Outlines per pixel: each repetition's time over the column loop's median time a pixel (it
+  // writes 300) times the outline's pixels, counted on a dark plane.
+  const struct {
+    const char *name;
+    void (*draw)();
+    const char *goal;
+  } per_pixel[] = {
+      {"BM_line_diagonal", [] { draw_line(0, 0, 399, 299, true); }, "<= 2"},
+      {"BM_line_error_term_alone", [] { draw_line(0, 0, 399, 299, true); }, ""},
+      {"BM_line_diagonal_backwards", [] { draw_line(399, 299, 0, 0, true); }, ""},
+      {"BM_line_43", [] { draw_line(0, 0, 299, 279, true); }, ""},
+      {"BM_line_steep", [] { draw_line(0, 0, 150, 299, true); }, ""},
+      {"BM_triangle_across", [] { draw_triangle(0, 0, 399, 120, 60, 299, true); }, ""},
+      {"BM_circle_150", [] { draw_circle(200, 150, 150, true); }, "<= 3"},
+      {"BM_circle_149", [] { draw_circle(200, 150, 149, true); }, ""},
+      {"BM_circle_10", [] { draw_circle(50, 50, 10, true); }, ""},
+      {"BM_ellipse_180x120", [] { draw_ellipse(200, 150, 180, 120, true); }, ""},
+      {"BM_round_rect_display", [] { draw_round_rect(0, 0, 400, 300, 100, true); }, ""},
+  };
+  const auto column = collector.seconds.find("BM_column_loop");
+  if (column != collector.seconds.end()) {
+    std::fprintf(out, "\n%-32s %8s %8s %8s %8s  %s\n", "per pixel against BM_column_loop", "pixels",
+                 "min", "median", "max", "goal");
+    for (const auto &r : per_pixel) {
+      const auto a = collector.seconds.find(r.name);
+      if (a == collector.seconds.end()) continue;
+      clear_bit_buffer();
+      r.draw();
+      int pixels = 0;
+      for (int y = 0; y < V_HEIGHT; ++y)
+        for (int x = 0; x < V_WIDTH; ++x) pixels += get_pixel(x, y);
+      const double ref = median(column->second) / 300 * pixels;
+      const auto [lo, hi] = std::minmax_element(a->second.begin(), a->second.end());
+      std::fprintf(out, "%-32s %8d %8.2f %8.2f %8.2f  %s\n", r.name, pixels, *lo / ref,
+                   median(a->second) / ref, *hi / ref, r.goal);
+    }
   }
   // Shapes that miss the display cost a constant: their medians in nanoseconds.
   std::fprintf(out, "\n%-32s %8s  %s\n", "missing the display", "ns", "goal");

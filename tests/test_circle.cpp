@@ -210,6 +210,32 @@ TEST_F(Circle, RowsMatchTheMidpointWalk) {
   }
 }
 
+// Radii up to the display's size walk the outline itself, unchecked when the circle's box lies
+// on the display, every pixel checked when it does not; larger ones go row by row. A fill whose
+// box lies on the display takes its rows from the same walk. Every radius
+// from 0 to past that bound, around the display's middle, with the box just on the display at
+// its top-left and bottom-right corners and one pixel past them, lighting and darkening: exactly
+// the pixels of the definition.
+TEST_F(Circle, EveryRadiusUpToTheDisplaysSizeMatchesTheDefinition) {
+  std::uint32_t n = 0;
+  for (int r = 0; r <= std::max(V_WIDTH, V_HEIGHT) + 2; ++r) {
+    const int centres[][2] = {{V_WIDTH / 2, V_HEIGHT / 2},
+                              {r, r},
+                              {r - 1, r},
+                              {V_WIDTH - 1 - r, V_HEIGHT - 1 - r},
+                              {V_WIDTH - 1 - r, V_HEIGHT - r}};
+    for (const auto &centre : centres) {
+      const bool on = ++n % 2;
+      ASSERT_EQ(drawn_over(n, [&] { draw_circle(centre[0], centre[1], r, on); }),
+                drawn_over(n, [&] { reference_circle(centre[0], centre[1], r, on); }))
+          << "draw_circle(" << centre[0] << ", " << centre[1] << ", " << r << ", " << on << ")";
+      ASSERT_EQ(drawn_over(n, [&] { fill_circle(centre[0], centre[1], r, on); }),
+                drawn_over(n, [&] { reference_fill(centre[0], centre[1], r, on); }))
+          << "fill_circle(" << centre[0] << ", " << centre[1] << ", " << r << ", " << on << ")";
+    }
+  }
+}
+
 // Centres and radii at the int limits, and huge circles whose arc crosses the display, against
 // the definition evaluated per display row and column.
 TEST_F(Circle, ExtremeArgumentsMatchTheDefinition) {

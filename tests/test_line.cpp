@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -196,4 +197,49 @@ TEST_F(Line, RowRunsInClosedFormAreTheWalksPixelsOnEveryRow) {
       }
     }
   }
+}
+
+// The walk carries a byte pointer and a mask: x-major lines eight pixels to a byte (from any
+// first bit), y-major ones turning the mask left or right across bytes, lines drawn towards
+// smaller coordinates walked from their far end. Every line from points at the display's
+// corners, edges and middle, at several bits of a byte, just on and just off the display, to
+// every end within 20 pixels, and its reverse, lighting and darkening over a random background:
+// exactly the pixels of the reference walk.
+TEST_F(Line, ShortLinesInEveryDirectionMatchTheWalk) {
+  const int w = V_WIDTH, h = V_HEIGHT;
+  const int starts[][2] = {
+      {0, 0},         {3, 0},     {7, 1},     {8, 0},     {-1, -2},          {w - 1, h - 1},
+      {w - 8, h - 1}, {w + 1, h}, {w - 1, 0}, {0, h - 1}, {w / 2 + 5, h / 2}};
+  int n = 0;
+  for (const auto &start : starts)
+    for (int dy = -20; dy <= 20; ++dy)
+      for (int dx = -20; dx <= 20; ++dx) {
+        const int x0 = start[0], y0 = start[1], x1 = x0 + dx, y1 = y0 + dy;
+        const bool on = ++n % 2;
+        const auto expected = drawn_over(n, [&] { reference_walk(x0, y0, x1, y1, on); });
+        ASSERT_EQ(drawn_over(n, [&] { draw_line(x0, y0, x1, y1, on); }), expected)
+            << x0 << "," << y0 << " to " << x1 << "," << y1 << " on=" << on;
+      }
+}
+
+// Lines across the whole display in many directions, both ways, with ends a few thousand pixels
+// off it: the clip finds the first visible step and its error once, and the walk from there
+// (forwards, or from the far end backwards) sets exactly the reference walk's pixels.
+TEST_F(Line, LongLinesAcrossTheDisplayMatchTheWalk) {
+  int n = 0;
+  for (int angle = 0; angle < 360; angle += 7)
+    for (const int reach : {3000, 4099}) {
+      const double t = angle * 3.14159265358979 / 180;
+      const int cx = V_WIDTH / 2 + angle % 5, cy = V_HEIGHT / 2 - angle % 3;
+      const int x0 = cx + int(reach * std::cos(t)), y0 = cy + int(reach * std::sin(t));
+      const int x1 = 2 * cx - x0 + angle % 4, y1 = 2 * cy - y0;
+      for (const int a : {0, 1}) {
+        const int b = 1 - a, xs[2] = {x0, x1}, ys[2] = {y0, y1};
+        const bool on = ++n % 3 != 0;
+        const auto expected =
+            drawn_over(n, [&] { reference_walk(xs[a], ys[a], xs[b], ys[b], on); });
+        ASSERT_EQ(drawn_over(n, [&] { draw_line(xs[a], ys[a], xs[b], ys[b], on); }), expected)
+            << xs[a] << "," << ys[a] << " to " << xs[b] << "," << ys[b] << " on=" << on;
+      }
+    }
 }

@@ -140,3 +140,79 @@ TEST_F(Span, BlocksAreTheirRowsSpans) {
   EXPECT_EQ(lit_count(), 2 * V_WIDTH);
   EXPECT_EQ(plane_picture(V_WIDTH - 3, 0, 3, 4), "\n...\n###\n###\n...\n");
 }
+
+namespace {
+
+// Columns where a column's mask and byte are risky: every bit of a row's first two bytes, of one
+// in the middle and of its last two (the last one holding the padding where the width is not a
+// multiple of 8).
+std::vector<int> column_places() {
+  std::vector<int> columns;
+  for (int x = 0; x < std::min(16, V_WIDTH); ++x) columns.push_back(x);
+  for (int x = V_WIDTH / 2 - 4; x < V_WIDTH / 2 + 4; ++x) columns.push_back(x);
+  for (int x = std::max(0, V_WIDTH - 16); x < V_WIDTH; ++x) columns.push_back(x);
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  return columns;
+}
+
+} // namespace
+
+// Columns are written with one mask down the rows, four rows a turn on 64-bit machines: every
+// length from the plane's first row and to its last, at every bit of the risky columns,
+// lighting and darkening over a random background, by fill_column and by a block within one
+// byte (one to eight columns wide): exactly the pixels of set_pixel, nothing else.
+TEST_F(Span, ColumnsOfEveryLengthMatchSetPixel) {
+  std::mt19937 random(17);
+  fill_plane_randomly(random);
+  int n = 0;
+  for (const int x : column_places())
+    for (int length = 1; length <= V_HEIGHT; ++length)
+      for (const int top : {0, V_HEIGHT - length}) {
+        const bool on = ++n % 2;
+        const int bottom = top + length - 1;
+        const int width = 1 + n % std::min(8 - x % 8, V_WIDTH - x); // within x's byte
+        const std::vector<std::uint8_t> before = plane_copy();
+        for (int y = top; y <= bottom; ++y)
+          for (int column = x; column < x + width; ++column) set_pixel(column, y, on);
+        const std::vector<std::uint8_t> expected = plane_copy();
+        std::copy(before.begin(), before.end(), bit_buffer);
+        if (width == 1)
+          fill_column(x, top, bottom, on);
+        else
+          fill_block(x, x + width - 1, top, bottom, on);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), bit_buffer))
+            << "columns " << x << " … " << x + width - 1 << ", rows " << top << " … " << bottom
+            << (on ? " lit" : " dark");
+      }
+}
+
+// Columns with ends anywhere in 64 bits: only the visible rows, and nothing for a column off the
+// display or an empty one (narrowing to int first would wrap these onto the display).
+TEST_F(Span, ColumnsClipWithEndsAnywhereIn64Bits) {
+  const std::int64_t far = std::int64_t(1) << 40, wrap = std::int64_t(1) << 32;
+  const struct {
+    std::int64_t x, first, last;
+    int lit;
+  } cases[] = {
+      {3, -far, far, V_HEIGHT},
+      {V_WIDTH - 1, V_HEIGHT - 2, far, 2},
+      {0, -far, 0, 1},
+      {3, 7, 3, 0},                   // empty
+      {-1, 0, V_HEIGHT - 1, 0},       // left of the display
+      {V_WIDTH, 0, V_HEIGHT - 1, 0},  // right of it
+      {wrap + 3, 0, V_HEIGHT - 1, 0}, // an int cast would make this column 3
+      {3, wrap, wrap + 5, 0},         // … and these rows 0 … 5
+      {3, V_HEIGHT, far, 0},          // below
+      {3, -far, -1, 0},               // above
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.x << ", rows " << c.first << " … " << c.last);
+    clear_bit_buffer();
+    fill_column(c.x, c.first, c.last, true);
+    EXPECT_EQ(lit_count(), c.lit);
+    if (c.lit > 0) {
+      EXPECT_EQ(lit_bounds().left, c.x);
+    }
+  }
+}

@@ -131,6 +131,33 @@ __attribute__((always_inline)) inline void write_span(std::uint8_t *row, unsigne
     write_span_bytes(row, first, last, on);
 }
 
+// The pixels of mask in rows bytes one below the other from p on: the same byte of each row. The
+// loop is written once for lighting and once for darkening, so that neither picks between the
+// two bytes on every row. On 64-bit machines four rows a turn, each at its own offset from one
+// pointer (a row then costs a fraction of a cycle); 32-bit ones keep the plain loop, whose
+// copies would cost flash.
+// Each row's byte is found from the first as p[n ROW_BYTES], so that no pointer past the plane
+// is ever formed.
+template <typename Write> inline void write_column_rows(std::uint8_t *p, int rows, Write write) {
+  int n = 0;
+  if constexpr (SPAN_WORDS)
+    for (; n + 4 <= rows; n += 4)
+      write(p[n * ROW_BYTES]), write(p[(n + 1) * ROW_BYTES]), write(p[(n + 2) * ROW_BYTES]),
+          write(p[(n + 3) * ROW_BYTES]);
+  for (; n < rows; ++n) write(p[n * ROW_BYTES]);
+}
+
+// Out of line: one copy for columns and for blocks within a byte.
+__attribute__((noinline)) void write_column_bytes(std::uint8_t *p, std::uint8_t mask, int rows,
+                                                  bool on) {
+  if (on) {
+    write_column_rows(p, rows, [mask](std::uint8_t &byte) { byte = std::uint8_t(byte | mask); });
+  } else {
+    const std::uint8_t keep = std::uint8_t(~mask);
+    write_column_rows(p, rows, [keep](std::uint8_t &byte) { byte = std::uint8_t(byte & keep); });
+  }
+}
+
 } // namespace
 
 void write_row_span(int y, int first, int last, bool on) {
@@ -160,6 +187,9 @@ void fill_block(std::int64_t x_first, std::int64_t x_last, std::int64_t y_first,
     // Where the rows end in padding, it goes back to 0 (a constant test: no code at 8k wide).
     if (ROW_LAST_BYTE_MASK != 0xFF && on)
       for (int n = 1; n <= rows; ++n) row[n * ROW_BYTES - 1] = ROW_LAST_BYTE_MASK;
+  } else if (unsigned(first) / 8 == unsigned(last) / 8) { // one byte's mask on every row
+    write_column_bytes(row + unsigned(first) / 8,
+                       mask_from(unsigned(first)) & mask_to(unsigned(last)), rows, on);
   } else {
     for (int n = 0; n < rows; ++n, row += ROW_BYTES)
       write_span(row, unsigned(first), unsigned(last), on);

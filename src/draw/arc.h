@@ -119,11 +119,6 @@ inline std::int64_t widest_offset_at(std::int64_t r, std::int64_t t, arc_roots &
       std::int64_t(floor_sqrt_near(std::uint64_t(rest + t - 1), roots.high)), t);
 }
 
-// set_pixel for a position given in 64 bits: dropped off the display, like set_pixel's own.
-inline void plot_pixel(std::int64_t x, std::int64_t y, bool on) {
-  if (x >= 0 && x < V_WIDTH && y >= 0 && y < V_HEIGHT) set_pixel(int(x), int(y), on);
-}
-
 // The flat runs of a row y on the display, clipped here and written straight to the row: they
 // are a pixel or a few, for which fill_span's general clipping of rows and blocks costs more
 // than the write. Out of line, so that draw_arc_row stays small enough to inline in the row
@@ -139,16 +134,27 @@ __attribute__((noinline)) inline void draw_flat_runs(std::int64_t left_centre,
   run(right_centre + row.flat_first, right_centre + row.flat_last);
 }
 
-// Sets the row's pixels on row y: the left quarter's at left_centre - offset, the right
-// quarter's at right_centre + offset (a circle has one centre for both).
+// Sets the pixel at x of the row whose bytes start at bytes, when x is one of the display's
+// columns: the row is known to be on the display, so the row's check and its multiply are
+// not made again for each pixel.
+inline void plot_in_row(std::uint8_t *bytes, std::int64_t x, bool on) {
+  if (std::uint64_t(x) >= std::uint64_t(V_WIDTH)) return;
+  const std::uint8_t mask = std::uint8_t(0x80u >> (unsigned(x) % 8));
+  std::uint8_t &byte = bytes[unsigned(x) / 8];
+  byte = on ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
+}
+
+// Sets the row's pixels on row y, which must be on the display (the row loops visit no other):
+// the left quarter's at left_centre - offset, the right quarter's at right_centre + offset (a
+// circle has one centre for both).
 inline void draw_arc_row(std::int64_t left_centre, std::int64_t right_centre, std::int64_t y,
                          const arc_row &row, bool on) {
   if (row.steep >= 0) {
-    plot_pixel(left_centre - row.steep, y, on);
-    plot_pixel(right_centre + row.steep, y, on);
+    std::uint8_t *const bytes = bit_buffer + int(y) * ROW_BYTES;
+    plot_in_row(bytes, left_centre - row.steep, on);
+    plot_in_row(bytes, right_centre + row.steep, on);
   }
-  if (row.flat_first <= row.flat_last && y >= 0 && y < V_HEIGHT)
-    draw_flat_runs(left_centre, right_centre, y, row, on);
+  if (row.flat_first <= row.flat_last) draw_flat_runs(left_centre, right_centre, y, row, on);
 }
 
 // Whether the display lies wholly beyond the circle of radius r around (cx, cy), off its

@@ -82,6 +82,10 @@ interval half_line(std::int64_t alpha, std::int64_t beta) {
   return beta <= 0 ? EVERY : NONE;
 }
 
+bool inside(interval i, std::int64_t u) {
+  return i.first <= u && u <= i.last;
+}
+
 interval intersect(interval a, interval b) {
   return {std::max(a.first, b.first), std::min(a.last, b.last)};
 }
@@ -158,13 +162,17 @@ bool display_inside_sector(const sector &s, std::int64_t cx, std::int64_t cy) {
   return holds0 || holds1; // REFLEX
 }
 
-// Sets the offsets first … last of row y that lie in the row's part of the sector.
+// Sets the offsets first … last of row y that lie in the row's part of the sector. The row is
+// on the display (the row loops visit no other): each run is clipped to its columns alone.
 void fill_cut(std::int64_t cx, std::int64_t y, std::int64_t first, std::int64_t last,
               const row_part &part, bool on) {
   if (first > last) return;
   for (const interval &i : {part.one, part.two}) {
     const interval cut = intersect({first, last}, i);
-    if (cut.first <= cut.last) fill_span(cx + cut.first, cx + cut.last, y, on);
+    if (cut.first > cut.last) continue;
+    const std::int64_t left = std::max<std::int64_t>(cx + cut.first, 0);
+    const std::int64_t right = std::min<std::int64_t>(cx + cut.last, V_WIDTH - 1);
+    if (left <= right) write_row_span(int(y), int(left), int(right), on);
   }
 }
 
@@ -185,9 +193,10 @@ std::int64_t fill_widest(std::int64_t r, std::int64_t t) { // -1 past the rim
 __attribute__((noinline)) void draw_arc_rows(std::int64_t x, std::int64_t cy, std::int64_t r,
                                              const sector &s, bool on) {
   const auto cut_row = [&](std::int64_t y, const arc_row &row, const row_part &part) {
-    if (row.steep >= 0) {
-      fill_cut(x, y, -row.steep, -row.steep, part, on);
-      fill_cut(x, y, row.steep, row.steep, part, on);
+    if (row.steep >= 0) { // a pixel each side, written into the row's bytes found once
+      std::uint8_t *const bytes = bit_buffer + int(y) * ROW_BYTES;
+      for (const std::int64_t u : {-row.steep, row.steep})
+        if (inside(part.one, u) || inside(part.two, u)) plot_in_row(bytes, x + u, on);
     }
     fill_cut(x, y, -row.flat_last, -row.flat_first, part, on);
     fill_cut(x, y, row.flat_first, row.flat_last, part, on);

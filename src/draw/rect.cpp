@@ -39,17 +39,18 @@ bool visible_box(int x, int y, int w, int h, int r, box &b) {
                              display_above ? b.top_centre : b.bottom_centre, b.radius);
 }
 
-// Rows first … last of column x.
-void draw_column(std::int64_t x, std::int64_t first, std::int64_t last, bool on) {
-  if (x < 0 || x >= V_WIDTH) return;
-  const int end = int(std::min<std::int64_t>(last, V_HEIGHT - 1));
-  for (int y = int(std::max<std::int64_t>(first, 0)); y <= end; ++y) set_pixel(int(x), y, on);
-}
-
 } // namespace
 
+// Two rows and two columns, none of the corners' set-up: the top and bottom rows whole, the
+// sides between them.
 void draw_rect(int x, int y, int w, int h, bool on) {
-  draw_round_rect(x, y, w, h, 0, on);
+  box b;
+  if (!visible_box(x, y, w, h, 0, b)) return;
+  fill_span(b.left, b.right, b.top, on);
+  if (b.bottom == b.top) return;
+  fill_span(b.left, b.right, b.bottom, on);
+  fill_column(b.left, b.top + 1, b.bottom - 1, on);
+  if (b.right != b.left) fill_column(b.right, b.top + 1, b.bottom - 1, on);
 }
 
 void fill_rect(int x, int y, int w, int h, bool on) {
@@ -58,12 +59,13 @@ void fill_rect(int x, int y, int w, int h, bool on) {
   fill_block(b.left, b.right, b.top, b.bottom, on);
 }
 
+namespace {
+
 // The straight edges run between the corner centres; rows above top_centre and below
 // bottom_centre belong to the corners, whose quarters each take the outward offsets of an
-// arc row.
-void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
-  box b;
-  if (!visible_box(x, y, w, h, r, b)) return;
+// arc row. Out of line: a box off the display returns from draw_round_rect before saving what
+// the corners' rows keep in registers.
+__attribute__((noinline)) void draw_box_outline(const box &b, bool on) {
   // Every outline pixel is at or outside the box of the corner centres: a display strictly
   // inside it holds none.
   if (b.left_centre < 0 && b.right_centre >= V_WIDTH && b.top_centre < 0 &&
@@ -72,8 +74,8 @@ void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
 
   fill_span(b.left_centre, b.right_centre, b.top, on);
   if (b.bottom != b.top) fill_span(b.left_centre, b.right_centre, b.bottom, on);
-  draw_column(b.left, b.top_centre, b.bottom_centre, on);
-  if (b.right != b.left) draw_column(b.right, b.top_centre, b.bottom_centre, on);
+  fill_column(b.left, b.top_centre, b.bottom_centre, on);
+  if (b.right != b.left) fill_column(b.right, b.top_centre, b.bottom_centre, on);
 
   arc_roots roots = {0, 0, 0};
   const auto corner_row = [&](std::int64_t t, std::int64_t row) {
@@ -81,6 +83,13 @@ void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
   };
   for_visible_rows(b.top_centre, -1, 1, b.radius, corner_row);
   for_visible_rows(b.bottom_centre, 1, 1, b.radius, corner_row);
+}
+
+} // namespace
+
+void draw_round_rect(int x, int y, int w, int h, int r, bool on) {
+  box b;
+  if (visible_box(x, y, w, h, r, b)) draw_box_outline(b, on);
 }
 
 // The middle rows, between the corner centres, are full width; a corner row spans from the

@@ -1,4 +1,39 @@
-// The row span writer, for the drawing code: it lives with the plane, in display/span.h.
+// The row span writer, for the drawing code: it lives with the plane, in display/span.h. And how
+// the drawing loops write a pixel through a byte pointer and a mask.
 #pragma once
 
 #include "display/span.h"
+
+#include <cstdint>
+
+// On 64-bit machines the pixel loops come in a copy for lighting and one for darkening, each
+// writing with a single or, or and, into memory; on 32-bit ones one copy serves both, taking the
+// bits of lit (all eight or none) under the mask: two instructions a pixel more, where a second
+// copy of every loop would cost flash.
+constexpr bool LOOP_PER_COLOUR = UINTPTR_MAX > 0xFFFFFFFFu;
+
+struct light_pixel {
+  void operator()(std::uint8_t *p, unsigned mask) const { *p = std::uint8_t(*p | mask); }
+};
+struct darken_pixel {
+  void operator()(std::uint8_t *p, unsigned mask) const { *p = std::uint8_t(*p & ~mask); }
+};
+struct either_pixel {
+  unsigned lit; // 0xFF to light, 0 to darken
+  void operator()(std::uint8_t *p, unsigned mask) const {
+    *p = std::uint8_t((*p & ~mask) | (mask & lit));
+  }
+};
+
+// Calls loop(write) with the pixel writer for on: one of the two per-colour writers where loops
+// come in a copy per colour, else the one that serves both.
+template <typename Loop> inline void with_pixel_writer(bool on, Loop loop) {
+  if constexpr (LOOP_PER_COLOUR) {
+    if (on)
+      loop(light_pixel{});
+    else
+      loop(darken_pixel{});
+  } else {
+    loop(either_pixel{on ? 0xFFu : 0u});
+  }
+}

@@ -258,16 +258,18 @@ TEST(Chips, TheEpaperChipsGateCommandsAlike) {
     std::function<void(std::uint64_t)> ssd, uc; // brings each chip to the state, at 0
     std::uint8_t ssd_code, uc_code;             // a command each knows
     const char *fault;                          // then the fault of that command, or none
+    std::size_t faults;                         // and how many: the data's too in reset
   };
   ssd16xx_chip *ssd = &b->ssd;
   uc81xx_chip *uc = &b->uc;
   const gate_case cases[] = {
       {"held in reset", [ssd](std::uint64_t t) { ssd16xx_reset_line(ssd, true, t); },
-       [uc](std::uint64_t t) { uc81xx_reset_line(uc, true, t); }, 0x11, 0x00, nullptr},
+       [uc](std::uint64_t t) { uc81xx_reset_line(uc, true, t); }, 0x11, 0x00,
+       "1 byte while the reset line is low", 2},
       {"busy after the reset", [ssd](std::uint64_t t) { ssd16xx_reset_line(ssd, false, t); },
-       [uc](std::uint64_t t) { uc81xx_reset_line(uc, false, t); }, 0x11, 0x00, "while busy"},
+       [uc](std::uint64_t t) { uc81xx_reset_line(uc, false, t); }, 0x11, 0x00, "while busy", 1},
       {"an unknown code", [](std::uint64_t) {}, [](std::uint64_t) {}, 0x99, 0x99,
-       "unknown command 0x99"},
+       "unknown command 0x99", 1},
       {"asleep",
        [ssd](std::uint64_t t) {
          const std::uint8_t mode = 0x01;
@@ -279,7 +281,7 @@ TEST(Chips, TheEpaperChipsGateCommandsAlike) {
          uc81xx_command(uc, 0x07, t);
          uc81xx_data(uc, &check, 1, t);
        },
-       0x11, 0x00, "while asleep"},
+       0x11, 0x00, "while asleep", 1},
   };
   std::uint64_t now = 0;
   for (const gate_case &c : cases) {
@@ -289,15 +291,16 @@ TEST(Chips, TheEpaperChipsGateCommandsAlike) {
     ssd16xx_command(ssd, c.ssd_code, at);
     uc81xx_command(uc, c.uc_code, at);
     const std::uint8_t data = 0x00;
-    ssd16xx_data(ssd, &data, 1, at); // the data of an ignored command: no second fault
+    ssd16xx_data(ssd, &data, 1, at); // the data of an ignored command: no second fault but in reset
     uc81xx_data(uc, &data, 1, at);
     for (const reports *r : {&b->ssd_reports, &b->uc_reports}) {
       if (!c.fault) {
         EXPECT_TRUE(r->faults.empty()) << c.what << ": " << r->faults[0];
         continue;
       }
-      ASSERT_EQ(r->faults.size(), 1u) << c.what;
-      EXPECT_NE(r->faults[0].find(c.fault), std::string::npos) << c.what << ": " << r->faults[0];
+      ASSERT_EQ(r->faults.size(), c.faults) << c.what;
+      for (const std::string &fault : r->faults)
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
     }
     now = at + 5000;
   }

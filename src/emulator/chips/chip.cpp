@@ -32,8 +32,9 @@ std::string chip_count_fault(const chip_command &command, std::uint64_t got) {
   else if (command.fewest == command.most)
     takes = std::to_string(command.most) + bytes(command.most);
   else
-    takes = std::to_string(command.fewest) + (command.most == command.fewest + 1 ? " or " : " to ") +
-            std::to_string(command.most) + " bytes";
+    takes = std::to_string(command.fewest) +
+            (command.most == command.fewest + 1 ? " or " : " to ") + std::to_string(command.most) +
+            " bytes";
   return "command " + chip_code(command.code) + " takes " + takes + ", got " + std::to_string(got);
 }
 

@@ -323,7 +323,8 @@ void advance_ssd1306(ssd1306_chip *s) {
 }
 
 void data_byte(ssd1306_chip *s, std::uint8_t b) {
-  if (s->got < s->wanted) { // data where a parameter was awaited: the wait ends, the command dropped
+  if (s->got <
+      s->wanted) { // data where a parameter was awaited: the wait ends, the command dropped
     fault(s, "command 0x" + hex(s->pending) + " takes " + std::to_string(s->wanted) +
                  (s->wanted == 1 ? " byte" : " bytes") + ", got " + std::to_string(s->got) +
                  " before data: dropped");

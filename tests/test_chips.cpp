@@ -2,6 +2,7 @@
 // fed bytes and looked at, with no run, no runner, no options and no files. This program links
 // only the chips, the glass and the toolkit. Three chips at once, driven by interleaved streams,
 // each hold only their own bytes and show only their own pictures.
+#include "chip_reports.h"
 #include "emulator/chips/ssd1306.h"
 #include "emulator/chips/ssd16xx.h"
 #include "emulator/chips/uc81xx.h"
@@ -16,42 +17,6 @@
 #include <vector>
 
 namespace {
-
-// What a chip reported: its faults and its trace lines.
-struct reports {
-  std::vector<std::string> faults, trace;
-};
-void on_fault(void *context, std::uint64_t, const std::string &text) {
-  static_cast<reports *>(context)->faults.push_back(text);
-}
-void on_trace(void *context, std::uint64_t, const std::string &text) {
-  static_cast<reports *>(context)->trace.push_back(text);
-}
-void on_open(void *context, std::uint64_t, const std::string &text) {
-  static_cast<reports *>(context)->trace.push_back(text);
-}
-void on_amend(void *context, const std::string &text) {
-  static_cast<reports *>(context)->trace.back() = text;
-}
-chip_sink sink_for(reports *r) {
-  chip_sink sink;
-  sink.context = r;
-  sink.fault = on_fault, sink.trace = on_trace;
-  sink.trace_open = on_open, sink.trace_amend = on_amend;
-  return sink;
-}
-
-// A glass's region as a picture: '#' lit, '.' dark.
-std::string glass_picture(glass *g, std::uint64_t now, int x, int y, int w, int h) {
-  const std::uint8_t *bits = glass_bits(g, now);
-  std::string s = "\n";
-  for (int row = y; row < y + h; ++row) {
-    for (int column = x; column < x + w; ++column)
-      s += (bits[std::size_t(row) * ROW_BYTES + column / 8] >> (7 - column % 8)) & 1 ? '#' : '.';
-    s += '\n';
-  }
-  return s;
-}
 
 const std::uint32_t TIMES_MS[3] = {40, 20, 5};
 constexpr bool EPAPER_FITS = V_WIDTH <= 400 && V_HEIGHT <= 300;

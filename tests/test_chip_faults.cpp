@@ -423,8 +423,9 @@ TEST(ChipFaults, OledParametersPointersAndTheSh1106Table) {
       if (step.kind == 'c')
         for (std::uint8_t byte : step.bytes) ssd1306_spi_byte(&b->chip, false, byte, now);
       if (step.kind == 'd') ssd1306_spi_data(&b->chip, step.bytes.data(), step.bytes.size(), now);
-      if (step.kind == 'i')
+      if (step.kind == 'i') {
         EXPECT_TRUE(ssd1306_i2c_write(&b->chip, 0x3C, step.bytes.data(), step.bytes.size(), now));
+      }
     }
     SCOPED_TRACE(c.what);
     EXPECT_EQ(b->r.faults, c.faults);

@@ -20,7 +20,8 @@ struct chip_sink {
   // A line of the bus trace. nullptr: no trace is written, and the chip skips building its lines.
   void (*trace)(void *context, std::uint64_t us, const std::string &text) = nullptr;
   // The line of the command in progress, which its data may still change: begun at us, and its
-  // text replaced. It is written before the next line of the trace or at the run's end.
+  // text replaced. It is written before the next line of the trace or at the run's end, and before
+  // a fault that comes while it is open (chip_trace_file below).
   void (*trace_open)(void *context, std::uint64_t us, const std::string &text) = nullptr;
   void (*trace_amend)(void *context, const std::string &text) = nullptr;
 };

@@ -1,6 +1,10 @@
-// Each emulated chip alone, driven from random bus events: commands, data runs, the reset line,
-// time passing, I2C transfers with random control bytes, and BUSY read. Every input ends in named
-// faults or none, never a crash, a hang or undefined behaviour (the sanitizers check the last).
+// Each emulated chip alone, driven from random bus events: commands, data runs (some repeated,
+// up to 64 KiB), the reset line, time passing, I2C transfers with random control bytes, and BUSY
+// read. Every input ends in named faults or none, never a crash, a hang or undefined behaviour
+// (the sanitizers check the last). With the trace, the chip's reports go through a trace file as
+// the board writes it (chip.h's chip_trace_file), and every fault line must be in the file as
+// soon as the fault is raised. The heap the chips and the trace hold may not grow with the bytes
+// sent: a run of input's live heap stays under a bound.
 //
 // The input: its first byte chooses the chip (ssd1680, ssd1681, ssd1683, uc8176, ssd1306,
 // sh1106) and its mounting; then events, each a byte (its low three bits the kind) and the bytes
@@ -11,8 +15,68 @@
 #include "emulator/glass/glass.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
+#include <sys/types.h>
+
+// ---- The heap, counted: every operator new's block (the program's and libFuzzer's) carries its
+// size before it.
+
+namespace {
+std::size_t live_bytes = 0, peak_bytes = 0;
+constexpr std::size_t HEADER = 16; // keeps the block aligned for any type
+
+void *counted_new(std::size_t n) {
+  void *block = std::malloc(n + HEADER);
+  if (!block) std::abort();
+  std::memcpy(block, &n, sizeof n);
+  live_bytes += n;
+  if (live_bytes > peak_bytes) peak_bytes = live_bytes;
+  return static_cast<char *>(block) + HEADER;
+}
+void counted_delete(void *p) {
+  if (!p) return;
+  void *block = static_cast<char *>(p) - HEADER;
+  std::size_t n;
+  std::memcpy(&n, block, sizeof n);
+  live_bytes -= n;
+  std::free(block);
+}
+} // namespace
+
+void *operator new(std::size_t n) {
+  return counted_new(n);
+}
+void *operator new[](std::size_t n) {
+  return counted_new(n);
+}
+void *operator new(std::size_t n, const std::nothrow_t &) noexcept {
+  return counted_new(n);
+}
+void *operator new[](std::size_t n, const std::nothrow_t &) noexcept {
+  return counted_new(n);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept {
+  counted_delete(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept {
+  counted_delete(p);
+}
+void operator delete(void *p) noexcept {
+  counted_delete(p);
+}
+void operator delete[](void *p) noexcept {
+  counted_delete(p);
+}
+void operator delete(void *p, std::size_t) noexcept {
+  counted_delete(p);
+}
+void operator delete[](void *p, std::size_t) noexcept {
+  counted_delete(p);
+}
 
 namespace {
 
@@ -22,30 +86,90 @@ uc81xx_chip uc;
 ssd1306_chip oled;
 std::size_t trace_lines = 0;
 
-void on_fault(void *, std::uint64_t, const std::string &text) {
+// The trace file: a line-buffered stream whose writes keep only the last line written.
+chip_trace_file trace_file;
+std::string last_line, partial_line;
+ssize_t keep_last_line(void *, const char *bytes, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    if (bytes[k] == '\n') {
+      last_line.swap(partial_line);
+      partial_line.clear();
+    } else {
+      partial_line += bytes[k];
+    }
+  }
+  return ssize_t(n);
+}
+std::FILE *last_line_file() {
+  static std::FILE *file = [] {
+    cookie_io_functions_t io = {};
+    io.write = keep_last_line;
+    std::FILE *f = fopencookie(nullptr, "w", io);
+    if (!f) std::abort();
+    std::setvbuf(f, nullptr, _IOLBF, 1 << 12);
+    return f;
+  }();
+  return file;
+}
+
+void on_fault(void *, std::uint64_t us, const std::string &text) {
   // A fault is named: one line of text.
   if (text.empty() || text.find('\n') != std::string::npos) std::abort();
+  if (!trace_file.file) return;
+  // It is in the trace file at once, whatever line is open.
+  chip_trace_file_fault(&trace_file, us, text);
+  if (!partial_line.empty() || last_line != chip_stamp(us) + ": fault: " + text) {
+    std::fprintf(stderr, "the fault '%s' is not the trace file's last line '%s'\n", text.c_str(),
+                 last_line.c_str());
+    std::abort();
+  }
 }
-void on_trace(void *, std::uint64_t, const std::string &text) {
+void on_trace(void *, std::uint64_t us, const std::string &text) {
   if (text.empty()) std::abort();
   ++trace_lines;
+  chip_trace_file_line(&trace_file, us, text);
 }
-void on_open(void *, std::uint64_t, const std::string &text) {
+void on_open(void *, std::uint64_t us, const std::string &text) {
   if (text.empty()) std::abort();
+  chip_trace_file_open(&trace_file, us, text);
 }
 void on_amend(void *, const std::string &text) {
   if (text.empty()) std::abort();
+  chip_trace_file_amend(&trace_file, text);
 }
+
+// The most the heap may grow in one input, whatever its bytes (a repeated run sends 64 KiB):
+// the trace's few lines and the UC8176's tables, at most their lengths.
+constexpr std::size_t HEAP_BOUND = 16384;
+
+void run(const std::uint8_t *data, std::size_t size);
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   if (size < 1) return 0;
+  const std::size_t before = live_bytes;
+  peak_bytes = live_bytes;
+  run(data, size);
+  if (peak_bytes - before > HEAP_BOUND) {
+    std::fprintf(stderr, "the heap grew by %zu bytes in an input of %zu\n", peak_bytes - before,
+                 size);
+    std::abort();
+  }
+  return 0;
+}
+
+namespace {
+
+void run(const std::uint8_t *data, std::size_t size) {
   const int which = data[0] % 6, turns = (data[0] >> 3) & 3;
   chip_sink sink;
   sink.fault = on_fault;
-  if (data[0] & 0x80) // with the trace, or without
+  trace_file = chip_trace_file();
+  if (data[0] & 0x80) { // with the trace, or without
     sink.trace = on_trace, sink.trace_open = on_open, sink.trace_amend = on_amend;
+    trace_file.file = last_line_file();
+  }
   const std::uint32_t times[3] = {std::uint32_t(data[0]) * 7, 11, 3};
   glass_reset(&screen, times);
   std::uint64_t now = 0;
@@ -54,12 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (which < 3) {
     ssd16xx_params p = ssd16xx_preset(SSD_NAMES[which]);
     p.screen = &screen, p.turns = turns, p.sink = sink;
-    if (!ssd16xx_fits(p, &error)) return 0; // a board refuses this glass
+    if (!ssd16xx_fits(p, &error)) return; // a board refuses this glass
     ssd16xx_power_on(&ssd, p, now);
   } else if (which == 3) {
     uc81xx_params p;
     p.screen = &screen, p.turns = turns, p.sink = sink;
-    if (!uc81xx_fits(p, &error)) return 0;
+    if (!uc81xx_fits(p, &error)) return;
     uc81xx_power_on(&uc, p, now);
   } else {
     ssd1306_params p;
@@ -69,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A board refuses a glass the module does not fit; a display at least 128 pixels each way
     // still holds the module's picture, so there the chip runs anyway (the default 400 × 300
     // fits no module, and the chip is fuzzed all the same).
-    if (!ssd1306_fits(p, &error) && (V_WIDTH < 128 || V_HEIGHT < 128)) return 0;
+    if (!ssd1306_fits(p, &error) && (V_WIDTH < 128 || V_HEIGHT < 128)) return;
     ssd1306_power_on(&oled, p, now);
   }
   std::size_t i = 1;
@@ -90,15 +214,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     case 2:
     case 3: { // a run of data bytes, its length in the event's high bits or the next byte
-      std::size_t n = event >> 3;
+      std::size_t n = event >> 3, repeats = 1;
       if (n == 31) n = std::size_t(next()) * 64; // a long run: up to 16 KiB of what follows
+      if (n == 30) { // a repeated run: up to 64 bytes, 64 to 1024 times (at most 64 KiB)
+        repeats = (std::size_t(next()) % 16 + 1) * 64;
+        n = 64;
+      }
       if (n > size - i) n = size - i;
-      if (which < 3)
-        ssd16xx_data(&ssd, data + i, n, now);
-      else if (which == 3)
-        uc81xx_data(&uc, data + i, n, now);
-      else
-        ssd1306_spi_data(&oled, data + i, n, now);
+      for (std::size_t r = 0; r < repeats; ++r) {
+        if (which < 3)
+          ssd16xx_data(&ssd, data + i, n, now);
+        else if (which == 3)
+          uc81xx_data(&uc, data + i, n, now);
+        else
+          ssd1306_spi_data(&oled, data + i, n, now);
+      }
       i += n;
       break;
     }
@@ -140,5 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // What the glass shows at the end, and after every refresh is over.
   glass_bits(&screen, now);
   glass_bits(&screen, now + 10000000);
-  return 0;
+  chip_trace_file_close_line(&trace_file);
 }
+
+} // namespace

@@ -2,6 +2,7 @@
 // fed bytes and looked at, with no run, no runner, no options and no files. This program links
 // only the chips, the glass and the toolkit. Three chips at once, driven by interleaved streams,
 // each hold only their own bytes and show only their own pictures.
+#include "chip_reports.h"
 #include "emulator/chips/ssd1306.h"
 #include "emulator/chips/ssd16xx.h"
 #include "emulator/chips/uc81xx.h"
@@ -17,42 +18,6 @@
 #include <vector>
 
 namespace {
-
-// What a chip reported: its faults and its trace lines.
-struct reports {
-  std::vector<std::string> faults, trace;
-};
-void on_fault(void *context, std::uint64_t, const std::string &text) {
-  static_cast<reports *>(context)->faults.push_back(text);
-}
-void on_trace(void *context, std::uint64_t, const std::string &text) {
-  static_cast<reports *>(context)->trace.push_back(text);
-}
-void on_open(void *context, std::uint64_t, const std::string &text) {
-  static_cast<reports *>(context)->trace.push_back(text);
-}
-void on_amend(void *context, const std::string &text) {
-  static_cast<reports *>(context)->trace.back() = text;
-}
-chip_sink sink_for(reports *r) {
-  chip_sink sink;
-  sink.context = r;
-  sink.fault = on_fault, sink.trace = on_trace;
-  sink.trace_open = on_open, sink.trace_amend = on_amend;
-  return sink;
-}
-
-// A glass's region as a picture: '#' lit, '.' dark.
-std::string glass_picture(glass *g, std::uint64_t now, int x, int y, int w, int h) {
-  const std::uint8_t *bits = glass_bits(g, now);
-  std::string s = "\n";
-  for (int row = y; row < y + h; ++row) {
-    for (int column = x; column < x + w; ++column)
-      s += (bits[std::size_t(row) * ROW_BYTES + column / 8] >> (7 - column % 8)) & 1 ? '#' : '.';
-    s += '\n';
-  }
-  return s;
-}
 
 const std::uint32_t TIMES_MS[3] = {40, 20, 5};
 constexpr bool EPAPER_FITS = V_WIDTH <= 400 && V_HEIGHT <= 300;
@@ -259,16 +224,18 @@ TEST(Chips, TheEpaperChipsGateCommandsAlike) {
     std::function<void(std::uint64_t)> ssd, uc; // brings each chip to the state, at 0
     std::uint8_t ssd_code, uc_code;             // a command each knows
     const char *fault;                          // then the fault of that command, or none
+    std::size_t faults;                         // and how many: the data's too in reset
   };
   ssd16xx_chip *ssd = &b->ssd;
   uc81xx_chip *uc = &b->uc;
   const gate_case cases[] = {
       {"held in reset", [ssd](std::uint64_t t) { ssd16xx_reset_line(ssd, true, t); },
-       [uc](std::uint64_t t) { uc81xx_reset_line(uc, true, t); }, 0x11, 0x00, nullptr},
+       [uc](std::uint64_t t) { uc81xx_reset_line(uc, true, t); }, 0x11, 0x00,
+       "1 byte while the reset line is low", 2},
       {"busy after the reset", [ssd](std::uint64_t t) { ssd16xx_reset_line(ssd, false, t); },
-       [uc](std::uint64_t t) { uc81xx_reset_line(uc, false, t); }, 0x11, 0x00, "while busy"},
+       [uc](std::uint64_t t) { uc81xx_reset_line(uc, false, t); }, 0x11, 0x00, "while busy", 1},
       {"an unknown code", [](std::uint64_t) {}, [](std::uint64_t) {}, 0x99, 0x99,
-       "unknown command 0x99"},
+       "unknown command 0x99", 1},
       {"asleep",
        [ssd](std::uint64_t t) {
          const std::uint8_t mode = 0x01;
@@ -280,7 +247,7 @@ TEST(Chips, TheEpaperChipsGateCommandsAlike) {
          uc81xx_command(uc, 0x07, t);
          uc81xx_data(uc, &check, 1, t);
        },
-       0x11, 0x00, "while asleep"},
+       0x11, 0x00, "while asleep", 1},
   };
   std::uint64_t now = 0;
   for (const gate_case &c : cases) {
@@ -290,15 +257,16 @@ TEST(Chips, TheEpaperChipsGateCommandsAlike) {
     ssd16xx_command(ssd, c.ssd_code, at);
     uc81xx_command(uc, c.uc_code, at);
     const std::uint8_t data = 0x00;
-    ssd16xx_data(ssd, &data, 1, at); // the data of an ignored command: no second fault
+    ssd16xx_data(ssd, &data, 1, at); // the data of an ignored command: no second fault but in reset
     uc81xx_data(uc, &data, 1, at);
     for (const reports *r : {&b->ssd_reports, &b->uc_reports}) {
       if (!c.fault) {
         EXPECT_TRUE(r->faults.empty()) << c.what << ": " << r->faults[0];
         continue;
       }
-      ASSERT_EQ(r->faults.size(), 1u) << c.what;
-      EXPECT_NE(r->faults[0].find(c.fault), std::string::npos) << c.what << ": " << r->faults[0];
+      ASSERT_EQ(r->faults.size(), c.faults) << c.what;
+      for (const std::string &fault : r->faults)
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
     }
     now = at + 5000;
   }

@@ -494,10 +494,10 @@ TEST(OledModel, I2cControlBytesAndParametersAcrossTransfers) {
   power_on(SSD1306_CONTROLLER);
   set_up_upright();
   // Co set: one byte, then another control byte; a command's parameter in a transfer of its
-  // own, and across a data byte.
+  // own (a data byte between would end the wait: a fault, OledModel.DataWhileAParameterIsAwaited).
   EXPECT_TRUE(i2c({0x80, 0xB3, 0x80, 0x01, 0x80, 0x10, 0xC0, 0x0F, 0x80, 0x81}));
-  EXPECT_TRUE(i2c({0xC0, 0xF0}));             // data: the contrast still waits
   EXPECT_TRUE(i2c({0x00, 0x20}));             // the contrast's value
+  EXPECT_TRUE(i2c({0xC0, 0xF0}));             // data
   EXPECT_TRUE(i2c({0x40, 0x3C, 0x3C, 0x3C})); // Co clear: all the rest is data
   EXPECT_TRUE(i2c({0x00, 0xA7 - 1, 0x20}));   // Co clear, commands: A6, then 20 waits
   EXPECT_TRUE(i2c({0x00, 0x02}));             // page mode again

@@ -462,6 +462,56 @@ TEST(Ssd16xxController, TraceLines) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Faults while a command's line is open (here deep sleep's, every command after it refused) are
+// in the trace file at once, while the run goes on, each after that line: none is held back.
+TEST(Ssd16xxController, TraceFaultsWhileALineIsOpenAreWrittenAtOnce) {
+  NEEDS_GLASS(CHIP, 0);
+  app_options o = controller_options(CHIP, 0);
+  o.bus_trace = testing::TempDir() + "ssd16xx_open_faults_" + std::to_string(getpid()) + ".txt";
+  std::remove(o.bus_trace.c_str());
+  const std::string path = o.bus_trace;
+  std::size_t faults_in_file = 0;
+  bool sleep_line_first = false;
+  const run_result r = run_bus(o, [&] {
+    ssd_reset();
+    send(0x10, {0x01});
+    for (int k = 0; k < 2000; ++k) send(0x11);
+    std::ifstream in(path); // the run still going, the file not closed
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("cmd 0x10 deep sleep 01") != std::string::npos)
+        sleep_line_first = !faults_in_file;
+      faults_in_file += line.find("fault: command 0x11 while asleep") != std::string::npos;
+    }
+  });
+  std::remove(path.c_str());
+  EXPECT_EQ(faults_in_file, 2000u);
+  EXPECT_TRUE(sleep_line_first);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(", faults 2000\n"), std::string::npos) << r.out;
+}
+
+// The bad bytes' faults through the board: a short command, bytes while the reset line is held
+// low (a sketch's digitalWrite), each on standard error and counted; a headless run ends with 1.
+TEST(Ssd16xxController, ShortCommandsAndBytesInResetAreFaults) {
+  NEEDS_GLASS(CHIP, 0);
+  const run_result r = run_bus(controller_options(CHIP, 0), [] {
+    ssd_reset();
+    send(0x4F, {0x05});
+    send(0x11, {0x03});
+    controller_reset_line(true);
+    send(0x24, {1, 2, 3});
+    controller_reset_line(false);
+    wait_while(true);
+  });
+  EXPECT_EQ(r.status, 1);
+  for (const char *fault :
+       {"command 0x4F takes 2 bytes, got 1", "1 byte while the reset line is low",
+        "3 bytes while the reset line is low"})
+    EXPECT_NE(r.err.find(fault), std::string::npos) << fault << "\n" << r.err;
+  EXPECT_NE(r.out.find(", faults 3\n"), std::string::npos) << r.out;
+}
+
 TEST(Ssd16xxController, GlassLargerThanTheRamIsABadOption) {
   app_options o = controller_options("ssd1680", 0);
   std::string error;

@@ -38,34 +38,23 @@ int faults = 0;
 // On a real clock the bus's time is waited once a millisecond of it is owed (µs).
 std::uint64_t owed_us = 0;
 
-// The bus trace, and its open line with the fault lines that came while it was open.
+// The bus trace: its file, and the open line of a command (chip.h's chip_trace_file: a fault
+// while it is open is written at once).
 std::FILE *trace = nullptr;
-struct timed_line {
-  std::uint64_t us;
-  std::string text;
-};
-bool line_open = false;
-timed_line open_line;
-std::vector<timed_line> after_open;
+chip_trace_file trace_file;
 
 // "1234.567 ms"
 std::string stamp(std::uint64_t us) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%llu.%03llu ms", (unsigned long long)(us / 1000),
-                (unsigned long long)(us % 1000));
-  return text;
+  return chip_stamp(us);
 }
 
+// A line of the trace, the open line written before it.
 void write_line(std::uint64_t us, const std::string &text) {
-  std::fprintf(trace, "%s: %s\n", stamp(us).c_str(), text.c_str());
+  chip_trace_file_line(&trace_file, us, text);
 }
 
 void close_open_line() {
-  if (!line_open) return;
-  line_open = false;
-  write_line(open_line.us, open_line.text);
-  for (const timed_line &l : after_open) write_line(l.us, l.text);
-  after_open.clear();
+  chip_trace_file_close_line(&trace_file);
 }
 
 void close_trace() {
@@ -73,6 +62,7 @@ void close_trace() {
   close_open_line();
   std::fclose(trace);
   trace = nullptr;
+  trace_file = chip_trace_file();
 }
 
 void at_exit() {
@@ -104,25 +94,16 @@ void sink_fault(void *, std::uint64_t us, const std::string &text) {
   ++faults;
   std::fprintf(stderr, "%s: panel: %s: %s\n", program.c_str(), stamp(us).c_str(), text.c_str());
   std::fflush(stderr);
-  if (!trace) return;
-  if (line_open)
-    after_open.push_back({us, "fault: " + text});
-  else
-    write_line(us, "fault: " + text);
+  if (trace) chip_trace_file_fault(&trace_file, us, text);
 }
 void sink_trace(void *, std::uint64_t us, const std::string &text) {
-  if (!trace) return;
-  close_open_line();
-  write_line(us, text);
+  if (trace) write_line(us, text);
 }
 void sink_trace_open(void *, std::uint64_t us, const std::string &text) {
-  if (!trace) return;
-  close_open_line();
-  line_open = true;
-  open_line = {us, text};
+  if (trace) chip_trace_file_open(&trace_file, us, text);
 }
 void sink_trace_amend(void *, const std::string &text) {
-  if (trace && line_open) open_line.text = text;
+  if (trace) chip_trace_file_amend(&trace_file, text);
 }
 
 // The chips' reports go to the board; the trace's only when there is a trace.
@@ -327,7 +308,7 @@ int oled_glass_rows(const controller_model &m, int turns) {
 bool controller_start(const board_setup &setup, const board_clock &run_clock, glass *run_screen,
                       std::string *error) {
   close_trace();
-  line_open = false, after_open.clear();
+  trace_file = chip_trace_file();
   model = setup.controller;
   the_clock = &run_clock;
   screen = run_screen;
@@ -352,6 +333,7 @@ bool controller_start(const board_setup &setup, const board_clock &run_clock, gl
     }
     // A line at a time, so that a run stopped from outside (a window killed) keeps its trace.
     std::setvbuf(trace, nullptr, _IOLBF, 1 << 16);
+    trace_file.file = trace;
     static bool registered = false;
     if (!registered) registered = std::atexit(at_exit) == 0;
   }

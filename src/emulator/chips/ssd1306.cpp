@@ -33,8 +33,10 @@ void note(ssd1306_chip *s, const std::string &text) {
 
 // The COM line L that pad p carries under DA's bits: bit 4 alternative (even lines on the first
 // half of the pads, odd on the second), bit 5 the halves swapped.
+// The SH1106's DA has bit 4 only (its byte is 0 0 0 D 0 0 1 0): no halves swapped.
 int com_line(ssd1306_chip *s, int pad) {
-  const bool alternative = s->com_pins & 0x10, swap = s->com_pins & 0x20;
+  const bool alternative = s->com_pins & 0x10;
+  const bool swap = s->kind == oled_ssd1306 && (s->com_pins & 0x20);
   if (!alternative) return swap ? pad ^ 32 : pad;
   const int half = pad / 32, k = pad % 32;
   return 2 * k + (half ^ int(swap));
@@ -144,8 +146,8 @@ void trace_command(ssd1306_chip *s, std::uint8_t b, const std::uint8_t *p, int n
     line += " " + std::to_string(s->page);
   else if (b == 0xA0 || b == 0xA1 || b == 0xA4 || b == 0xA5 || b == 0xA6 || b == 0xA7)
     line += b & 1 ? " on" : " off";
-  else if (b == 0xC0 || b == 0xC8)
-    line += b == 0xC8 ? ": from the last line" : ": from line 0";
+  else if ((b & 0xF0) == 0xC0)
+    line += b & 8 ? ": from the last line" : ": from line 0";
   if (comment) line += std::string(": ") + comment;
   chip_trace(s->p.sink, s->now, line);
 }
@@ -162,6 +164,8 @@ void execute(ssd1306_chip *s, std::uint8_t b, const std::uint8_t *p, int n) {
     s->page = b & 7;
   } else if (b >= 0x30 && b <= 0x33) {
     s->pump_voltage = b;
+  } else if ((b & 0xF0) == 0xC0) { // C0 / C8; the SH1106 decodes 1100 D***, its low bits free
+    s->com_from_last = b & 8, s->changed = true;
   } else {
     switch (b) {
     case 0x20:
@@ -211,8 +215,8 @@ void execute(ssd1306_chip *s, std::uint8_t b, const std::uint8_t *p, int n) {
     case 0xA7:
       s->inverse = b & 1, s->changed = true;
       break;
-    case 0xA8:
-      if ((p[0] & 0x3F) < 15) {
+    case 0xA8: // the SSD1306 takes 16 … 64 lines, the SH1106 1 … 64
+      if (s->kind == oled_ssd1306 && (p[0] & 0x3F) < 15) {
         fault(s, "multiplex ratio 0x" + hex(p[0]) + " is below 16 lines (0x0F)");
         break;
       }
@@ -222,10 +226,6 @@ void execute(ssd1306_chip *s, std::uint8_t b, const std::uint8_t *p, int n) {
     case 0xAF:
       s->on = b & 1, s->changed = true;
       check_supply(s);
-      break;
-    case 0xC0:
-    case 0xC8:
-      s->com_from_last = b & 8, s->changed = true;
       break;
     case 0xD3:
       s->offset = p[0] & 0x3F, s->changed = true;
@@ -295,14 +295,19 @@ void end_data_run(ssd1306_chip *s) {
   s->past_ram = 0;
 }
 
+// Each pointer returns to its start past its end, and only then does the other advance: a pointer
+// set outside its range runs on (the page wrapping 7 → 0, the column through 255 → 0) until it
+// reaches the end.
 void advance_ssd1306(ssd1306_chip *s) {
   const auto next_column = [s] {
-    s->column = s->column == s->column_end ? s->column_start : (s->column + 1) & 0xFF;
-    return s->column == s->column_start;
+    const bool past_end = s->column == s->column_end;
+    s->column = past_end ? s->column_start : (s->column + 1) & 0xFF;
+    return past_end;
   };
   const auto next_page = [s] {
-    s->page = s->page == s->page_end ? s->page_start : (s->page + 1) & 7;
-    return s->page == s->page_start;
+    const bool past_end = s->page == s->page_end;
+    s->page = past_end ? s->page_start : (s->page + 1) & 7;
+    return past_end;
   };
   switch (s->mode) {
   case 0: // horizontal: along the page, then the next page
@@ -318,6 +323,13 @@ void advance_ssd1306(ssd1306_chip *s) {
 }
 
 void data_byte(ssd1306_chip *s, std::uint8_t b) {
+  if (s->got <
+      s->wanted) { // data where a parameter was awaited: the wait ends, the command dropped
+    fault(s, "command 0x" + hex(s->pending) + " takes " + std::to_string(s->wanted) +
+                 (s->wanted == 1 ? " byte" : " bytes") + ", got " + std::to_string(s->got) +
+                 " before data: dropped");
+    s->wanted = s->got = 0;
+  }
   if (s->data_run++ == 0) s->data_column = s->column, s->data_page = s->page;
   if (s->column >= s->columns) {
     if (s->past_ram++ == 0) s->past_column = s->column, s->past_page = s->page;

@@ -31,6 +31,7 @@ int ssd1306_parameters(oled_kind kind, std::uint8_t b) {
     break;
   }
   if (kind == oled_sh1106) {
+    if ((b & 0xF0) == 0xC0) return 0; // COM scan direction: 1100 D***
     if (b == 0x20 || b == 0x21 || b == 0x22 || (b >= 0x26 && b <= 0x2F) || b == 0x8D) return -2;
     if (b == 0xAD) return 1;
     if ((b >= 0x30 && b <= 0x33) || b == 0xE0 || b == 0xEE) return 0;
@@ -104,8 +105,22 @@ const char *ssd1306_command_name(std::uint8_t b) {
     return "display off";
   case 0xAF:
     return "display on";
-  case 0xC0:
+  case 0xC0: // the SH1106 also knows C1 … C7, C9 … CF
+  case 0xC1:
+  case 0xC2:
+  case 0xC3:
+  case 0xC4:
+  case 0xC5:
+  case 0xC6:
+  case 0xC7:
   case 0xC8:
+  case 0xC9:
+  case 0xCA:
+  case 0xCB:
+  case 0xCC:
+  case 0xCD:
+  case 0xCE:
+  case 0xCF:
     return "COM scan direction";
   case 0xD3:
     return "display offset";

@@ -12,39 +12,43 @@ namespace {
 // The waveform loaded at this temperature or above is the fast one.
 constexpr int FAST_WAVEFORM_T = 80;
 
-// The commands the chip knows, and their names in the trace.
+// The commands the chip knows, their names in the trace, and the parameter bytes each takes
+// (fewest, most). Where drivers in use send fewer than the datasheet's bytes and the chip takes
+// them so (1A with only its high byte, 21 with only its RAM options, 0C's first three), the
+// count is a range. 32's most is the largest waveform of the family.
 constexpr chip_command COMMANDS[] = {
-    {0x01, "driver output control"},
-    {0x03, "gate driving voltage"},
-    {0x04, "source driving voltage"},
-    {0x0C, "booster soft start"},
-    {0x10, "deep sleep"},
-    {0x11, "data entry mode"},
-    {0x12, "software reset"},
-    {0x18, "temperature sensor"},
-    {0x1A, "write temperature register"},
-    {0x20, "master activation"},
-    {0x21, "display update control 1"},
-    {0x22, "display update control 2"},
-    {0x24, "write BW RAM"},
-    {0x26, "write RED RAM"},
-    {0x2C, "write VCOM"},
-    {0x32, "write LUT"},
-    {0x37, "write display option"},
-    {0x3A, "dummy line period"},
-    {0x3B, "gate line width"},
-    {0x3C, "border waveform"},
-    {0x3F, "end option"},
-    {0x44, "set RAM X window"},
-    {0x45, "set RAM Y window"},
-    {0x46, "auto write RED RAM"},
-    {0x47, "auto write BW RAM"},
-    {0x4E, "set RAM X counter"},
-    {0x4F, "set RAM Y counter"},
+    {0x01, "driver output control", 3, 3},
+    {0x03, "gate driving voltage", 1, 1},
+    {0x04, "source driving voltage", 3, 3},
+    {0x0C, "booster soft start", 3, 4},
+    {0x10, "deep sleep", 1, 1},
+    {0x11, "data entry mode", 1, 1},
+    {0x12, "software reset", 0, 0},
+    {0x18, "temperature sensor", 1, 1},
+    {0x1A, "write temperature register", 1, 2},
+    {0x20, "master activation", 0, 0},
+    {0x21, "display update control 1", 1, 2},
+    {0x22, "display update control 2", 1, 1},
+    {0x24, "write BW RAM", 0, CHIP_DATA_RUN},
+    {0x26, "write RED RAM", 0, CHIP_DATA_RUN},
+    {0x2C, "write VCOM", 1, 1},
+    {0x32, "write LUT", 1, 227},
+    {0x37, "write display option", 10, 10},
+    {0x3A, "dummy line period", 1, 1},
+    {0x3B, "gate line width", 1, 1},
+    {0x3C, "border waveform", 1, 1},
+    {0x3F, "end option", 1, 1},
+    {0x44, "set RAM X window", 2, 2},
+    {0x45, "set RAM Y window", 4, 4},
+    {0x46, "auto write RED RAM", 1, 1},
+    {0x47, "auto write BW RAM", 1, 1},
+    {0x4E, "set RAM X counter", 1, 1},
+    {0x4F, "set RAM Y counter", 2, 2},
 };
+constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 
 const char *command_name(int code) {
-  return chip_command_name(COMMANDS, sizeof COMMANDS / sizeof COMMANDS[0], code);
+  return chip_command_name(COMMANDS, COMMAND_COUNT, code);
 }
 
 void busy_for(ssd16xx_chip *s, std::uint64_t us) {
@@ -254,9 +258,9 @@ void begin_command(ssd16xx_chip *s, int code) {
 // One parameter byte, the command's taken-th.
 void parameter(ssd16xx_chip *s, std::uint8_t b) {
   epaper_core &c = s->core;
-  const int k = c.taken;
+  const std::uint64_t k = c.taken;
   const int last_gate = s->p.ram_gates - 1;
-  if (k < int(sizeof c.params)) c.params[k] = b;
+  if (k < sizeof c.params) c.params[k] = b;
   switch (c.command) {
   case 0x01:
     if (k == 1) {
@@ -357,7 +361,7 @@ void ssd16xx_power_on(ssd16xx_chip *s, const ssd16xx_params &params, std::uint64
   s->p.ram_gates = std::max(1, std::min(s->p.ram_gates, 300));
   s->sources = glass_sources_at(s->p.turns), s->gates = glass_gates_at(s->p.turns);
   s->row_bytes = std::max(1, (s->p.ram_sources + 7) / 8);
-  epaper_power_on(&s->core, params.sink, "BUSY high", "BUSY low", now_us);
+  epaper_power_on(&s->core, params.sink, COMMANDS, COMMAND_COUNT, "BUSY high", "BUSY low", now_us);
   lose_ram(s);
   defaults(s);
   s->full_done = false;
@@ -374,16 +378,16 @@ void ssd16xx_reset_line(ssd16xx_chip *s, bool low, std::uint64_t now_us) {
 
 void ssd16xx_command(ssd16xx_chip *s, std::uint8_t code, std::uint64_t now_us) {
   epaper_advance_to(&s->core, now_us);
-  if (epaper_command_gate(&s->core, code, command_name(code))) begin_command(s, code);
+  if (epaper_command_gate(&s->core, code)) begin_command(s, code);
 }
 
 void ssd16xx_data(ssd16xx_chip *s, const std::uint8_t *bytes, std::size_t n, std::uint64_t now_us) {
   epaper_advance_to(&s->core, now_us);
-  if (!epaper_data_gate(&s->core)) return;
+  if (!epaper_data_gate(&s->core, n)) return;
   epaper_core &c = s->core;
   if (c.command == 0x24 || c.command == 0x26) {
     write_ram(s, c.command == 0x24 ? s->bw : s->red, bytes, n);
-    c.taken += int(n);
+    c.taken += n;
     if (chip_tracing(c.sink)) chip_trace_amend(c.sink, ram_line(s));
     return;
   }

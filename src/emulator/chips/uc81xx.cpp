@@ -12,37 +12,43 @@ namespace {
 constexpr int RAM_SOURCES = UC81XX_RAM_SOURCES, RAM_GATES = UC81XX_RAM_GATES,
               ROW_BYTES_RAM = UC81XX_RAM_ROW_BYTES;
 
-// The commands the chip knows, and their names in the trace.
+// The waveform tables' lengths: 20 (VCOM) and 21 … 24.
+constexpr int VCOM_TABLE_BYTES = UC81XX_VCOM_TABLE_BYTES, TABLE_BYTES = UC81XX_TABLE_BYTES;
+
+// The commands the chip knows, their names in the trace, and the parameter bytes each takes
+// (fewest, most). 00 is taken with or without its second byte, 01 with or without VDHR, a table
+// with fewer than its groups.
 constexpr chip_command COMMANDS[] = {
-    {0x00, "panel setting"},
-    {0x01, "power setting"},
-    {0x02, "power off"},
-    {0x04, "power on"},
-    {0x06, "booster soft start"},
-    {0x07, "deep sleep"},
-    {0x10, "write OLD RAM"},
-    {0x11, "data stop"},
-    {0x12, "display refresh"},
-    {0x13, "write NEW RAM"},
-    {0x20, "VCOM table"},
-    {0x21, "WW table"},
-    {0x22, "BW table"},
-    {0x23, "WB table"},
-    {0x24, "BB table"},
-    {0x30, "PLL control"},
-    {0x40, "temperature sensor calibration"},
-    {0x41, "temperature sensor selection"},
-    {0x50, "VCOM and data interval"},
-    {0x60, "TCON setting"},
-    {0x61, "resolution"},
-    {0x82, "VCOM DC"},
-    {0x90, "partial window"},
-    {0x91, "partial in"},
-    {0x92, "partial out"},
+    {0x00, "panel setting", 1, 2},
+    {0x01, "power setting", 4, 5},
+    {0x02, "power off", 0, 0},
+    {0x04, "power on", 0, 0},
+    {0x06, "booster soft start", 3, 3},
+    {0x07, "deep sleep", 1, 1},
+    {0x10, "write OLD RAM", 0, CHIP_DATA_RUN},
+    {0x11, "data stop", 0, 0},
+    {0x12, "display refresh", 0, 0},
+    {0x13, "write NEW RAM", 0, CHIP_DATA_RUN},
+    {0x20, "VCOM table", 1, VCOM_TABLE_BYTES},
+    {0x21, "WW table", 1, TABLE_BYTES},
+    {0x22, "BW table", 1, TABLE_BYTES},
+    {0x23, "WB table", 1, TABLE_BYTES},
+    {0x24, "BB table", 1, TABLE_BYTES},
+    {0x30, "PLL control", 1, 1},
+    {0x40, "temperature sensor calibration", 0, 0},
+    {0x41, "temperature sensor selection", 1, 1},
+    {0x50, "VCOM and data interval", 1, 1},
+    {0x60, "TCON setting", 1, 1},
+    {0x61, "resolution", 4, 4},
+    {0x82, "VCOM DC", 1, 1},
+    {0x90, "partial window", 9, 9},
+    {0x91, "partial in", 0, 0},
+    {0x92, "partial out", 0, 0},
 };
+constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 
 const char *command_name(int code) {
-  return chip_command_name(COMMANDS, sizeof COMMANDS / sizeof COMMANDS[0], code);
+  return chip_command_name(COMMANDS, COMMAND_COUNT, code);
 }
 
 void busy_for(uc81xx_chip *s, std::uint64_t us) {
@@ -198,9 +204,9 @@ void begin_command(uc81xx_chip *s, int code) {
 
 void parameter(uc81xx_chip *s, std::uint8_t b) {
   epaper_core &c = s->core;
-  const int k = c.taken;
+  const std::uint64_t k = c.taken;
   const std::uint8_t *params = c.params;
-  if (k < int(sizeof c.params)) c.params[k] = b;
+  if (k < sizeof c.params) c.params[k] = b;
   switch (c.command) {
   case 0x00:
     if (k == 0) {
@@ -220,9 +226,14 @@ void parameter(uc81xx_chip *s, std::uint8_t b) {
   case 0x21:
   case 0x22:
   case 0x23:
-  case 0x24:
-    s->tables[c.command - 0x20].push_back(b);
+  case 0x24: {
+    // Kept up to the table's length; the bytes past it are counted, and the command's count
+    // fault names them.
+    std::vector<std::uint8_t> &table = s->tables[c.command - 0x20];
+    if (table.size() < std::size_t(c.command == 0x20 ? VCOM_TABLE_BYTES : TABLE_BYTES))
+      table.push_back(b);
     break;
+  }
   case 0x50:
     if (k == 0) s->cdi = b;
     break;
@@ -274,7 +285,8 @@ void uc81xx_power_on(uc81xx_chip *s, const uc81xx_params &params, std::uint64_t 
   s->p = params;
   s->p.turns &= 3;
   s->sources = glass_sources_at(s->p.turns), s->gates = glass_gates_at(s->p.turns);
-  epaper_power_on(&s->core, params.sink, "BUSY_N low", "BUSY_N high", now_us);
+  epaper_power_on(&s->core, params.sink, COMMANDS, COMMAND_COUNT, "BUSY_N low", "BUSY_N high",
+                  now_us);
   chip_pattern(s->old_ram, sizeof s->old_ram, 0x0C8176A1u);
   chip_pattern(s->new_ram, sizeof s->new_ram, 0x1C8176B2u);
   defaults(s);
@@ -293,16 +305,16 @@ void uc81xx_reset_line(uc81xx_chip *s, bool low, std::uint64_t now_us) {
 
 void uc81xx_command(uc81xx_chip *s, std::uint8_t code, std::uint64_t now_us) {
   epaper_advance_to(&s->core, now_us);
-  if (epaper_command_gate(&s->core, code, command_name(code))) begin_command(s, code);
+  if (epaper_command_gate(&s->core, code)) begin_command(s, code);
 }
 
 void uc81xx_data(uc81xx_chip *s, const std::uint8_t *bytes, std::size_t n, std::uint64_t now_us) {
   epaper_advance_to(&s->core, now_us);
-  if (!epaper_data_gate(&s->core)) return;
+  if (!epaper_data_gate(&s->core, n)) return;
   epaper_core &c = s->core;
   if (c.command == 0x10 || c.command == 0x13) {
     write_dtm(s, c.command == 0x10 ? s->old_ram : s->new_ram, bytes, n);
-    c.taken += int(n);
+    c.taken += n;
     if (chip_tracing(c.sink)) chip_trace_amend(c.sink, dtm_line(s));
     return;
   }

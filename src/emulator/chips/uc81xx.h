@@ -13,6 +13,8 @@
 // The bytes of a RAM row: 400 sources, eight to a byte; and its 300 rows.
 constexpr int UC81XX_RAM_ROW_BYTES = 50;
 constexpr int UC81XX_RAM_SOURCES = 400, UC81XX_RAM_GATES = 300;
+// The waveform tables' lengths: the VCOM table (20), and WW, BW, WB, BB (21 … 24).
+constexpr int UC81XX_VCOM_TABLE_BYTES = 44, UC81XX_TABLE_BYTES = 42;
 
 // What a chip of the family is built with: a panel preset fills it.
 struct uc81xx_params {
@@ -35,7 +37,7 @@ struct uc81xx_chip {
   int tres_w = 0, tres_h = 0;
   int px0 = 0, px1 = 0, py0 = 0, py1 = 0; // the partial window (pixels, inclusive; x on bytes)
   bool partial_mode = false, powered = false, full_done = false;
-  std::vector<std::uint8_t> tables[5]; // 0x20 … 0x24 as last written
+  std::vector<std::uint8_t> tables[5]; // 0x20 … 0x24 as last written, at most their lengths
   // A DTM write's place: the byte column and the row, within its window.
   int dtm_x = 0, dtm_y = 0;
   int win_x0 = 0, win_x1 = 0, win_y0 = 0, win_y1 = 0; // the DTM window (bytes, rows, inclusive)

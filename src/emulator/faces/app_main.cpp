@@ -16,6 +16,9 @@ int main(int argc, char **argv) {
                 "emulated clock.\n\n%s",
                 name.c_str(), message.c_str());
     return 0;
+  case options_print:
+    std::fputs(message.c_str(), stdout);
+    return 0;
   case options_bad:
     std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
     return 2;

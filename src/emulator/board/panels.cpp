@@ -10,11 +10,27 @@
 #include <cstdio>
 #include <cstring>
 
-#define QUORVANE_PANEL(name, aliases, chip, width, height, columns, rows, column_offset,         \
+#define QUORVANE_PANEL(name, aliases, chip, width, height, columns, rows, column_offset,           \
                        row_offset, turns, full, fast, partial, on, off, busy_limit, colours,       \
                        looks, i2c, refusal)                                                        \
-  {name,    aliases, #chip,      width,        height,  columns, rows, column_offset, row_offset, \
-   turns,   {full, fast, partial}, on, off, busy_limit, colours, looks, i2c,  refusal},
+  {name,                                                                                           \
+   aliases,                                                                                        \
+   #chip,                                                                                          \
+   width,                                                                                          \
+   height,                                                                                         \
+   columns,                                                                                        \
+   rows,                                                                                           \
+   column_offset,                                                                                  \
+   row_offset,                                                                                     \
+   turns,                                                                                          \
+   {full, fast, partial},                                                                          \
+   on,                                                                                             \
+   off,                                                                                            \
+   busy_limit,                                                                                     \
+   colours,                                                                                        \
+   looks,                                                                                          \
+   i2c,                                                                                            \
+   refusal},
 const panel_preset PANELS[] = {
 #include "emulator/board/panels.def"
 };
@@ -25,7 +41,8 @@ namespace {
 
 bool same_name(const char *a, const char *b) {
   for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
       return false;
   return *a == *b;
 }
@@ -123,26 +140,26 @@ std::string panel_table() {
     std::string size = size_text(p.width, p.height);
     if (!refused && !oled && p.columns != p.width)
       size += " (of " + std::to_string(p.columns) + ")";
-    rows.push_back({"`" + std::string(p.name) + "`", aliases, panel_kind(p), size,
-                    p.chip,
-                    p.colours, p.looks,
-                    refused || oled ? "\xE2\x80\x94"
-                                    : ms_or_dash(p.timing_ms[refresh_full]) + " / " +
-                                          ms_or_dash(p.timing_ms[refresh_fast]) + " / " +
-                                          ms_or_dash(p.timing_ms[refresh_partial]),
-                    refused || oled ? "\xE2\x80\x94"
-                                    : ms_or_dash(p.power_on_ms) + " / " +
-                                          ms_or_dash(p.power_off_ms),
-                    i2c});
+    rows.push_back(
+        {"`" + std::string(p.name) + "`", aliases, panel_kind(p), size, p.chip, p.colours, p.looks,
+         refused || oled ? "\xE2\x80\x94"
+                         : ms_or_dash(p.timing_ms[refresh_full]) + " / " +
+                               ms_or_dash(p.timing_ms[refresh_fast]) + " / " +
+                               ms_or_dash(p.timing_ms[refresh_partial]),
+         refused || oled ? "\xE2\x80\x94"
+                         : ms_or_dash(p.power_on_ms) + " / " + ms_or_dash(p.power_off_ms),
+         i2c});
   }
   // The columns' widths in characters.
   std::vector<std::size_t> widths(rows[0].size(), 0);
   for (const auto &row : rows)
-    for (std::size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], characters(row[k]));
+    for (std::size_t k = 0; k < row.size(); ++k)
+      widths[k] = std::max(widths[k], characters(row[k]));
   std::string table;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     table += "|";
-    for (std::size_t k = 0; k < widths.size(); ++k) table += " " + padded(rows[r][k], widths[k]) + " |";
+    for (std::size_t k = 0; k < widths.size(); ++k)
+      table += " " + padded(rows[r][k], widths[k]) + " |";
     table += "\n";
     if (r == 0) {
       table += "|";

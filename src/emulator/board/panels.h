@@ -23,15 +23,15 @@ struct panel_preset {
   // The chip's RAM the glass takes (a gate's sources in whole bytes, the gates; an OLED's columns
   // and rows) and where it starts.
   int columns, rows, column_offset, row_offset;
-  int turns;                      // --panel-turns for the upright picture
-  std::uint32_t timing_ms[3];     // full, fast, partial (by refresh_mode)
-  std::uint32_t power_on_ms;      // BUSY after the power on
-  std::uint32_t power_off_ms;     // BUSY after the power off
-  std::uint32_t busy_limit_ms;    // our driver's longest BUSY wait; 0: no BUSY line
-  const char *colours;            // "bw"
-  const char *looks;              // the theme's name
-  std::uint8_t i2c_address;       // an OLED's; 0 for none
-  const char *refusal;            // why a refused one is not emulated; "" otherwise
+  int turns;                   // --panel-turns for the upright picture
+  std::uint32_t timing_ms[3];  // full, fast, partial (by refresh_mode)
+  std::uint32_t power_on_ms;   // BUSY after the power on
+  std::uint32_t power_off_ms;  // BUSY after the power off
+  std::uint32_t busy_limit_ms; // our driver's longest BUSY wait; 0: no BUSY line
+  const char *colours;         // "bw"
+  const char *looks;           // the theme's name
+  std::uint8_t i2c_address;    // an OLED's; 0 for none
+  const char *refusal;         // why a refused one is not emulated; "" otherwise
 };
 
 extern const panel_preset PANELS[];

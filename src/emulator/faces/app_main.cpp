@@ -1,7 +1,7 @@
 // main for an app: the options, then the headless run or the window.
 #include "emulator/faces/headless.h"
-#include "emulator/run/runtime.h"
 #include "emulator/faces/window.h"
+#include "emulator/run/runtime.h"
 
 #include <cstdio>
 

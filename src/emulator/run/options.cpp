@@ -252,8 +252,8 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
       return bad_value(name, value, "a controller", error, names.c_str());
     }
     options->controller = c;
-    // An OLED module looks like one unless a theme was asked for.
-    if (!options->theme_given)
+    // An OLED module looks like one unless a theme was asked for (or a module's looks).
+    if (!options->theme_given && !options->preset)
       options->look = oled_controller(c) ? find_theme("oled-blue") : THEMES;
   } else if (std::strcmp(name, "panel-turns") == 0) {
     if (!parse_number(value, 0, 3, &n))
@@ -393,10 +393,9 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
     }
     if (!known) {
       const std::vector<std::string> all = {
-          "scale",       "pixel-gap", "theme",       "timing",   "until",       "script",
-          "out",         "junit",     "controller",  "panel-turns", "bus-trace", "i2c-address",
-          "oled-vcc",    "panel",     "record",      "pins",     "headless",    "update",
-          "list-panels", "help"};
+          "scale",  "pixel-gap",  "theme",       "timing",    "until",       "script",   "out",
+          "junit",  "controller", "panel-turns", "bus-trace", "i2c-address", "oled-vcc", "panel",
+          "record", "pins",       "headless",    "update",    "list-panels", "help"};
       const std::string hint = did_you_mean(nearest_names(name, all), "--");
       *message = "unknown option '" + printable(arg) + "'" +
                  (hint.empty() ? std::string() : ": " + hint) + " (see --help)";

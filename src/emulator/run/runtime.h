@@ -46,14 +46,14 @@ struct app_options {
   int pins[12] = {5, 17, 16, 4, 32, 33, 25, 26, 27, 14, 34, 35}; // --pins NAME=PIN,… (by wire)
   const controller_model *controller = nullptr;                  // --controller NAME; nullptr: none
   const panel_preset *preset = nullptr; // --panel NAME: the module, whose values it set
-  int panel_turns = 0;                                           // --panel-turns T, 0 … 3
-  std::string bus_trace;                                         // --bus-trace FILE; empty: none
-  std::string name = "app";        // the program's name, before its fault lines
-  std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
-  bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
-  bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
-  bool theme_given = false;        // --theme was set: a controller does not choose the looks
-  std::string record;              // --record FILE.png: a recording of the whole run; empty: none
+  int panel_turns = 0;                  // --panel-turns T, 0 … 3
+  std::string bus_trace;                // --bus-trace FILE; empty: none
+  std::string name = "app";             // the program's name, before its fault lines
+  std::uint8_t i2c_address = 0x3C;      // --i2c-address: the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;       // --oled-vcc external: the module needs no charge pump
+  bool panel_instant = false; // --panel instant: every refresh at once, no flash, no ghosts
+  bool theme_given = false;   // --theme was set: a controller does not choose the looks
+  std::string record;         // --record FILE.png: a recording of the whole run; empty: none
 };
 
 // The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's

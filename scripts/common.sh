@@ -70,7 +70,7 @@ scored = sorted((distance(target, k), k) for k in known)
 nearest = [k for d, k in scored if d <= most and d == scored[0][0]] if scored else []
 line = f"{target} is not a program of the build"
 if nearest:
-    line += ": did you mean " + " or ".join(nearest) + "?"
+    line += ": did you mean " + (", ".join(nearest[:-1]) + " or " if len(nearest) > 1 else "") + nearest[-1] + "?"
 print(line)
 print("the programs: " + " ".join(known))
 PY

@@ -198,6 +198,39 @@ TEST(PanelCatalogue, RefusalsSayTheFix) {
   EXPECT_NE(error.find("; did you mean GDEY042T81?"), std::string::npos) << error;
 }
 
+// A build whose picture is a module's turned a quarter (250 × 122 and the 2.13" modules): the
+// module is refused with the options that show this build on it, and the chip's check says the
+// turn and names the modules.
+TEST(PanelCatalogue, ABuildOfAModulesSizeTurned) {
+  std::string turned, chip;
+  for (int k = 0; k < PANEL_COUNT; ++k)
+    if (PANELS[k].width == V_HEIGHT && PANELS[k].height == V_WIDTH && !panel_refused(PANELS[k]) &&
+        V_WIDTH != V_HEIGHT && (chip.empty() || chip == PANELS[k].chip)) {
+      turned += (turned.empty() ? "" : ", ") + std::string(PANELS[k].name);
+      chip = PANELS[k].chip;
+    }
+  if (turned.empty()) GTEST_SKIP() << "no module is " << V_HEIGHT << " x " << V_WIDTH;
+  const std::string first = turned.substr(0, turned.find(','));
+  app_options o;
+  std::string message;
+  ASSERT_EQ(parse({"--panel", first.c_str()}, &o, &message), options_bad);
+  EXPECT_NE(message.find(": build it with PANEL " + first +
+                         "; or this build's picture turned a quarter on it: --controller " + chip +
+                         " --panel-turns 1"),
+            std::string::npos)
+      << message;
+  ASSERT_EQ(parse({"--controller", chip.c_str()}, &o, &message), options_run);
+  std::string error;
+  EXPECT_FALSE(o.controller->check(board_setup_of(o), &error));
+  EXPECT_NE(error.find(": use --panel-turns 1 (or the picture upright, as a preset's: PANEL " +
+                       turned + ", " + std::to_string(V_HEIGHT) + " \xC3\x97 " +
+                       std::to_string(V_WIDTH) + ")"),
+            std::string::npos)
+      << error;
+  o.panel_turns = 1;
+  EXPECT_TRUE(o.controller->check(board_setup_of(o), &error)) << error;
+}
+
 TEST(PanelCatalogue, EditDistance) {
   const struct {
     const char *a, *b;
@@ -264,8 +297,7 @@ TEST(PanelCatalogue, AGlassThatDoesNotFitSaysTheFix) {
       else if (!here.empty())
         EXPECT_NE(error.find(": use a preset: --panel " + here), std::string::npos) << error;
       else
-        EXPECT_NE(error.find(": build the program at its module's size: PANEL "), std::string::npos)
-            << error;
+        EXPECT_NE(error.find(": build it at a module's size: PANEL "), std::string::npos) << error;
       if (fits < 0 && here.empty() && oled_controller(&c))
         EXPECT_NE(error.find("cmake -DQUORVANE_WIDTH=128 -DQUORVANE_HEIGHT=64"), std::string::npos)
             << error;
@@ -316,8 +348,9 @@ TEST(PanelCatalogue, EveryModuleOfTheBuildsSizeThroughOurDriver) {
 #.##.#.
 #.....#
 )");
-      EXPECT_EQ(panel_counts().full, 1);
+      // An OLED's glass shows at once, with no refresh to count.
       if (std::strcmp(panel_kind(p), "OLED") == 0) return;
+      EXPECT_EQ(panel_counts().full, 1);
       // A full refresh: the BUSY wait lasts the module's full time (UC81xx: with its power on
       // and off around it).
       set_pixel(V_WIDTH / 2, V_HEIGHT / 2, !get_pixel(V_WIDTH / 2, V_HEIGHT / 2));

@@ -167,9 +167,19 @@ std::string panel_fit_hint(const char *chip, int turns,
     if (t != (turns & 3) && fits(turned, &unused)) fitting = t;
   }
   const std::string here = panels_of_build(chip);
+  // The chip's modules whose picture is the build's turned a quarter.
+  std::string turned;
+  for (int k = 0; k < PANEL_COUNT; ++k)
+    if (std::strcmp(PANELS[k].chip, chip) == 0 && PANELS[k].width == V_HEIGHT &&
+        PANELS[k].height == V_WIDTH)
+      turned += (turned.empty() ? "" : ", ") + std::string(PANELS[k].name);
   if (fitting >= 0)
     return ": use --panel-turns " + std::to_string(fitting) +
-           (here.empty() ? std::string() : " (or a preset: --panel " + here + ")");
+           (!here.empty() ? " (or a preset: --panel " + here + ")"
+            : turned.empty()
+                ? std::string()
+                : " (or the picture upright, as a preset's: PANEL " + turned + ", " +
+                      std::to_string(V_HEIGHT) + " \xC3\x97 " + std::to_string(V_WIDTH) + ")");
   if (!here.empty()) return ": use a preset: --panel " + here;
   // The chip's modules, each size once.
   const panel_preset *first = nullptr;
@@ -183,9 +193,10 @@ std::string panel_fit_hint(const char *chip, int turns,
     sizes += (sizes.empty() ? "" : ", ") + std::string(p.name) + " " + size;
   }
   if (!first) return std::string();
-  return ": build the program at its module's size: PANEL " + std::string(first->name) +
-         " in quorvane_add_app, or cmake -DQUORVANE_WIDTH=" + std::to_string(first->width) +
-         " -DQUORVANE_HEIGHT=" + std::to_string(first->height) + " (its modules: " + sizes + ")";
+  return ": build it at a module's size: PANEL " + std::string(first->name) +
+         " in your project's quorvane_add_app, or cmake -DQUORVANE_WIDTH=" +
+         std::to_string(first->width) + " -DQUORVANE_HEIGHT=" + std::to_string(first->height) +
+         " in this repository (the chip's modules: " + sizes + ")";
 }
 
 // The SSD16xx family.

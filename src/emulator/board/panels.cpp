@@ -121,6 +121,9 @@ std::string panel_refusal(const panel_preset &p, const char *what) {
   std::string line = std::string(p.name) + " is " + size_text(p.width, p.height) + "; this " +
                      what + " was built for " + size_text(V_WIDTH, V_HEIGHT) +
                      ": build it with PANEL " + p.name;
+  if (p.width == V_HEIGHT && p.height == V_WIDTH && p.turns == 0)
+    line += "; or this build's picture turned a quarter on it: --controller " +
+            std::string(p.chip) + " --panel-turns 1";
   const std::string here = panels_of_build(nullptr);
   if (!here.empty()) line += " (the panels of this size: " + here + ")";
   return line;

@@ -68,9 +68,12 @@ TEST(PanelCatalogue, EveryLineIsWhole) {
       EXPECT_GT(p.busy_limit_ms, p.timing_ms[refresh_full] + p.power_on_ms + p.power_off_ms);
       EXPECT_STREQ(p.looks, "paper");
     }
-    for (const std::string &alias : panel_names())
-      if (find_panel(alias.c_str()) == &p) EXPECT_EQ(find_panel(alias.c_str())->name, p.name);
   }
+  // Every name and alias once, in any case.
+  const std::vector<std::string> names = panel_names();
+  for (std::size_t a = 0; a < names.size(); ++a)
+    for (std::size_t b = a + 1; b < names.size(); ++b)
+      EXPECT_NE(edit_distance(names[a], names[b]), 0) << names[a] << " twice";
 }
 
 TEST(PanelCatalogue, NamesInAnyCaseAndAliases) {
@@ -135,7 +138,9 @@ TEST(PanelCatalogue, OptionsAfterThePanelOverrideIt) {
     EXPECT_STREQ(o.controller->name, c.chip);
     EXPECT_EQ(o.panel_turns, c.turns);
     EXPECT_EQ(o.preset, p);
-    if (p->i2c_address) EXPECT_EQ(o.i2c_address, p->i2c_address);
+    if (p->i2c_address) {
+      EXPECT_EQ(o.i2c_address, p->i2c_address);
+    }
   }
 }
 
@@ -298,9 +303,10 @@ TEST(PanelCatalogue, AGlassThatDoesNotFitSaysTheFix) {
         EXPECT_NE(error.find(": use a preset: --panel " + here), std::string::npos) << error;
       else
         EXPECT_NE(error.find(": build it at a module's size: PANEL "), std::string::npos) << error;
-      if (fits < 0 && here.empty() && oled_controller(&c))
+      if (fits < 0 && here.empty() && oled_controller(&c)) {
         EXPECT_NE(error.find("cmake -DQUORVANE_WIDTH=128 -DQUORVANE_HEIGHT=64"), std::string::npos)
             << error;
+      }
     }
   EXPECT_GT(refused, 0);
 }
@@ -445,7 +451,9 @@ TEST(PanelCatalogue, TheOledLooks) {
       const std::vector<int> rest = two ? std::vector<int>{110, 200, 255} : top;
       EXPECT_EQ(at(0, 0), top);
       EXPECT_EQ(at(0, 15), top);
-      if (V_HEIGHT > 16) EXPECT_EQ(at(0, 16), rest);
+      if (V_HEIGHT > 16) {
+        EXPECT_EQ(at(0, 16), rest);
+      }
       EXPECT_EQ(at(1, 0), (std::vector<int>{0, 0, 0}));
       EXPECT_EQ(at(1, V_HEIGHT - 1), (std::vector<int>{0, 0, 0}));
     });

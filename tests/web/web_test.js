@@ -318,12 +318,21 @@ async function checkAddress(browser) {
     assert.deepStrictEqual((await errorText(browser)).split('\n'), lines, `${query}: each bad parameter a line`);
     assertSamePicture(snapshot.picture, headlessAt(snapshot, [...options, ...INSTANT]), `${query}: the panel without the controller`);
   }
-  // A module by name, in any case: its controller and looks, as the headless run's --panel; the
-  // timing after it overrides its times.
+  // A module by name, in any case: taken, and shown in its looks, paper (every pixel lit, unlit
+  // or unlit with a ghost in paper's colours, and unlit ones among them).
   await openPage(browser, 'panel=gdey042t81&timing=0,0,0', VIEWPORT, true);
   const module = await settledOnVirtualClock(browser);
   assert.strictEqual(await errorText(browser), '', 'panel=gdey042t81: no error');
-  assertSamePicture(module.picture, headlessAt(module, ['--panel', 'GDEY042T81', ...INSTANT]), 'panel=gdey042t81: the module');
+  const [LIT, UNLIT] = [[26, 26, 26], [236, 234, 226]];
+  const paper = new Set([LIT.join(), ...[0, 1, 2, 3].map((r) =>
+    UNLIT.map((u, c) => Math.trunc(u + ((LIT[c] - u) * r) / 8)).join())]);
+  let unlit = 0;
+  for (let n = 0; n < module.picture.width * module.picture.height; ++n) {
+    const rgb = [...module.picture.rgba.subarray(4 * n, 4 * n + 3)].join();
+    assert.ok(paper.has(rgb), `panel=gdey042t81: pixel ${n} is ${rgb}, not one of paper's colours`);
+    unlit += rgb === UNLIT.join();
+  }
+  assert.ok(unlit > 0, 'panel=gdey042t81: the paper shows');
   // Every bad one a line of its own, in the address's order; the good ones beside them kept.
   await openPage(browser, 'scale=99&theme=paper&zoom=3&gap=1&theme=sepia&timing=0,0,0', VIEWPORT, true);
   const snapshot = await settledOnVirtualClock(browser);

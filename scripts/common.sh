@@ -21,25 +21,59 @@ PROGRAMS=(quorvane quorvane-snapshot quorvane-font quorvane-menu quorvane-clock 
   quorvane-oled-spi)
 
 # parse_program_args [TARGET] [-- ARGS...]: sets TARGET (quorvane by default) and ARGS, the
-# options the program is started with; a bad command line prints USAGE and returns 2.
+# options the program is started with; a bad command line prints USAGE and what to write instead
+# and returns 2; --help (or -h) prints USAGE and returns 1, for the caller to exit with 0.
 parse_program_args() {
   TARGET=quorvane ARGS=()
-  if [ $# -gt 0 ] && [ "$1" != -- ]; then
+  if [ $# -gt 0 ] && { [ "$1" = --help ] || [ "$1" = -h ]; }; then
+    echo "usage: $USAGE"
+    echo "  TARGET: a program of the build (default quorvane): ${PROGRAMS[*]}"
+    echo "  ARGS: the program's own options, after --; $USAGE_EXAMPLE"
+    return 1
+  fi
+  if [ $# -gt 0 ] && [ "$1" != -- ] && [[ $1 != -* ]]; then
     TARGET=$1
     shift
   fi
-  if [ $# -gt 0 ]; then
-    if [ "$1" != -- ] || [[ $TARGET == -* ]]; then
-      echo "usage: $USAGE" >&2
-      return 2
-    fi
-    shift
-    ARGS=("$@")
-  fi
-  if [[ $TARGET == -* ]]; then
+  if [ $# -gt 0 ] && [ "$1" != -- ]; then
+    # The program's options without the "--" before them: say where they go.
     echo "usage: $USAGE" >&2
+    echo "the program's options go after --: ${USAGE%% *} $TARGET -- $*" >&2
     return 2
   fi
+  [ $# -gt 0 ] && shift
+  ARGS=("$@")
+}
+
+# unknown_target TARGET KNOWN...: prints that TARGET is not one of the KNOWN programs, the nearest
+# names first ("did you mean quorvane-counter?"), then all of them.
+unknown_target() {
+  local target=$1
+  shift
+  python3 - "$target" "$@" <<'PY' >&2
+import sys
+def distance(a, b):
+    a, b = a.lower(), b.lower()
+    previous = list(range(len(b) + 1))
+    back = None
+    for i in range(1, len(a) + 1):
+        row = [i] + [0] * len(b)
+        for j in range(1, len(b) + 1):
+            row[j] = min(previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (a[i - 1] != b[j - 1]))
+            if i > 1 and j > 1 and a[i - 1] == b[j - 2] and a[i - 2] == b[j - 1]:
+                row[j] = min(row[j], back[j - 2] + 1)
+        back, previous = previous, row
+    return previous[-1]
+target, known = sys.argv[1], sys.argv[2:]
+most = max(2, len(target) // 3)
+scored = sorted((distance(target, k), k) for k in known)
+nearest = [k for d, k in scored if d <= most and d == scored[0][0]] if scored else []
+line = f"{target} is not a program of the build"
+if nearest:
+    line += ": did you mean " + (", ".join(nearest[:-1]) + " or " if len(nearest) > 1 else "") + nearest[-1] + "?"
+print(line)
+print("the programs: " + " ".join(known))
+PY
 }
 
 # program_file BUILD_DIR TARGET: the path of the program TARGET built in BUILD_DIR (the nearest to

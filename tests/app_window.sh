@@ -4,9 +4,9 @@
 
 # The themes' colours, lit then unlit, as R,G,B.
 declare -A THEME_LIT=([white-on-black]=255,255,255 [paper]=26,26,26 [oled-blue]=110,200,255
-  [lcd-green]=40,56,24 [black-on-white]=0,0,0)
+  [lcd-green]=40,56,24 [black-on-white]=0,0,0 [oled-white]=236,242,248)
 declare -A THEME_UNLIT=([white-on-black]=0,0,0 [paper]=236,234,226 [oled-blue]=0,0,0
-  [lcd-green]=155,188,15 [black-on-white]=255,255,255)
+  [lcd-green]=155,188,15 [black-on-white]=255,255,255 [oled-white]=0,0,0)
 
 # The program's name, as its window's title starts.
 app_name() { basename "$app"; }

@@ -72,7 +72,9 @@ TEST(OledOptions, BadValuesNameTheOption) {
        "--i2c-address '60' is not an OLED module's address, 0x3C or 0x3D (see --help)"},
       {{"--controller", "ssd1306", "--oled-vcc", "battery"},
        "--oled-vcc 'battery' is not pump or external (see --help)"},
-      {{"--panel", "lcd"}, "--panel 'lcd' is not epaper or instant (see --help)"},
+      {{"--panel", "lcd"},
+       "--panel 'lcd': not a panel of the catalogue, epaper or instant (--list-panels shows the "
+       "catalogue) (see --help)"},
       {{"--i2c-address", "0x3D"},
        "--i2c-address needs an OLED --controller, ssd1306 or sh1106 (see --help)"},
       {{"--controller", "uc8176", "--oled-vcc", "external"},

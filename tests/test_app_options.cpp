@@ -79,7 +79,7 @@ TEST(AppOptions, BadValuesNameTheOption) {
       {{"--pixel-gap", "5"}, "--pixel-gap '5' is not a whole number from 0 to 4 (see --help)"},
       {{"--theme", "sepia"},
        "--theme 'sepia' is not a theme (white-on-black, paper, oled-blue, lcd-green, "
-       "black-on-white) (see --help)"},
+       "black-on-white, oled-white, oled-yellow-blue) (see --help)"},
       {{"--timing", "1,2"},
        "--timing '1,2' is not three times in ms from 0 to 60000, as "
        "FULL,FAST,PARTIAL (see --help)"},
@@ -110,7 +110,7 @@ TEST(AppOptions, BadValuesNameTheOption) {
       {{"--junit", "r.xml"}, "--junit needs --headless (see --help)"},
       {{"--headless", "--out="}, "--out '' is not a folder (see --help)"},
       {{"--headless", "--junit="}, "--junit '' is not a file (see --help)"},
-      {{"--update=yes"}, "unknown option '--update=yes' (see --help)"},
+      {{"--update=yes"}, "--update takes no value (see --help)"},
       // What the option quotes is made printable.
       {{"--scale", "\x1b[2J\t\xff"},
        "--scale '\\x1b[2J\\t\\xff' is not a whole number from 1 to 16 (see --help)"},
@@ -170,7 +170,7 @@ TEST(AppOptions, PageOptionsNameTheAddressParameter) {
   const Case cases[] = {
       {"theme", "foo",
        "theme=foo: not a theme; one of white-on-black, paper, oled-blue, lcd-green, "
-       "black-on-white"},
+       "black-on-white, oled-white, oled-yellow-blue"},
       {"scale", "0", "scale=0: not a whole number from 1 to 16"},
       {"scale", "two", "scale=two: not a whole number from 1 to 16"},
       {"gap", "5", "gap=5: not a whole number from 0 to 4"},

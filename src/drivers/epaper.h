@@ -18,9 +18,9 @@ template <bool busy_level> inline bool epaper_wait_while(std::uint32_t limit_ms)
   return true;
 }
 
-// A panel's start: the reset line pulsed, then the driver's wait for the controller to be ready
-// (its own function, ssd16xx_wait or uc81xx_wait, which the drivers' other waits call too).
-template <bool (*wait)()> inline bool epaper_start() {
+// A panel's start: the reset line pulsed, then the wait for the controller to be ready, as long
+// as the panel's BUSY limit.
+template <bool busy_level> inline bool epaper_start(std::uint32_t limit_ms) {
   bus_reset();
-  return wait();
+  return epaper_wait_while<busy_level>(limit_ms);
 }

@@ -34,7 +34,7 @@ constexpr std::uint8_t FAST_TEMPERATURE = 0x6E;
 bool activate(ssd16xx_panel *panel, std::uint8_t sequence) {
   send(0x22, {sequence});
   bus_command(0x20);
-  if (ssd16xx_wait()) return true;
+  if (ssd16xx_wait_for(panel)) return true;
   panel->awake = false, panel->full_done = false;
   return false;
 }
@@ -45,12 +45,16 @@ bool ssd16xx_wait() {
   return epaper_wait_while<true>(SSD16XX_BUSY_LIMIT_MS);
 }
 
+bool ssd16xx_wait_for(const ssd16xx_panel *panel) {
+  return epaper_wait_while<true>(panel->busy_limit_ms);
+}
+
 bool ssd16xx_begin(ssd16xx_panel *panel, int quarter_turns) {
   panel->quarter_turns = quarter_turns & 3;
   panel->red_bypassed = false;
-  if (!epaper_start<ssd16xx_wait>()) return false;
+  if (!epaper_start<true>(panel->busy_limit_ms)) return false;
   bus_command(0x12); // software reset
-  if (!ssd16xx_wait()) return false;
+  if (!ssd16xx_wait_for(panel)) return false;
   const int sources = glass_box_sources(panel->quarter_turns);
   const int last_gate = glass_box_gates(panel->quarter_turns) - 1;
   const int last_byte = (sources + 7) / 8 - 1;

@@ -8,17 +8,19 @@
 
 #include <cstdint>
 
+// The BUSY line's longest wait by default; a longer one is reported as false.
+constexpr std::uint32_t SSD16XX_BUSY_LIMIT_MS = 10000;
+
 // A panel: the build's display on a glass turned quarter_turns (transfer.h's quarter turns;
-// 1 for a 296 × 128 display on a 128 × 296 panel). The driver keeps the rest.
+// 1 for a 296 × 128 display on a 128 × 296 panel), and the longest BUSY wait for it (a module's
+// own, from its preset). The driver keeps the rest.
 struct ssd16xx_panel {
   int quarter_turns = 0;
+  std::uint32_t busy_limit_ms = SSD16XX_BUSY_LIMIT_MS;
   bool awake = false;        // begun, and not put to sleep since
   bool full_done = false;    // a full (or fast) refresh since power-up: partial ones may follow
   bool red_bypassed = false; // the last fast refresh left the RED RAM read as 0
 };
-
-// The BUSY line's longest wait; a longer one is reported as false.
-constexpr std::uint32_t SSD16XX_BUSY_LIMIT_MS = 10000;
 
 // A hardware reset, then the controller set up for the panel: a software reset, the gates in
 // use, the data-entry mode (X and Y increment, X first), the whole RAM window, the border and the
@@ -40,5 +42,7 @@ void ssd16xx_sleep(ssd16xx_panel *panel);
 // The region's bytes (plane coordinates, as above) into RAM 0x24 (BW) or 0x26 (RED): the RAM
 // window and the address counters set for it, the bytes through transfer_region in bands.
 void ssd16xx_write_region(const ssd16xx_panel *panel, std::uint8_t ram, int x, int y, int w, int h);
-// Waits while BUSY is high: false after SSD16XX_BUSY_LIMIT_MS.
+// Waits while BUSY is high: false after SSD16XX_BUSY_LIMIT_MS (ssd16xx_wait_for: after the
+// panel's busy_limit_ms).
 bool ssd16xx_wait();
+bool ssd16xx_wait_for(const ssd16xx_panel *panel);

@@ -64,9 +64,13 @@ bool uc81xx_wait() {
   return epaper_wait_while<false>(UC81XX_BUSY_LIMIT_MS);
 }
 
+bool uc81xx_wait_for(const uc81xx_panel *panel) {
+  return epaper_wait_while<false>(panel->busy_limit_ms);
+}
+
 bool uc81xx_begin(uc81xx_panel *panel, int quarter_turns) {
   panel->quarter_turns = quarter_turns & 3;
-  if (!epaper_start<uc81xx_wait>()) return false;
+  if (!epaper_start<false>(panel->busy_limit_ms)) return false;
   const int width = glass_box_sources(panel->quarter_turns);
   const int height = glass_box_gates(panel->quarter_turns);
   send(0x00, {PSR_OWN_WAVEFORM});
@@ -111,11 +115,11 @@ bool uc81xx_refresh_region(uc81xx_panel *panel, refresh_mode mode, int x, int y,
   // A controller still busy after the limit takes no command: the refresh ends there, and the
   // next one begins the panel again with a reset (out of the partial mode, the power off).
   bus_command(0x04); // power on
-  if (!uc81xx_wait()) return gave_up(panel);
+  if (!uc81xx_wait_for(panel)) return gave_up(panel);
   bus_command(0x12); // the refresh; OLD then holds NEW over it
-  if (!uc81xx_wait()) return gave_up(panel);
+  if (!uc81xx_wait_for(panel)) return gave_up(panel);
   bus_command(0x02); // power off
-  if (!uc81xx_wait()) return gave_up(panel);
+  if (!uc81xx_wait_for(panel)) return gave_up(panel);
   if (window) bus_command(0x92);
   if (!partial) panel->full_done = true;
   return true;

@@ -9,15 +9,17 @@
 
 #include <cstdint>
 
-// A panel: the build's display on a glass turned quarter_turns (transfer.h's quarter turns).
+// The BUSY_N line's longest wait by default; a longer one is reported as false.
+constexpr std::uint32_t UC81XX_BUSY_LIMIT_MS = 10000;
+
+// A panel: the build's display on a glass turned quarter_turns (transfer.h's quarter turns), and
+// the longest BUSY_N wait for it (a module's own, from its preset).
 struct uc81xx_panel {
   int quarter_turns = 0;
+  std::uint32_t busy_limit_ms = UC81XX_BUSY_LIMIT_MS;
   bool awake = false;     // begun, and not put to sleep since
   bool full_done = false; // a full refresh since power-up: partial ones may follow
 };
-
-// The BUSY_N line's longest wait; a longer one is reported as false.
-constexpr std::uint32_t UC81XX_BUSY_LIMIT_MS = 10000;
 
 // A hardware reset, then the controller set up for the panel: the panel settings (black and
 // white, not mirrored), the resolution, the data polarity and the waveform tables. false when
@@ -36,5 +38,7 @@ bool uc81xx_refresh(uc81xx_panel *panel, refresh_mode mode);
 bool uc81xx_refresh_region(uc81xx_panel *panel, refresh_mode mode, int x, int y, int w, int h);
 // Deep sleep: the next refresh begins the panel again.
 void uc81xx_sleep(uc81xx_panel *panel);
-// Waits while BUSY_N is low: false after UC81XX_BUSY_LIMIT_MS.
+// Waits while BUSY_N is low: false after UC81XX_BUSY_LIMIT_MS (uc81xx_wait_for: after the
+// panel's busy_limit_ms).
 bool uc81xx_wait();
+bool uc81xx_wait_for(const uc81xx_panel *panel);

@@ -266,7 +266,7 @@ async function checkLooks(browser) {
   }
 }
 
-const THEME_CHOICES = 'one of white-on-black, paper, oled-blue, lcd-green, black-on-white';
+const THEME_CHOICES = 'one of white-on-black, paper, oled-blue, lcd-green, black-on-white, oled-white, oled-yellow-blue';
 const errorText = (browser) => browser.evaluate(`document.getElementById('error').textContent`);
 
 async function checkAddress(browser) {
@@ -274,7 +274,11 @@ async function checkAddress(browser) {
                ['scale', 'two', 'not a whole number from 1 to 16'], ['gap', '5', 'not a whole number from 0 to 4'],
                ['gap', '-1', 'not a whole number from 0 to 4'], ['theme', 'sepia', `not a theme; ${THEME_CHOICES}`],
                ['timing', '1,2', 'not three times in ms from 0 to 60000, as FULL,FAST,PARTIAL'],
-               ['zoom', '3', 'not an option'], ['record', 'run.png', 'not an option']];
+               ['zoom', '3', 'not an option'], ['record', 'run.png', 'not an option'],
+               ['panel', 'GDEY0213B74', 'GDEY0213B74 is 122 × 250; this page was built for 400 × 300: build it with PANEL ' +
+                'GDEY0213B74 (the panels of this size: GDEY042T81, GYE042A87, GDEW042T2, GDEW042M01)'],
+               ['panel', 'GDEY042T8', 'not a panel of the catalogue, epaper or instant (--list-panels shows the catalogue); ' +
+                'did you mean GDEY042T81?']];
   for (const [name, value, why] of bad) {
     await openPage(browser, `${name}=${encodeURIComponent(value)}&timing=0,0,0`, VIEWPORT, true);
     const snapshot = await settledOnVirtualClock(browser);
@@ -284,22 +288,29 @@ async function checkAddress(browser) {
   // A controller whose glass does not take the page's 400 × 300 display, alone and beside other
   // bad parameters: each a line in the address's words, and the panel shown without it, every
   // other parameter at its default or as given.
-  const RAM = (name, turns, sources, gates, ram) => `controller=${name}: a glass of ${sources} sources x ${gates} gates ` +
-    `(this page at panel-turns=${turns}) is larger than its RAM of ${ram}`;
+  const RAM = (name, turns, sources, gates, ram, fix) => `controller=${name}: a glass of ${sources} sources x ${gates} gates ` +
+    `(this page at panel-turns=${turns}) is larger than its RAM of ${ram}: ${fix}`;
+  // The fix each line ends with: the build of a module's size, or the turns and the presets.
+  const BUILD = (panel, modules) => `build it at a module's size: PANEL ${panel} in your project's quorvane_add_app, ` +
+    `or cmake -DQUORVANE_WIDTH=128 -DQUORVANE_HEIGHT=${panel === 'GDEY029T94' ? 296 : 64} in this repository ` +
+    `(the chip's modules: ${modules})`;
+  const SSD1306_FIX = BUILD('ssd1306-128x64', 'ssd1306-128x64 128 × 64, ssd1306-128x32 128 × 32');
+  const SH1106_FIX = BUILD('sh1106-128x64', 'sh1106-128x64 128 × 64');
+  const SSD1680_FIX = BUILD('GDEY029T94', 'GDEY029T94 128 × 296, GDEY0213B74 122 × 250, GDEY0266T90 152 × 296, GDEY027T91 176 × 264');
   const unfit = [
-    ['controller=ssd1306', ['controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300'], []],
-    ['controller=sh1106', ['controller=sh1106: drives a 128 × 64 glass; this page is 400 × 300'], []],
+    ['controller=ssd1306', [`controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300: ${SSD1306_FIX}`], []],
+    ['controller=sh1106', [`controller=sh1106: drives a 128 × 64 glass; this page is 400 × 300: ${SH1106_FIX}`], []],
     ['controller=sh1106&panel-turns=1',
-     ['controller=sh1106: drives a 128 × 64 glass; this page 400 × 300 turned by panel-turns=1 is 300 × 400'], []],
-    ['controller=ssd1680', [RAM('ssd1680', 0, 400, 300, '176 x 296')], []],
-    ['controller=ssd1683&panel-turns=1', [RAM('ssd1683', 1, 300, 400, '400 x 300')], []],
+     [`controller=sh1106: drives a 128 × 64 glass; this page 400 × 300 turned by panel-turns=1 is 300 × 400: ${SH1106_FIX}`], []],
+    ['controller=ssd1680', [RAM('ssd1680', 0, 400, 300, '176 x 296', SSD1680_FIX)], []],
+    ['controller=ssd1683&panel-turns=1', [RAM('ssd1683', 1, 300, 400, '400 x 300', 'use panel-turns=0 (or a preset: panel=GDEY042T81, GYE042A87)')], []],
     ['theme=foo&controller=ssd1306',
-     [`theme=foo: not a theme; ${THEME_CHOICES}`, 'controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300'], []],
+     [`theme=foo: not a theme; ${THEME_CHOICES}`, `controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300: ${SSD1306_FIX}`], []],
     ['controller=ssd1306&theme=paper&scale=3&gap=1',
-     ['controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300'],
+     [`controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300: ${SSD1306_FIX}`],
      ['--theme', 'paper', '--scale', '3', '--pixel-gap', '1']],
     ['controller=ssd1680&zoom=2&theme=lcd-green',
-     ['zoom=2: not an option', RAM('ssd1680', 0, 400, 300, '176 x 296')], ['--theme', 'lcd-green']],
+     ['zoom=2: not an option', RAM('ssd1680', 0, 400, 300, '176 x 296', SSD1680_FIX)], ['--theme', 'lcd-green']],
   ];
   for (const [query, lines, options] of unfit) {
     await openPage(browser, `${query}&timing=0,0,0`, VIEWPORT, true);
@@ -307,6 +318,21 @@ async function checkAddress(browser) {
     assert.deepStrictEqual((await errorText(browser)).split('\n'), lines, `${query}: each bad parameter a line`);
     assertSamePicture(snapshot.picture, headlessAt(snapshot, [...options, ...INSTANT]), `${query}: the panel without the controller`);
   }
+  // A module by name, in any case: taken, and shown in its looks, paper (every pixel lit, unlit
+  // or unlit with a ghost in paper's colours, and unlit ones among them).
+  await openPage(browser, 'panel=gdey042t81&timing=0,0,0', VIEWPORT, true);
+  const module = await settledOnVirtualClock(browser);
+  assert.strictEqual(await errorText(browser), '', 'panel=gdey042t81: no error');
+  const [LIT, UNLIT] = [[26, 26, 26], [236, 234, 226]];
+  const paper = new Set([LIT.join(), ...[0, 1, 2, 3].map((r) =>
+    UNLIT.map((u, c) => Math.trunc(u + ((LIT[c] - u) * r) / 8)).join())]);
+  let unlit = 0;
+  for (let n = 0; n < module.picture.width * module.picture.height; ++n) {
+    const rgb = [...module.picture.rgba.subarray(4 * n, 4 * n + 3)].join();
+    assert.ok(paper.has(rgb), `panel=gdey042t81: pixel ${n} is ${rgb}, not one of paper's colours`);
+    unlit += rgb === UNLIT.join();
+  }
+  assert.ok(unlit > 0, 'panel=gdey042t81: the paper shows');
   // Every bad one a line of its own, in the address's order; the good ones beside them kept.
   await openPage(browser, 'scale=99&theme=paper&zoom=3&gap=1&theme=sepia&timing=0,0,0', VIEWPORT, true);
   const snapshot = await settledOnVirtualClock(browser);

@@ -7,6 +7,7 @@
 #include "drivers/ssd1306.h"
 #include "drivers/ssd16xx.h"
 #include "drivers/uc81xx.h"
+#include "emulator/board/panels.h"
 #include "emulator/chips/ssd1306.h"
 #include "emulator/chips/ssd16xx.h"
 #include "emulator/chips/uc81xx.h"
@@ -20,6 +21,12 @@
 namespace {
 
 const controller_model *model = nullptr;
+
+// The run's module, when its chip is the controller's.
+const panel_preset *preset_of(const board_setup &setup) {
+  const panel_preset *p = setup.preset;
+  return p && setup.controller && std::strcmp(p->chip, setup.controller->name) == 0 ? p : nullptr;
+}
 // Until a run starts the board: a clock that stands still.
 std::uint64_t no_time() {
   return 0;
@@ -128,20 +135,72 @@ ssd16xx_panel ssd16xx_driver;
 uc81xx_panel uc81xx_driver;
 bool oled_driver_begun = false;
 
+// What to write instead when the glass does not fit the chip: the turns it fits at, the
+// presets of the chip at the build's size, or the build's size for the chip's modules.
+std::string panel_fit_hint(const char *chip, int turns,
+                           bool (*fits)(const board_setup &, std::string *),
+                           const board_setup &setup) {
+  std::string unused;
+  int fitting = -1;
+  for (int t = 0; t < 4 && fitting < 0; ++t) {
+    board_setup turned = setup;
+    turned.panel_turns = t;
+    if (t != (turns & 3) && fits(turned, &unused)) fitting = t;
+  }
+  const std::string here = panels_of_build(chip);
+  // The chip's modules whose picture is the build's turned a quarter.
+  std::string turned;
+  for (int k = 0; k < PANEL_COUNT; ++k)
+    if (std::strcmp(PANELS[k].chip, chip) == 0 && PANELS[k].width == V_HEIGHT &&
+        PANELS[k].height == V_WIDTH)
+      turned += (turned.empty() ? "" : ", ") + std::string(PANELS[k].name);
+  if (fitting >= 0)
+    return ": use --panel-turns " + std::to_string(fitting) +
+           (!here.empty() ? " (or a preset: --panel " + here + ")"
+            : turned.empty()
+                ? std::string()
+                : " (or the picture upright, as a preset's: PANEL " + turned + ", " +
+                      std::to_string(V_HEIGHT) + " \xC3\x97 " + std::to_string(V_WIDTH) + ")");
+  if (!here.empty()) return ": use a preset: --panel " + here;
+  // The chip's modules, each size once.
+  const panel_preset *first = nullptr;
+  std::string sizes;
+  for (int k = 0; k < PANEL_COUNT; ++k) {
+    const panel_preset &p = PANELS[k];
+    if (std::strcmp(p.chip, chip) != 0) continue;
+    const std::string size = std::to_string(p.width) + " \xC3\x97 " + std::to_string(p.height);
+    if (sizes.find(size) != std::string::npos) continue;
+    if (!first) first = &p;
+    sizes += (sizes.empty() ? "" : ", ") + std::string(p.name) + " " + size;
+  }
+  if (!first) return std::string();
+  return ": build it at a module's size: PANEL " + std::string(first->name) +
+         " in your project's quorvane_add_app, or cmake -DQUORVANE_WIDTH=" +
+         std::to_string(first->width) + " -DQUORVANE_HEIGHT=" + std::to_string(first->height) +
+         " in this repository (the chip's modules: " + sizes + ")";
+}
+
 // The SSD16xx family.
 ssd16xx_params ssd16xx_setup(const char *name, const board_setup &setup) {
   ssd16xx_params p = ssd16xx_preset(name);
+  if (const panel_preset *module = preset_of(setup)) panel_ssd16xx_params(*module, &p);
   p.turns = setup.panel_turns & 3;
   p.screen = screen;
   p.sink = board_sink();
   return p;
 }
-template <const char *NAME> bool ssd16xx_check(const board_setup &setup, std::string *error) {
+template <const char *NAME> bool ssd16xx_fits_at(const board_setup &setup, std::string *error) {
   return ssd16xx_fits(ssd16xx_setup(NAME, setup), error);
+}
+template <const char *NAME> bool ssd16xx_check(const board_setup &setup, std::string *error) {
+  if (ssd16xx_fits_at<NAME>(setup, error)) return true;
+  *error += panel_fit_hint(NAME, setup.panel_turns, ssd16xx_fits_at<NAME>, setup);
+  return false;
 }
 template <const char *NAME> void ssd16xx_on(const board_setup &setup) {
   ssd16xx_power_on(&ssd16xx, ssd16xx_setup(NAME, setup), now());
   ssd16xx_driver = ssd16xx_panel();
+  if (const panel_preset *module = preset_of(setup)) panel_ssd16xx_driver(*module, &ssd16xx_driver);
   ssd16xx_driver.quarter_turns = setup.panel_turns & 3;
 }
 void ssd16xx_reset(bool low) {
@@ -167,17 +226,24 @@ constexpr char SSD1680[] = "ssd1680", SSD1681[] = "ssd1681", SSD1683[] = "ssd168
 // The UC81xx family.
 uc81xx_params uc81xx_setup(const board_setup &setup) {
   uc81xx_params p;
+  if (const panel_preset *module = preset_of(setup)) panel_uc81xx_params(*module, &p);
   p.turns = setup.panel_turns & 3;
   p.screen = screen;
   p.sink = board_sink();
   return p;
 }
-bool uc81xx_check(const board_setup &setup, std::string *error) {
+bool uc81xx_fits_at(const board_setup &setup, std::string *error) {
   return uc81xx_fits(uc81xx_setup(setup), error);
+}
+bool uc81xx_check(const board_setup &setup, std::string *error) {
+  if (uc81xx_fits_at(setup, error)) return true;
+  *error += panel_fit_hint("uc8176", setup.panel_turns, uc81xx_fits_at, setup);
+  return false;
 }
 void uc81xx_on(const board_setup &setup) {
   uc81xx_power_on(&uc81xx, uc81xx_setup(setup), now());
   uc81xx_driver = uc81xx_panel();
+  if (const panel_preset *module = preset_of(setup)) panel_uc81xx_driver(*module, &uc81xx_driver);
   uc81xx_driver.quarter_turns = setup.panel_turns & 3;
 }
 void uc81xx_reset(bool low) {
@@ -210,8 +276,14 @@ ssd1306_params oled_setup_of(oled_kind kind, const board_setup &setup) {
   p.sink = board_sink();
   return p;
 }
-template <oled_kind KIND> bool oled_check(const board_setup &setup, std::string *error) {
+template <oled_kind KIND> bool oled_fits_at(const board_setup &setup, std::string *error) {
   return ssd1306_fits(oled_setup_of(KIND, setup), error);
+}
+template <oled_kind KIND> bool oled_check(const board_setup &setup, std::string *error) {
+  if (oled_fits_at<KIND>(setup, error)) return true;
+  *error += panel_fit_hint(KIND == oled_ssd1306 ? "ssd1306" : "sh1106", setup.panel_turns,
+                           oled_fits_at<KIND>, setup);
+  return false;
 }
 template <oled_kind KIND> void oled_on(const board_setup &setup) {
   ssd1306_power_on(&oled, oled_setup_of(KIND, setup), now());

@@ -16,8 +16,12 @@
 
 // What the board is built with: the run's options that concern it.
 struct controller_model;
+struct panel_preset;
 struct board_setup {
   const controller_model *controller = nullptr; // nullptr: no controller, the bus goes nowhere
+  // The module (--panel NAME): the chip's times, our driver's BUSY limit; used when its chip is
+  // the controller. nullptr: the controller's own defaults.
+  const panel_preset *preset = nullptr;
   std::string name = "app";                     // the program's name, before its fault lines
   int panel_turns = 0;                          // the display as the glass holds it
   std::uint8_t i2c_address = 0x3C;              // the OLED module's own, 0x3C or 0x3D

@@ -218,7 +218,11 @@ std::uint64_t display(ssd16xx_chip *s, bool mode2) {
 // Master activation: the display update control 2 sequence, its steps in order.
 void activate(ssd16xx_chip *s) {
   const std::uint8_t q = s->control2;
-  std::uint64_t us = s->p.no_display_busy_us;
+  const bool powers_on = (q & 0x40) && !s->analog,
+             powers_off = (q & 0x02) && (s->analog || powers_on);
+  std::uint64_t us = powers_on || powers_off ? (powers_on ? s->p.power_on_busy_us : 0) +
+                                                   (powers_off ? s->p.power_off_busy_us : 0)
+                                             : s->p.no_display_busy_us;
   if (q & 0x80) s->clock_on = true;
   if (q & 0x40) s->analog = true;
   if (q & 0x20) s->temperature = 25; // the internal sensor

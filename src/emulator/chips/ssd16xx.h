@@ -20,8 +20,11 @@ struct ssd16xx_params {
   glass *screen = nullptr;                // the glass it drives
   int turns = 0;                          // the build's display as the glass holds it
   chip_sink sink;                         // where its faults and trace go
-  // The BUSY times (µs): after a reset, and for an activation without a display step.
+  // The BUSY times (µs): after a reset, and for an activation without a display step: one that
+  // turns the analog supply on (power on), one that turns it off (power off), both (their sum),
+  // or neither.
   std::uint64_t reset_busy_us = 1000, no_display_busy_us = 2000;
+  std::uint64_t power_on_busy_us = 2000, power_off_busy_us = 2000;
 };
 // The family's RAM sizes.
 ssd16xx_params ssd16xx_preset(const char *name); // "ssd1680", "ssd1681", "ssd1683"; else ram 0

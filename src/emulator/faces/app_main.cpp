@@ -1,7 +1,7 @@
 // main for an app: the options, then the headless run or the window.
 #include "emulator/faces/headless.h"
-#include "emulator/run/runtime.h"
 #include "emulator/faces/window.h"
+#include "emulator/run/runtime.h"
 
 #include <cstdio>
 
@@ -15,6 +15,9 @@ int main(int argc, char **argv) {
     std::printf("Usage: %s [options]\n\nRuns the app in a window, or with --headless on an "
                 "emulated clock.\n\n%s",
                 name.c_str(), message.c_str());
+    return 0;
+  case options_print:
+    std::fputs(message.c_str(), stdout);
     return 0;
   case options_bad:
     std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());

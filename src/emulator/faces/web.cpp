@@ -191,6 +191,8 @@ std::string in_address_words(const std::string &line, const char *controller) {
       words.replace(at, from.size(), to);
   };
   replace_all("--panel-turns ", "panel-turns=");
+  replace_all("--panel ", "panel=");
+  replace_all("this program", "this page");
   replace_all("the display", "this page");
   return words;
 }

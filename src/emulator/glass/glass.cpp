@@ -178,24 +178,30 @@ int glass_picture_height(const glass_looks &looks) {
 
 void glass_render(glass *g, std::uint8_t *rgba, const glass_looks &looks, std::uint64_t now_us) {
   const int k = glass_phase(g, now_us);
-  // Colours by class: 0 … 3 unlit with that residue, 4 lit.
-  std::uint8_t colour[5][4];
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 3; ++c) colour[r][c] = residue_channel(looks.lit[c], looks.unlit[c], r);
-    colour[r][3] = 255;
+  // Colours by class: 0 … 3 unlit with that residue, 4 lit; the top rows' own, then the rest's.
+  std::uint8_t colours[2][5][4];
+  for (int band = 0; band < 2; ++band) {
+    const std::uint8_t *lit = band == 0 && looks.lit_top ? looks.lit_top : looks.lit;
+    std::uint8_t(&colour)[5][4] = colours[band];
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 3; ++c) colour[r][c] = residue_channel(lit[c], looks.unlit[c], r);
+      colour[r][3] = 255;
+    }
+    std::memcpy(colour[4], lit, 3), colour[4][3] = 255;
+    if (g->brightness >= 0)
+      for (int c = 0; c < 3; ++c)
+        colour[4][c] = brightness_channel(lit[c], looks.unlit[c], g->brightness);
   }
-  std::memcpy(colour[4], looks.lit, 3), colour[4][3] = 255;
-  if (g->brightness >= 0)
-    for (int c = 0; c < 3; ++c)
-      colour[4][c] = brightness_channel(looks.lit[c], looks.unlit[c], g->brightness);
+  const int top_rows = looks.lit_top ? looks.top_rows : 0;
 
   const int scale = looks.scale, gap = looks.gap;
   const int width = glass_picture_width(looks), height = glass_picture_height(looks);
   const std::size_t row_bytes = std::size_t(width) * 4;
   // Gap rows and columns are the plain unlit colour.
   for (std::size_t n = 0; n < row_bytes * std::size_t(height); n += 4)
-    std::memcpy(rgba + n, colour[0], 4);
+    std::memcpy(rgba + n, colours[1][0], 4);
   for (int y = 0; y < V_HEIGHT; ++y) {
+    const std::uint8_t(&colour)[5][4] = colours[y < top_rows ? 0 : 1];
     std::uint8_t *row = rgba + row_bytes * std::size_t(y) * std::size_t(scale + gap);
     for (int x = 0; x < V_WIDTH; ++x) {
       int cls;

@@ -84,9 +84,13 @@ std::uint64_t glass_next_change(glass *g, std::uint64_t now_us);
 
 // How a glass is drawn: the colours of a lit and an unlit pixel (R, G, B), V_WIDTH × V_HEIGHT
 // pixels at scale with gap pixels between them.
+// A two-colour OLED module lights its top rows in another colour: lit_top for rows 0 …
+// top_rows − 1 (none when top_rows is 0).
 struct glass_looks {
   const std::uint8_t *lit, *unlit;
   int scale, gap;
+  const std::uint8_t *lit_top = nullptr;
+  int top_rows = 0;
 };
 int glass_picture_width(const glass_looks &looks);
 int glass_picture_height(const glass_looks &looks);

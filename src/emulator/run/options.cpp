@@ -2,16 +2,30 @@
 #include "emulator/run/runtime.h"
 
 #include "emulator/board/board.h"
+#include "emulator/board/panels.h"
 #include "snapshot/frame.h"
 #include "snapshot/quote.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 const theme THEMES[THEME_COUNT] = {
-    {"white-on-black", {255, 255, 255}, {0, 0, 0}}, {"paper", {26, 26, 26}, {236, 234, 226}},
-    {"oled-blue", {110, 200, 255}, {0, 0, 0}},      {"lcd-green", {40, 56, 24}, {155, 188, 15}},
-    {"black-on-white", {0, 0, 0}, {255, 255, 255}},
+    {"white-on-black", {255, 255, 255}, {0, 0, 0}, {}, 0},
+    {"paper", {26, 26, 26}, {236, 234, 226}, {}, 0},
+    {"oled-blue", {110, 200, 255}, {0, 0, 0}, {}, 0},
+    {"lcd-green", {40, 56, 24}, {155, 188, 15}, {}, 0},
+    {"black-on-white", {0, 0, 0}, {255, 255, 255}, {}, 0},
+    {"oled-white", {236, 242, 248}, {0, 0, 0}, {}, 0},
+    // The two-colour modules: the top 16 rows yellow, the rest blue.
+    {"oled-yellow-blue", {110, 200, 255}, {0, 0, 0}, {255, 214, 60}, 16},
 };
+
+std::string theme_names() {
+  std::string names;
+  for (const theme &t : THEMES) names += (names.empty() ? "" : ", ") + std::string(t.name);
+  return names;
+}
 
 const theme *find_theme(const char *name) {
   for (const theme &t : THEMES)
@@ -24,7 +38,8 @@ namespace {
 const char *const HELP_TEXT = R"(Options:
   --scale N                 each panel pixel as N x N window pixels, 1 to 16 (default 2)
   --pixel-gap G             G pixels of the unlit colour between panel pixels, 0 to 4 (default 0)
-  --theme NAME              white-on-black (default), paper, oled-blue, lcd-green, black-on-white
+  --theme NAME              white-on-black (default), paper, oled-blue, lcd-green,
+                            black-on-white, oled-white, oled-yellow-blue
   --timing FULL,FAST,PARTIAL
                             the refreshes' times in ms, each 0 to 60000 (default 2000,1000,300)
   --controller NAME         the panel's controller, emulated byte by byte: ssd1680, ssd1681,
@@ -38,8 +53,13 @@ const char *const HELP_TEXT = R"(Options:
                             address, 0x3C (default) or 0x3D
   --oled-vcc SUPPLY         with an OLED --controller: pump (default: the module's charge pump
                             or DC-DC converter makes the panel's supply) or external
-  --panel MODEL             without --controller: epaper (default: flashes and ghosts) or
-                            instant (every refresh at once, no flash, no ghosts)
+  --panel NAME              a module of the catalogue by its product code or an alias, in
+                            any case (GDEY042T81, 4.2in-ssd1683, ssd1306-128x64): its
+                            controller, turns, times, I2C address and looks (unless --theme);
+                            an option after it overrides its value. Its size must be the
+                            build's. Without a controller: epaper (default: flashes and
+                            ghosts) or instant (every refresh at once, no flash, no ghosts)
+  --list-panels             the catalogue: name, kind, size, chip, colours, looks, times
   --pins NAME=PIN,...       the Arduino core's wiring: cs (5), dc (17), rst (16), busy (4),
                             up (32), down (33), left (25), right (26), select (27), back (14),
                             enc-a (34), enc-b (35); pins 0 to 255, each wired once
@@ -86,6 +106,7 @@ struct option_error {
   const char *wanted = nullptr;
   const char *choices = nullptr;
   std::string detail; // instead of wanted: what is wrong, in words of its own
+  std::string hint;   // after it all: "did you mean paper?"
 };
 
 bool bad_value(const char *, const char *, const char *wanted, option_error *error,
@@ -95,7 +116,47 @@ bool bad_value(const char *, const char *, const char *wanted, option_error *err
   return false;
 }
 
-const char THEME_NAMES[] = "white-on-black, paper, oled-blue, lcd-green, black-on-white";
+// The names nearest to a misspelt value, as the hint of its error.
+std::string hint_for(const char *value, const std::vector<std::string> &names) {
+  return did_you_mean(nearest_names(value, names));
+}
+
+std::vector<std::string> theme_list() {
+  std::vector<std::string> names;
+  for (const theme &t : THEMES) names.push_back(t.name);
+  return names;
+}
+
+std::vector<std::string> controller_list() {
+  std::vector<std::string> names;
+  for (int k = 0; k < CONTROLLER_COUNT; ++k) names.push_back(CONTROLLERS[k]->name);
+  return names;
+}
+
+// --panel NAME: the module's values over the options so far (the looks unless --theme was
+// given); false with error set when there is no such module or it cannot run in this build.
+bool apply_panel(const char *value, app_options *options, option_error *error) {
+  const panel_preset *p = find_panel(value);
+  if (!p) {
+    error->detail =
+        "not a panel of the catalogue, epaper or instant (--list-panels shows the catalogue)";
+    error->hint = hint_for(value, panel_names());
+    return false;
+  }
+  const std::string refusal = panel_refusal(*p, "program");
+  if (!refusal.empty()) return error->detail = refusal, false;
+  options->preset = p;
+  options->controller = find_controller(p->chip);
+  options->panel_turns = p->turns & 3;
+  for (int k = 0; k < 3; ++k) options->timing_ms[k] = p->timing_ms[k];
+  if (p->i2c_address) options->i2c_address = p->i2c_address;
+  options->panel_instant = false;
+  if (!options->theme_given) {
+    const theme *look = find_theme(p->looks);
+    if (look) options->look = look;
+  }
+  return true;
+}
 
 // "FULL,FAST,PARTIAL": three whole numbers from 0 to 60 000.
 bool parse_timing(const char *text, std::uint32_t timing[3]) {
@@ -166,7 +227,11 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
     options->pixel_gap = int(n);
   } else if (std::strcmp(name, "theme") == 0) {
     const theme *look = find_theme(value);
-    if (!look) return bad_value(name, value, "a theme", error, THEME_NAMES);
+    if (!look) {
+      static const std::string names = theme_names();
+      error->hint = hint_for(value, theme_list());
+      return bad_value(name, value, "a theme", error, names.c_str());
+    }
     options->look = look;
     options->theme_given = true;
   } else if (std::strcmp(name, "timing") == 0) {
@@ -183,11 +248,12 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
           list += std::string(k ? ", " : "") + CONTROLLERS[k]->name;
         return list;
       }();
+      error->hint = hint_for(value, controller_list());
       return bad_value(name, value, "a controller", error, names.c_str());
     }
     options->controller = c;
-    // An OLED module looks like one unless a theme was asked for.
-    if (!options->theme_given)
+    // An OLED module looks like one unless a theme was asked for (or a module's looks).
+    if (!options->theme_given && !options->preset)
       options->look = oled_controller(c) ? find_theme("oled-blue") : THEMES;
   } else if (std::strcmp(name, "panel-turns") == 0) {
     if (!parse_number(value, 0, 3, &n))
@@ -209,7 +275,7 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
     options->oled_vcc_external = std::strcmp(value, "external") == 0;
   } else if (std::strcmp(name, "panel") == 0) {
     if (std::strcmp(value, "instant") != 0 && std::strcmp(value, "epaper") != 0)
-      return bad_value(name, value, "epaper or instant", error);
+      return apply_panel(value, options, error);
     options->panel_instant = std::strcmp(value, "instant") == 0;
   } else if (std::strcmp(name, "until") == 0) {
     if (!parse_number(value, 0, UINT32_MAX, &n))
@@ -257,6 +323,7 @@ bool set_option(const char *name, const char *value, app_options *options, std::
     *error = "--" + printable(name) + " '" + printable(value) + "' is not " + bad.wanted;
     if (bad.choices) *error += std::string(" (") + bad.choices + ")";
   }
+  if (!bad.hint.empty()) *error += ": " + bad.hint;
   return false;
 }
 
@@ -281,6 +348,10 @@ bool set_page_option(const char *name, const char *value, app_options *options,
     *error += "not " + std::string(bad.wanted);
     if (bad.choices) *error += std::string("; one of ") + bad.choices;
   }
+  if (!bad.hint.empty()) *error += "; " + bad.hint;
+  // The page's own words: it was built at its size, as a program is.
+  for (std::size_t at = 0; (at = error->find("this program", at)) != std::string::npos;)
+    error->replace(at, 12, "this page");
   return false;
 }
 
@@ -292,6 +363,10 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
     if (arg == "--help" || arg == "-h") {
       *message = HELP_TEXT;
       return options_help;
+    }
+    if (arg == "--list-panels") {
+      *message = panel_table();
+      return options_print;
     }
     if (arg == "--headless" || arg == "--update") {
       (arg == "--headless" ? options->headless : options->update) = true;
@@ -311,8 +386,19 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
                        name == "junit" || name == "controller" || name == "panel-turns" ||
                        name == "bus-trace" || name == "i2c-address" || name == "oled-vcc" ||
                        name == "panel" || name == "record" || name == "pins";
+    if (equals != std::string::npos &&
+        (name == "headless" || name == "update" || name == "list-panels" || name == "help")) {
+      *message = "--" + name + " takes no value (see --help)";
+      return options_bad;
+    }
     if (!known) {
-      *message = "unknown option '" + printable(arg) + "' (see --help)";
+      const std::vector<std::string> all = {
+          "scale",  "pixel-gap",  "theme",       "timing",    "until",       "script",   "out",
+          "junit",  "controller", "panel-turns", "bus-trace", "i2c-address", "oled-vcc", "panel",
+          "record", "pins",       "headless",    "update",    "list-panels", "help"};
+      const std::string hint = did_you_mean(nearest_names(name, all), "--");
+      *message = "unknown option '" + printable(arg) + "'" +
+                 (hint.empty() ? std::string() : ": " + hint) + " (see --help)";
       return options_bad;
     }
     if (equals != std::string::npos) {

@@ -10,7 +10,9 @@ namespace {
 glass the_glass;
 
 glass_looks looks_of(const app_options &options) {
-  return {options.look->lit, options.look->unlit, options.scale, options.pixel_gap};
+  const theme &t = *options.look;
+  return {t.lit,     t.unlit, options.scale, options.pixel_gap, t.top_rows ? t.lit_top : nullptr,
+          t.top_rows};
 }
 
 } // namespace

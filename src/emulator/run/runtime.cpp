@@ -150,6 +150,7 @@ bool valid(button b) {
 board_setup board_setup_of(const app_options &o) {
   board_setup setup;
   setup.controller = o.controller;
+  setup.preset = o.preset;
   setup.name = o.name;
   setup.panel_turns = o.panel_turns;
   setup.i2c_address = o.i2c_address;

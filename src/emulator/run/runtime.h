@@ -18,10 +18,15 @@ struct theme {
   const char *name;
   std::uint8_t lit[3];   // R, G, B of a lit pixel
   std::uint8_t unlit[3]; // R, G, B of an unlit pixel (and of the gaps between pixels)
+  // A two-colour OLED module's top rows: lit in lit_top (top_rows 0: none).
+  std::uint8_t lit_top[3];
+  int top_rows;
 };
-constexpr int THEME_COUNT = 5;
+constexpr int THEME_COUNT = 7;
 extern const theme THEMES[THEME_COUNT];    // THEMES[0] is the default, white-on-black
 const theme *find_theme(const char *name); // nullptr when there is none of that name
+// The theme names, "white-on-black, paper, …", for --help and the messages.
+std::string theme_names();
 
 // ---- Options, the same for every runner
 // ----------------------------------------------------------
@@ -40,14 +45,15 @@ struct app_options {
   std::uint32_t timing_ms[3] = {2000, 1000, 300}; // --timing FULL,FAST,PARTIAL (by refresh_mode)
   int pins[12] = {5, 17, 16, 4, 32, 33, 25, 26, 27, 14, 34, 35}; // --pins NAME=PIN,… (by wire)
   const controller_model *controller = nullptr;                  // --controller NAME; nullptr: none
-  int panel_turns = 0;                                           // --panel-turns T, 0 … 3
-  std::string bus_trace;                                         // --bus-trace FILE; empty: none
-  std::string name = "app";        // the program's name, before its fault lines
-  std::uint8_t i2c_address = 0x3C; // --i2c-address: the OLED module's own, 0x3C or 0x3D
-  bool oled_vcc_external = false;  // --oled-vcc external: the module needs no charge pump
-  bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
-  bool theme_given = false;        // --theme was set: a controller does not choose the looks
-  std::string record;              // --record FILE.png: a recording of the whole run; empty: none
+  const panel_preset *preset = nullptr; // --panel NAME: the module, whose values it set
+  int panel_turns = 0;                  // --panel-turns T, 0 … 3
+  std::string bus_trace;                // --bus-trace FILE; empty: none
+  std::string name = "app";             // the program's name, before its fault lines
+  std::uint8_t i2c_address = 0x3C;      // --i2c-address: the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;       // --oled-vcc external: the module needs no charge pump
+  bool panel_instant = false; // --panel instant: every refresh at once, no flash, no ghosts
+  bool theme_given = false;   // --theme was set: a controller does not choose the looks
+  std::string record;         // --record FILE.png: a recording of the whole run; empty: none
 };
 
 // The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's
@@ -70,9 +76,13 @@ constexpr int WIRE_COUNT = 12;
 constexpr int MAX_PIN = 255;
 extern const char *const WIRE_NAMES[WIRE_COUNT]; // "cs", "dc", …, "enc-a", "enc-b"
 
-enum options_result { options_run, options_help, options_bad };
-// Reads argv[1 …]. options_help: message is the --help text; options_bad: message is one line
-// naming the bad option (the runner prints it and exits with status 2).
+enum options_result { options_run, options_help, options_bad, options_print };
+// Reads argv[1 …]. options_help: message is the --help text; options_print: message is to be
+// printed as it is (--list-panels' table), and the program ends with status 0; options_bad:
+// message is one line naming the bad option (the runner prints it and exits with status 2).
+// The options take effect in their order: --panel NAME sets the module's controller, turns,
+// times, I2C address and looks (the looks unless --theme was given, before or after), and an
+// option after it overrides its value.
 options_result parse_options(int argc, const char *const *argv, app_options *options,
                              std::string *message);
 // One option by name without its dashes ("scale", "pixel-gap" or "gap", "theme", "timing"), as

@@ -1,5 +1,7 @@
-# quorvane_add_web_app(TARGET SOURCES... [LIBRARIES LIBRARY...])
-# quorvane_add_web_app(TARGET sketch.ino [more ...] [LIBRARIES dir ...])
+# quorvane_add_web_app(TARGET SOURCES... [PANEL NAME | SIZE WxH] [PINS ...] [OPTIONS ...]
+#                      [LIBRARIES LIBRARY...])
+# quorvane_add_web_app(TARGET sketch.ino [more ...] [PANEL NAME | SIZE WxH] [PINS ...]
+#                      [OPTIONS ...] [LIBRARIES dir ...])
 #
 # Builds the app in SOURCES (which define app_setup and app_loop), linked with the LIBRARIES
 # (the app's own drawing, say), or an Arduino sketch as quorvane_add_sketch takes it (its
@@ -10,9 +12,14 @@
 # runner's keys, the wheel and buttons on screen, and runs a script given as ?script= or through
 # window.quorvane.script(TEXT), keeping its frames for window.quorvane.frames().
 #
+# PANEL, SIZE, PINS and OPTIONS are quorvane_add_app's: the page is built at the panel's size (or
+# W x H) and starts with those options, which its address's override.
+#
 # Only a configure step run under emscripten (emcmake cmake …) builds pages; elsewhere the
 # function does nothing and says so once. From the installed package, emcmake cmake with the same
 # CMAKE_PREFIX_PATH as the native build finds the package's web part (QuorvaneConfig.cmake).
+
+include("${CMAKE_CURRENT_LIST_DIR}/QuorvaneApp.cmake")
 
 # The page's template and script: beside this file in the installed package, in
 # src/emulator/faces/web/ of the source tree.
@@ -64,28 +71,27 @@ function(quorvane_add_web_app target)
     endif()
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PANEL;SIZE;PINS" "OPTIONS;LIBRARIES")
   if(NOT ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "quorvane_add_web_app(${target} SOURCES... [LIBRARIES ...]): no sources")
   endif()
-  if(TARGET quorvane_web)
-    set(web quorvane_web)
-  else()
-    set(web Quorvane::app)
-  endif()
+  _quorvane_target_size("quorvane_add_web_app(${target})" "${ARG_PANEL}" "${ARG_SIZE}" width
+                        height panel)
+  _quorvane_target_libraries("${width}" "${height}" web core)
   set(inos ${ARG_UNPARSED_ARGUMENTS})
   list(FILTER inos INCLUDE REGEX "\\.ino$")
   if(inos)
     # A sketch: made and linked as quorvane_add_sketch does.
-    quorvane_sketch_sources(${target} sources libraries is_sketch ${ARGN})
+    quorvane_sketch_sources(${target} sources libraries is_sketch ${ARG_UNPARSED_ARGUMENTS})
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${web})
-    list(GET ARGN 0 main_source)
-    quorvane_sketch_link(${target} "${main_source}" ${libraries})
+    list(GET ARG_UNPARSED_ARGUMENTS 0 main_source)
+    quorvane_sketch_link(${target} "${main_source}" CORE ${core} ${ARG_LIBRARIES})
   else()
     add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} ${web})
   endif()
+  _quorvane_builtin_options(${target} "${panel}" "${ARG_PINS}" ${ARG_OPTIONS})
   set_target_properties(${target} PROPERTIES QUORVANE_WEB_PAGE ON)
   # Optimised for size whatever the project's build type (a page is loaded whole; its app
   # spends its time waiting for the panel, not computing): the app's own sources and the link,

@@ -94,8 +94,39 @@ if [ "$width x $height" = "400 x 300" ]; then
     fail "no diff picture in the build folder: $(find "$work/example/my_panel_app_script" 2>&1)"
   echo "against a changed golden the script test fails, with its failure in the report and the diff picture beside it"
 else
-  ctest --test-dir "$work/example" -N | grep -q "Total Tests: 0" || fail "a script test at $width x $height"
+  ctest --test-dir "$work/example" -N | grep -q "Total Tests: 2" ||
+    fail "not the sketches' two script tests alone at $width x $height: $(ctest --test-dir "$work/example" -N)"
 fi
+
+# The sketches of other sizes from the same package, their toolkit and app runtime compiled in the
+# example's build (once a size), their options built in: their script tests pass at the sizes of
+# their goldens whatever the package's size.
+for size in 128x64 122x250; do
+  grep -q "^-- Quorvane at ${size%x*} x ${size#*x}: the toolkit and the app runtime are built from $prefix/share/quorvane/src$" \
+    "$work/configure.log" || fail "no libraries of $size built in the example: $(cat "$work/configure.log")"
+done
+[ "$(grep -c '^-- Quorvane at ' "$work/configure.log")" = 2 ] || fail "the sizes' libraries not made once each"
+ctest --test-dir "$work/example" -R '^my_(oled|badge)_script$' --output-on-failure >"$work/sketches.log" 2>&1 ||
+  fail "the sketches' script tests: $(cat "$work/sketches.log")"
+for sketch in my_oled:128:64 my_badge:122:250; do
+  IFS=: read -r name w h <<<"$sketch"
+  golden=$([ "$name" = my_oled ] && echo oled || echo badge)/golden/start.pbm
+  [ "$(head -c $((${#w} + ${#h} + 5)) "$example/$golden")" = "$(printf 'P4\n%s %s\n' "$w" "$h")" ] ||
+    fail "$golden is not $w x $h"
+done
+echo "the 128 x 64 OLED sketch and the 122 x 250 e-paper sketch built from the same package passed their scripts"
+# The badge's module and wiring are built in (PANEL, PINS): --help lists them, and the command line's wiring overrides
+# it (the sketch's pins then reach no controller: nothing is refreshed).
+"$work/example/my_badge" --help >"$work/help.txt" || fail "my_badge --help: status $?"
+grep -A1 '^Built into this program (the command line overrides them):$' "$work/help.txt" |
+  grep -qx '  --panel GDEY0213B74 --pins cs=10,dc=9,rst=8,busy=7' ||
+  fail "my_badge --help does not list its built-in options: $(tail -4 "$work/help.txt")"
+"$work/example/my_badge" --headless --until 3000 >"$work/badge.out" 2>&1 || fail "my_badge: $(cat "$work/badge.out")"
+grep -q '^3000 ms, .*refreshes: full 1, ' "$work/badge.out" || fail "my_badge did not refresh: $(cat "$work/badge.out")"
+"$work/example/my_badge" --headless --until 3000 --pins cs=5,dc=17,rst=16,busy=4 >"$work/badge.out" 2>&1
+grep -q '^3000 ms, .*refreshes: full 0, ' "$work/badge.out" ||
+  fail "the command line's --pins did not override the built-in ones: $(cat "$work/badge.out")"
+echo "my_badge starts with its built-in options, listed by --help; the command line overrides them"
 
 # A version the package does not have is refused.
 mkdir -p "$work/newer"
@@ -124,7 +155,7 @@ if grep -q '^QUORVANE_WEB_PACKAGE:BOOL=ON$' "$build/CMakeCache.txt"; then
   env -u NODE_PATH emcmake cmake -S "$example" -B "$work/example-web" -DCMAKE_PREFIX_PATH="$prefix" \
     >"$work/configure-web.log" 2>&1 ||
     fail "the example did not configure under emcmake: $(tail -20 "$work/configure-web.log")"
-  grep -q "^-- Quorvane for the web: the desktop programs my_panel, my_panel_snapshot, my_panel_app are left out" \
+  grep -q "^-- Quorvane for the web: the desktop programs my_panel, my_panel_snapshot, my_panel_app, my_oled, my_badge are left out" \
     "$work/configure-web.log" || fail "the desktop programs not named as left out: $(cat "$work/configure-web.log")"
   env -u NODE_PATH cmake --build "$work/example-web" -j 4 >"$work/build-web.log" 2>&1 ||
     fail "the example's page did not build: $(tail -20 "$work/build-web.log")"
@@ -138,6 +169,13 @@ if grep -q '^QUORVANE_WEB_PACKAGE:BOOL=ON$' "$build/CMakeCache.txt"; then
   node "$(dirname "$0")/web/web_test.js" looks --page "$page" --app "$work/example/my_panel_app" \
     --chromium "$chromium" || fail "the example's page is not what its app shows"
   echo "the page shows in headless Chromium what the app from the package shows"
+  # The sketches' pages, at their own sizes from the same package, with their built-in options.
+  for sketch in my_oled my_badge; do
+    [ -f "$work/example-web/${sketch}_page.html" ] || fail "no ${sketch}_page.html"
+    node "$(dirname "$0")/web/web_test.js" looks --page "$work/example-web/${sketch}_page.html" \
+      --app "$work/example/$sketch" --chromium "$chromium" || fail "the page of $sketch is not what it shows"
+  done
+  echo "the sketches' pages at 128 x 64 and 122 x 250 show in headless Chromium what the sketches show"
 
   # A package installed without its web part: emcmake against it says how to get it, in a line.
   cp -a "$prefix" "$work/no-web"
@@ -153,5 +191,9 @@ fi
 
 if [ "$window_test" != - ]; then
   "$window_test" "$work/example/my_panel" --snapshot "$work/example/my_panel_snapshot" || fail "the example's window test failed"
+  # The sketches of other sizes in their windows, as their headless runs show them.
+  for sketch in my_oled my_badge; do
+    "$(dirname "$0")/package_window_test.sh" "$work/example/$sketch" || fail "the window of $sketch"
+  done
 fi
 echo "PASS"

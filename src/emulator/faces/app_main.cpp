@@ -1,6 +1,7 @@
 // main for an app: the options, then the headless run or the window.
 #include "emulator/faces/headless.h"
 #include "emulator/faces/window.h"
+#include "emulator/run/builtin_options.h"
 #include "emulator/run/runtime.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@ int main(int argc, char **argv) {
   app_options options;
   options.name = name;
   std::string message;
-  switch (parse_options(argc, argv, &options, &message)) {
+  switch (parse_program_options(argc, argv, &options, &message)) {
   case options_help:
     std::printf("Usage: %s [options]\n\nRuns the app in a window, or with --headless on an "
                 "emulated clock.\n\n%s",

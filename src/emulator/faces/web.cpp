@@ -3,6 +3,7 @@
 // ("script", TEXT) for a scripted run. Without a script the app runs on the page's clock, its
 // waits sleeping through emscripten's asyncify so that the browser keeps going; with one it runs
 // on the emulated clock, as the headless runner does, and keeps the frames it writes in memory.
+#include "emulator/run/builtin_options.h"
 #include "emulator/run/runtime.h"
 
 #include <emscripten.h>
@@ -205,6 +206,8 @@ int main(int argc, char **argv) {
   // The address's options in pairs; each bad one is a line of the page's error and is left at its
   // default, the good ones beside it are kept.
   std::string errors;
+  // The options the page was built with come first; its address's override them.
+  if (parse_builtin_options(&options, &errors) != options_run) options = app_options();
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "script") == 0) {
       scripted = true;

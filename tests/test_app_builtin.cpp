@@ -51,14 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A built-in option that is good with the command line's (--until with its --headless).
         builtin_case{{"--until", "700"}, {"--headless"}, options_run, "white-on-black", 2, ""},
         // A bad built-in option is the build's; a bad one of the command line its own.
-        builtin_case{{"--theme", "sepia"},
-                     {},
-                     options_bad,
-                     "",
-                     0,
-                     "the options built into this program (--theme sepia): --theme 'sepia' is "
-                     "not a theme (white-on-black, paper, oled-blue, lcd-green, black-on-white) "
-                     "(see --help)"},
+        builtin_case{
+            {"--theme", "sepia"},
+            {},
+            options_bad,
+            "",
+            0,
+            "the options built into this program (--theme sepia): --theme 'sepia' is "
+            "not a theme (white-on-black, paper, oled-blue, lcd-green, black-on-white, oled-white, "
+            "oled-yellow-blue) "
+            "(see --help)"},
         builtin_case{{"--zoom", "2"},
                      {"--headless"},
                      options_bad,

@@ -141,8 +141,9 @@ TEST(AppCi, OutTakesFramesAndDiffsGoldensStayBesideTheScript) {
   EXPECT_EQ(test_files.count("dir/f.pbm") + test_files.count("dir/golden/blank.diff.png"), 0u);
   EXPECT_NE(r.err.find("diff picture: build/o/golden/blank.diff.png\n"), std::string::npos)
       << r.err;
+  // An absolute path's folders are made too.
   EXPECT_EQ(test_folders, (std::set<std::string>{"build", "build/o", "build/o/sub",
-                                                 "build/o/sub/deeper", "build/o/golden"}));
+                                                 "build/o/sub/deeper", "build/o/golden", "/abs"}));
   EXPECT_EQ(output_path("x.png"), "build/o/x.png");
   EXPECT_EQ(output_path("/x.png"), "/x.png");
 
@@ -246,7 +247,8 @@ TEST(AppCi, JunitReportOfTheExpects) {
             "name=\"frame unwritable/f.png\" classname=\"app\" time=\"3.300\"");
   EXPECT_NE(xml.find("name=\"g&amp;&lt;&quot;&apos;.pbm\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("<error message=\"app: dir/script.txt:3: expect at 3200 ms: cannot read "
-                     "&apos;dir/missing.pbm&apos;: No such file or directory\" type=\"file\">"),
+                     "&apos;dir/missing.pbm&apos;: No such file or directory; run with --update to "
+                     "make it\" type=\"file\">"),
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<failure message=\"app: dir/script.txt:6: expect at 6000 ms: not reached: "
@@ -263,7 +265,7 @@ TEST(AppCi, JunitReportOfTheExpects) {
             std::string::npos)
       << test_files["report.xml"];
   EXPECT_NE(test_files["report.xml"].find(
-                "<error message=\"dir/script.txt: line 1: &apos;wiggle&apos; is not an event"),
+                "<error message=\"dir/script.txt:1: &apos;wiggle&apos; is not an event"),
             std::string::npos)
       << test_files["report.xml"];
 }

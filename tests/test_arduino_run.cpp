@@ -356,13 +356,14 @@ TEST(ArduinoRun, SerialScriptLines) {
     const char *text, *error;
   };
   const Case cases[] = {
-      {"10 serial\n", "line 1: serial takes the text to send"},
-      {"10 serial a\\x\n", "line 1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
-      {"10 serial ends\\\n", "line 1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
+      {"10 serial\n", "1: serial takes the text to send"},
+      {"10 serial a\\x\n", "1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
+      {"10 serial ends\\\n", "1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
   };
   for (const Case &c : cases) {
-    EXPECT_FALSE(parse_script(c.text, &s, &error)) << c.text;
-    EXPECT_EQ(error, c.error);
+    std::uint32_t line = 0;
+    EXPECT_FALSE(parse_script(c.text, &s, &error, &line)) << c.text;
+    EXPECT_EQ(std::to_string(line) + ": " + error, c.error);
   }
 }
 
@@ -472,7 +473,10 @@ TEST(ArduinoRun, SpiReachesTheControllerOnlyWhileSelected) {
     digitalWrite(5, HIGH);
     SPI.transfer(0x55); // deselected
   });
-  EXPECT_EQ(r.status, 0) << r.err;
+  // The two bytes that reached nobody are the run's one fault, said with their count.
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "app: spi: 2 bytes with cs high \xE2\x80\x94 the module's cs is pin 5; see "
+                   "--pins\n");
   const std::vector<std::string> expected = {"power on", "C 12", "D A0", "D 0B", "D 12",
                                              "D 34",     "D 80", "D 2C", "D 48"};
   EXPECT_EQ(wire_log, expected);
@@ -551,7 +555,10 @@ TEST(ArduinoRun, NothingOnTheBusWithoutAController) {
     note(std::to_string(analogWritten(13)));
     Serial.print("serial out");
   });
-  EXPECT_EQ(r.status, 0);
+  // The bytes went nowhere, and the run says so: a fault.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "app: bus: 2 bytes sent and no controller to take them: give --panel or "
+                   "--controller\n");
   EXPECT_EQ(seen, (std::vector<std::string>{"2", "255", "00", "77"}));
   EXPECT_EQ(r.out.substr(0, 10), "serial out");
 }
@@ -619,7 +626,10 @@ TEST(ArduinoRun, PortRegistersDriveThePins) {
     note(std::to_string(digitalPinToPort(5)) + " " + std::to_string(digitalPinToPort(40)) + " " +
          std::to_string(digitalPinToPort(255)));
   });
-  EXPECT_EQ(r.status, 0) << r.err;
+  // The byte sent deselected is the run's one fault.
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "app: spi: 1 byte with cs high \xE2\x80\x94 the module's cs is pin 5; see "
+                   "--pins\n");
   EXPECT_EQ(wire_log, (std::vector<std::string>{"power on", "C 11", "D 12"}));
   EXPECT_EQ(seen, (std::vector<std::string>{"40 1", "register 0", "input 0", "select 1", "select 0",
                                             "select 1", "1 2 8"}));

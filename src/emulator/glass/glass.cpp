@@ -88,6 +88,7 @@ void glass_reset(glass *g, const std::uint32_t timing_ms[3]) {
   std::memcpy(g->timing, timing_ms, sizeof g->timing);
   g->counts = refresh_counts();
   g->generation = 0;
+  g->frames = 0;
   g->active = false;
   g->masked = false;
   g->brightness = -1;
@@ -137,12 +138,16 @@ std::uint64_t glass_refresh(glass *g, refresh_mode m, const panel_area &a,
 void glass_show(glass *g, const std::uint8_t *picture, int level, bool off, std::uint64_t now_us) {
   settle(g, now_us);
   g->active = false;
-  if (off)
-    std::memset(g->shown, 0, sizeof g->shown);
-  else
-    std::memcpy(g->shown, picture, sizeof g->shown);
+  static const std::uint8_t dark[BIT_BUFFER_SIZE] = {};
+  const std::uint8_t *next = off ? dark : picture;
+  const int brightness = std::max(0, std::min(255, level));
+  // A frame: what the glass shows changed (its pixels, or the brightness of lit ones).
+  if (std::memcmp(g->shown, next, sizeof g->shown) != 0 ||
+      (brightness != g->brightness && std::memcmp(next, dark, sizeof dark) != 0))
+    ++g->frames;
+  std::memcpy(g->shown, next, sizeof g->shown);
   std::memset(g->residue, 0, sizeof g->residue);
-  g->brightness = std::max(0, std::min(255, level));
+  g->brightness = brightness;
   ++g->generation;
 }
 

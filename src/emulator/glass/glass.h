@@ -42,6 +42,7 @@ struct glass {
   bool instant = false;         // every refresh at once, no flash, no ghosts
   refresh_counts counts;
   std::uint64_t generation = 0; // refreshes begun
+  std::uint64_t frames = 0;     // OLED shows that changed what the glass shows
 
   // The refresh in progress, if any.
   bool active = false;

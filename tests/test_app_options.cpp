@@ -107,6 +107,8 @@ TEST(AppOptions, BadValuesNameTheOption) {
       {{"--until", "5"}, "--until needs --headless (see --help)"},
       {{"--out", "o"}, "--out needs --headless (see --help)"},
       {{"--update"}, "--update needs --headless (see --help)"},
+      {{"--headless", "--update"},
+       "--update needs --script: it writes the goldens of the script's expects (see --help)"},
       {{"--junit", "r.xml"}, "--junit needs --headless (see --help)"},
       {{"--headless", "--out="}, "--out '' is not a folder (see --help)"},
       {{"--headless", "--junit="}, "--junit '' is not a file (see --help)"},
@@ -251,8 +253,7 @@ TEST(Script, EachErrorNamesItsLine) {
       {"\n\n100\n", "3: a time without an event"},
       {"100 jump up\n", "1: 'jump' is not an event: press, release, tap, turn, frame, "
                         "expect, record, stop, serial, expect-serial, expect-serial-file or end"},
-      {"100 press middle\n",
-       "1: 'middle' is not a button: up, down, left, right, select or back"},
+      {"100 press middle\n", "1: 'middle' is not a button: up, down, left, right, select or back"},
       {"100 press\n", "1: press takes one button: up, down, left, right, select or back"},
       {"100 tap up down\n", "1: tap takes one button: up, down, left, right, select or back"},
       {"100 turn\n", "1: turn takes a number of steps from -1000000 to 1000000"},
@@ -282,18 +283,19 @@ TEST(Script, ErrorsQuoteTheLinePrintably) {
   const Case cases[] = {
       {std::string("100 tap up\n1\0 tap up\n", 20),
        "2: '1\\x00' is not a time in ms from 0 to 4294967295"},
-      {"100 t\xffp up\n", "1: 't\\xffp' is not an event: press, release, tap, turn, "
-                          "frame, expect, record, stop, serial, expect-serial, expect-serial-file or end"},
+      {"100 t\xffp up\n",
+       "1: 't\\xffp' is not an event: press, release, tap, turn, "
+       "frame, expect, record, stop, serial, expect-serial, expect-serial-file or end"},
       {"100 press \x1b[2J\n",
        "1: '\\x1b[2J' is not a button: up, down, left, right, select or back"},
       {"100 frame a\\b\x7f.jpg\n", "1: frame 'a\\\\b\\x7f.jpg' does not end in .png or .pbm"},
-      {"100 " + long_word + "\n", "1: '" + long_word.substr(0, 200) +
-                                      "\xe2\x80\xa6' is not an event: press, release, "
-                                      "tap, turn, frame, expect, record, stop, serial, expect-serial, "
-                                      "expect-serial-file or end"},
+      {"100 " + long_word + "\n",
+       "1: '" + long_word.substr(0, 200) +
+           "\xe2\x80\xa6' is not an event: press, release, "
+           "tap, turn, frame, expect, record, stop, serial, expect-serial, "
+           "expect-serial-file or end"},
       {"100 tap " + std::string(200, 'b') + "\n",
-       "1: '" + std::string(200, 'b') +
-           "' is not a button: up, down, left, right, select or back"},
+       "1: '" + std::string(200, 'b') + "' is not a button: up, down, left, right, select or back"},
   };
   for (const Case &c : cases) {
     script parsed;

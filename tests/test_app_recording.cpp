@@ -3,8 +3,8 @@
 // tests/recording_test.py decodes whole recordings with PIL).
 #include "test_app_run.h"
 
-#include "emulator/run/script.h"
 #include "draw/rect.h"
+#include "emulator/run/script.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -41,7 +41,7 @@ bool rst_high = true;        // the reset line as the controller last saw it
 // since (a chip select of its own, if SPI bytes go out with cs high).
 bool driven_high[PIN_COUNT];
 int last_driven_low = -1;
-std::deque<edge> edges;      // in time order, edges at one time in the order they came
+std::deque<edge> edges; // in time order, edges at one time in the order they came
 std::uint64_t encoder_free_us = 0;
 std::uint64_t button_free_us[BUTTON_COUNT];
 bool interrupts_on = true;

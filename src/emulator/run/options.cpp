@@ -344,7 +344,8 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
     }
   }
   if (options->update && options->script.empty()) {
-    *message = "--update needs --script: it writes the goldens of the script's expects (see --help)";
+    *message =
+        "--update needs --script: it writes the goldens of the script's expects (see --help)";
     return options_bad;
   }
   if (!options->controller && (options->panel_turns != 0 || !options->bus_trace.empty())) {

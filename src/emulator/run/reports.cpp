@@ -35,9 +35,9 @@ int report_not_reached() {
         "not reached: the run ended at " + std::to_string(now_us / 1000) + " ms";
     const std::string line = event_failed(e, why);
     if (!options.junit.empty())
-      junit_cases.push_back({(e.action == action_expect_serial ? "expect-serial " : "") +
-                                 event_path(run_script, e),
-                             e.time_ms, case_failed, line});
+      junit_cases.push_back(
+          {(e.action == action_expect_serial ? "expect-serial " : "") + event_path(run_script, e),
+           e.time_ms, case_failed, line});
   }
   return count;
 }
@@ -67,7 +67,7 @@ std::string seconds_text(std::uint64_t ms) {
 // 2 partial without a full one".
 std::string panel_summary() {
   if (oled_controller(controller_in_use()))
-    return "frames: " + std::to_string(run_glass()->frames) + " shown, " +
+    return "frames: " + std::to_string(glass_frames(run_glass(), now_us)) + " shown, " +
            std::to_string(controller_bytes_taken()) + " bytes taken";
   const refresh_counts &c = panel_counts();
   return "refreshes: full " + std::to_string(c.full) + ", fast " + std::to_string(c.fast) +
@@ -79,7 +79,7 @@ std::string panel_summary() {
 // and whose panel stayed as it was at the start.
 std::string unchanged_note() {
   const refresh_counts &c = panel_counts();
-  const bool changed = oled_controller(controller_in_use()) ? run_glass()->frames > 0
+  const bool changed = oled_controller(controller_in_use()) ? glass_frames(run_glass(), now_us) > 0
                                                             : c.full + c.fast + c.partial > 0;
   const std::uint64_t sent = controller_bytes_sent();
   if (changed || sent == 0) return "";

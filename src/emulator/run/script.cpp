@@ -189,8 +189,7 @@ bool parse_script(const std::string &text, script *out, std::string *error,
       event.value = std::int32_t(steps);
     } else if (verb.is("expect-serial-file")) {
       event.action = action_expect_serial_file;
-      if (arguments != 1)
-        return fail("expect-serial-file takes one file name (without spaces)");
+      if (arguments != 1) return fail("expect-serial-file takes one file name (without spaces)");
       const auto found = path_index.emplace(words[2].str(), std::int32_t(out->paths.size()));
       if (found.second) out->paths.push_back(words[2].str());
       event.value = found.first->second;
@@ -227,7 +226,8 @@ bool parse_script(const std::string &text, script *out, std::string *error,
                        &text))
         return fail(verb.str() + " takes text whose escapes are \\n, \\r, \\t or \\\\");
       if (text.empty())
-        return fail(sent ? "serial takes the text to send" : "expect-serial takes the line to find");
+        return fail(sent ? "serial takes the text to send"
+                         : "expect-serial takes the line to find");
       if (!sent && text.find('\n') != std::string::npos)
         return fail("expect-serial takes one line: \\n is not in it");
       const auto found = path_index.emplace(text, std::int32_t(out->paths.size()));

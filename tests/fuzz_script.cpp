@@ -434,7 +434,7 @@ void run(const std::string &text, const script *parsed, const run_setup &setup) 
                   &passed, &failed, &not_reached) != 3)
     broken("no closing line with the expects", out);
   int expects = 0;
-  for (const script_event &e : parsed->events) expects += e.action == action_expect;
+  for (const script_event &e : parsed->events) expects += is_expect(e);
   if (passed < 0 || failed < 0 || not_reached < 0 || passed + failed + not_reached != expects)
     broken("the closing line does not count the script's " + std::to_string(expects) + " expects",
            closing);

@@ -206,7 +206,9 @@ TEST(OledRun, TheClosingLineCountsFramesAndBytes) {
     // Each refresh a frame (not each I2C transfer of it); bytes only when there was one.
     EXPECT_EQ(frames, unsigned(pictures)) << r.out;
     EXPECT_EQ(bytes > 0, pictures > 0) << r.out;
-    if (pictures == 0) EXPECT_EQ(r.out.find("glass never changed"), std::string::npos) << r.out;
+    if (pictures == 0) {
+      EXPECT_EQ(r.out.find("glass never changed"), std::string::npos) << r.out;
+    }
   }
 }
 

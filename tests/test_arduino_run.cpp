@@ -564,7 +564,8 @@ TEST(ArduinoRun, NothingOnTheBusWithoutAController) {
 }
 
 // Each way a sketch's bytes can go nowhere, or change nothing, names itself: on standard error
-// with its count and what to do when it is a fault (status 1), and in the closing line.
+// with its count and what to do when it is a fault (status 1), and in the closing line (which
+// says that the glass never changed only when no fault says why).
 TEST(ArduinoRun, ABlankPanelSaysWhy) {
   struct Case {
     const char *what;
@@ -590,26 +591,21 @@ TEST(ArduinoRun, ABlankPanelSaysWhy) {
   const Case cases[] = {
       {"no controller", nullptr, 5, [&] { spi_on(5, 3); }, 1,
        "app: bus: 3 bytes sent and no controller to take them: give --panel or --controller\n",
-       ", faults 1; bus: 3 bytes sent and no controller to take them; the glass never changed "
-       "though the app sent 3 bytes\n"},
+       ", faults 1; bus: 3 bytes sent and no controller to take them\n"},
       {"no controller, over I2C", nullptr, 5, [&] { i2c_to(0x3C); }, 1,
        "app: bus: 1 byte sent and no controller to take them: give --panel or --controller\n",
-       ", faults 1; bus: 1 byte sent and no controller to take them; the glass never changed "
-       "though the app sent 1 byte\n"},
+       ", faults 1; bus: 1 byte sent and no controller to take them\n"},
       {"the sketch's cs on another pin", &RECORDER, 5, [&] { spi_on(12, 4); }, 1,
        "app: spi: 4 bytes with cs high \xE2\x80\x94 the module's cs is pin 5; the sketch drives "
        "pin 12? see --pins\n",
-       ", faults 1; spi: 4 bytes with cs high; the glass never changed though the app sent 4 "
-       "bytes\n"},
+       ", faults 1; spi: 4 bytes with cs high\n"},
       {"--pins cs=12, the sketch's on 5", &RECORDER, 12, [&] { spi_on(5, 2); }, 1,
        "app: spi: 2 bytes with cs high \xE2\x80\x94 the module's cs is pin 12; the sketch drives "
        "pin 5? see --pins\n",
-       ", faults 1; spi: 2 bytes with cs high; the glass never changed though the app sent 2 "
-       "bytes\n"},
+       ", faults 1; spi: 2 bytes with cs high\n"},
       {"no pin known", &RECORDER, 5, [] { SPI.transfer(0x40); }, 1,
        "app: spi: 1 byte with cs high \xE2\x80\x94 the module's cs is pin 5; see --pins\n",
-       ", faults 1; spi: 1 byte with cs high; the glass never changed though the app sent 1 "
-       "byte\n"},
+       ", faults 1; spi: 1 byte with cs high\n"},
       {"an address nobody answers", &RECORDER, 5,
        [&] { i2c_to(0x3D), i2c_to(0x3C), i2c_to(0x3D), i2c_to(0x10); }, 0, "",
        ", faults 0; i2c: 1 transfer to 0x10 not acknowledged; i2c: 2 transfers to 0x3D not "

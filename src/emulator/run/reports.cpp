@@ -75,9 +75,10 @@ std::string panel_summary() {
          std::to_string(c.most_partial_between_full) + " partial without a full one";
 }
 
-// "; the glass never changed though the app sent 4736 bytes": a run whose app talked to the bus
-// and whose panel stayed as it was at the start.
+// "; the glass never changed though the app sent 4736 bytes": a run with no fault (a fault says
+// why itself) whose app talked to the bus and whose panel stayed as it was at the start.
 std::string unchanged_note() {
+  if (controller_fault_count() > 0) return "";
   const refresh_counts &c = panel_counts();
   const bool changed = oled_controller(controller_in_use()) ? glass_frames(run_glass(), now_us) > 0
                                                             : c.full + c.fast + c.partial > 0;

@@ -62,6 +62,8 @@ TEST(ControllerCore, TheBusWithoutAController) {
     EXPECT_FALSE(bus_i2c_write(0x3C, bytes.data(), 4));
     bus_reset();
     EXPECT_EQ(runtime_now_us() - t, 101u + 1 + 5 + 10000);
+    // Counted at its first byte: the window's title shows it at once.
+    EXPECT_NE(counts_text().find(" \xC2\xB7 faults 1"), std::string::npos) << counts_text();
   });
   // The bytes went nowhere: one fault, said with their count at the run's end.
   EXPECT_EQ(r.status, 1);

@@ -473,10 +473,12 @@ TEST(ArduinoRun, SpiReachesTheControllerOnlyWhileSelected) {
     digitalWrite(5, HIGH);
     SPI.transfer(0x55); // deselected
   });
-  // The two bytes that reached nobody are the run's one fault, said with their count.
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.err, "app: spi: 2 bytes with cs high \xE2\x80\x94 the module's cs is pin 5; see "
-                   "--pins\n");
+  // The two bytes that reached nobody are named; the module took its own, so they are no fault.
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(", faults 0; spi: 2 bytes with cs high, beside the module's own; the glass "
+                       "never changed though the app sent 10 bytes\n"),
+            std::string::npos)
+      << r.out;
   const std::vector<std::string> expected = {"power on", "C 12", "D A0", "D 0B", "D 12",
                                              "D 34",     "D 80", "D 2C", "D 48"};
   EXPECT_EQ(wire_log, expected);
@@ -612,6 +614,22 @@ TEST(ArduinoRun, ABlankPanelSaysWhy) {
        "acknowledged; the glass never changed though the app sent 4 bytes\n"},
       {"bytes taken, the glass unchanged", &RECORDER, 5, [&] { spi_on(5, 2); }, 0, "",
        ", faults 0; the glass never changed though the app sent 2 bytes\n"},
+      {"another device's bytes beside the module's", &RECORDER, 5,
+       [&] {
+         spi_on(5, 2);
+         spi_on(12, 3);
+       },
+       0, "",
+       ", faults 0; spi: 3 bytes with cs high, beside the module's own; the glass never changed "
+       "though the app sent 5 bytes\n"},
+      {"the fault withdrawn once the module takes its own", &RECORDER, 5,
+       [&] {
+         spi_on(12, 1);
+         spi_on(5, 1);
+       },
+       0, "",
+       ", faults 0; spi: 1 byte with cs high, beside the module's own; the glass never changed "
+       "though the app sent 2 bytes\n"},
       {"nothing sent, nothing said", nullptr, 5, [] { pinMode(5, OUTPUT); }, 0, "", "\n"},
   };
   for (const Case &c : cases) {
@@ -762,10 +780,7 @@ TEST(ArduinoRun, PortRegistersDriveThePins) {
     note(std::to_string(digitalPinToPort(5)) + " " + std::to_string(digitalPinToPort(40)) + " " +
          std::to_string(digitalPinToPort(255)));
   });
-  // The byte sent deselected is the run's one fault.
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.err, "app: spi: 1 byte with cs high \xE2\x80\x94 the module's cs is pin 5; see "
-                   "--pins\n");
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(wire_log, (std::vector<std::string>{"power on", "C 11", "D 12"}));
   EXPECT_EQ(seen, (std::vector<std::string>{"40 1", "register 0", "input 0", "select 1", "select 0",
                                             "select 1", "1 2 8"}));

@@ -38,11 +38,12 @@ int faults = 0;
 
 // What went nowhere, summed up over the run: bytes with no controller to take them, SPI bytes
 // sent while the cs line was high (with the pins that tell why), I2C transfers to each address
-// not acknowledged; and the bytes sent and taken.
+// not acknowledged; and the bytes sent and taken (over SPI too).
 struct bus_tally {
-  std::uint64_t sent = 0, taken = 0;
+  std::uint64_t sent = 0, taken = 0, spi_taken = 0;
   std::uint64_t unreceived = 0;
   std::uint64_t deselected = 0;
+  bool deselected_fault = false; // counted among the faults now
   int cs_pin = -1, driven_pin = -1;
   std::uint64_t not_acknowledged[128] = {};
   bool reported = false;
@@ -399,14 +400,15 @@ std::string hex_address(int address) {
 }
 
 // The bus's own faults and notes, each in a few words with its count: "spi: 4736 bytes with cs
-// high", "i2c: 12 transfers to 0x3D not acknowledged".
+// high", "i2c: 12 transfers to 0x3D not acknowledged"; whole: a fault's line with what to do, and
+// no notes (the closing line has them).
 std::vector<std::string> bus_notes(bool whole) {
   std::vector<std::string> notes;
   if (tally.unreceived > 0)
     notes.push_back("bus: " + counted(tally.unreceived, "byte") +
                     " sent and no controller to take them" +
                     (whole ? ": give --panel or --controller" : ""));
-  if (tally.deselected > 0) {
+  if (tally.deselected > 0 && tally.deselected_fault) {
     std::string note = "spi: " + counted(tally.deselected, "byte") + " with cs high";
     if (whole) {
       note += " \xE2\x80\x94 the module's cs is pin " + std::to_string(tally.cs_pin) + ";";
@@ -415,7 +417,12 @@ std::vector<std::string> bus_notes(bool whole) {
       note += " see --pins";
     }
     notes.push_back(note);
+  } else if (tally.deselected > 0 && !whole) {
+    // The module took bytes of its own with cs low: these were another device's (a card's).
+    notes.push_back("spi: " + counted(tally.deselected, "byte") +
+                    " with cs high, beside the module's own");
   }
+  if (whole) return notes;
   for (int a = 0; a < 128; ++a)
     if (tally.not_acknowledged[a] > 0)
       notes.push_back("i2c: " + counted(tally.not_acknowledged[a], "transfer") + " to " +
@@ -427,6 +434,14 @@ std::vector<std::string> bus_notes(bool whole) {
 // at once; its line, with the count, comes at the run's end (controller_report).
 void count_bus_fault(std::uint64_t before) {
   if (before == 0) ++faults;
+}
+
+// SPI bytes with cs high are a fault while the module has taken none of its own: once it has,
+// they were another device's on the same bus, and the fault is withdrawn.
+void deselected_fault(bool on) {
+  if (tally.deselected_fault == on) return;
+  tally.deselected_fault = on;
+  faults += on ? 1 : -1;
 }
 
 } // namespace
@@ -445,7 +460,6 @@ void controller_report() {
   if (tally.reported) return;
   tally.reported = true;
   for (const std::string &note : bus_notes(true)) {
-    if (note.compare(0, 4, "i2c:") == 0) continue; // a probe's answer, not a fault: closing line
     std::fprintf(stderr, "%s: %s\n", program.c_str(), note.c_str());
     trace_fault(now(), note);
   }
@@ -468,9 +482,9 @@ void controller_spi_deselected(std::size_t n, int cs_pin, int driven_pin) {
     tally.unreceived += n;
     return;
   }
-  count_bus_fault(tally.deselected);
   if (tally.deselected == 0) tally.cs_pin = cs_pin, tally.driven_pin = driven_pin;
   tally.deselected += n;
+  if (tally.spi_taken == 0) deselected_fault(true);
 }
 
 void controller_finish() {
@@ -504,7 +518,8 @@ void controller_spi(bool data, const std::uint8_t *bytes, std::size_t n) {
   tally.sent += n;
   if (!model && n > 0) count_bus_fault(tally.unreceived), tally.unreceived += n;
   if (model && n > 0) {
-    tally.taken += n;
+    tally.taken += n, tally.spi_taken += n;
+    deselected_fault(false);
     if (data && model->spi_data)
       model->spi_data(bytes, n);
     else if (model->spi_byte)

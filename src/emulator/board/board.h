@@ -89,7 +89,8 @@ bool controller_busy();
 bool controller_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t n);
 // n SPI bytes that reached nobody: sent while the cs line was high. cs_pin is the pin wired to
 // cs, driven_pin the pin the sketch drove low as a cs instead (-1: none known). A fault, counted
-// once; no bus time passes.
+// once, as long as the module takes no SPI byte of its own in the run (then they were another
+// device's: the closing line names them, no fault); no bus time passes.
 void controller_spi_deselected(std::size_t n, int cs_pin, int driven_pin);
 
 // ---- The run's calls

@@ -62,8 +62,9 @@ Keys in the window: arrows up/down/left/right, Enter or Space select, Escape or 
 back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png; F11
 starts a recording and ends it, NAME-K.png.
 Exit status: 0 done; 1 a frame differed from its golden file, an expect was not reached, a
-file could not be written or read, a controller's fault (headless), or no display; 2 a bad
-option, a script that cannot be read or has a bad line or no events at all.
+file could not be written or read, a fault (a controller's, or bytes that reached nobody;
+headless), or no display; 2 a bad option (--update without --script too), a script that cannot
+be read or has a bad line or no events at all.
 )";
 
 // A whole number from low to high, digits only.

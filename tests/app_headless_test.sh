@@ -40,31 +40,32 @@ one_line "$work/err" "--theme needs a value"
 
 printf '100 tap up\n# fine\n50 tap down\n' >"$work/order.txt"
 run 2 --headless --script order.txt
-one_line "$work/err" "$name: order.txt: line 3: time 50 is before the line above's 100"
+one_line "$work/err" "$name: order.txt:3: time 50 is before the line above's 100"
 printf '100 wiggle\n' >"$work/word.txt"
 run 2 --headless --script word.txt
-one_line "$work/err" "line 1: 'wiggle' is not an event"
+one_line "$work/err" "$name: word.txt:1: 'wiggle' is not an event"
 run 2 --headless --script missing.txt
 one_line "$work/err" "cannot read the script 'missing.txt'"
 [ ! -s "$work/out" ] || fail "a script that cannot run printed: $(cat "$work/out")"
 
 # Frames and checks, with paths from the script's folder.
 mkdir -p "$work/s/golden" "$work/s/taken.png"
+echo "a file, not a folder" >"$work/s/plain"
 cp "$goldens"/*.pbm "$work/s/golden/"
 first=$(ls "$work/s/golden" | head -1)
 other=$(ls "$work/s/golden" | sed -n 2p)
 cat >"$work/s/script.txt" <<SCRIPT
 2500 frame  f.pbm
 2500 frame  f.png
-2500 frame  nowhere/f.png    # no such folder
+2500 frame  plain/f.png      # a file where its folder would be (a missing one is made)
 2500 frame  taken.png        # a folder of that name
 2500 expect golden/$other    # not what the panel shows at the start
 2600 end
 SCRIPT
 run 1 --headless --scale 3 --pixel-gap 1 --script s/script.txt
 [ "$(wc -l <"$work/err")" = 3 ] || fail "not one line for each failure: $(cat "$work/err")"
-grep -q "^$name: s/script.txt:3: frame at 2500 ms: cannot write 's/nowhere/f.png': No such file or directory" "$work/err" ||
-  fail "no line for the missing folder: $(cat "$work/err")"
+grep -q "^$name: s/script.txt:3: frame at 2500 ms: cannot write 's/plain/f.png': Not a directory" "$work/err" ||
+  fail "no line for the file in the folder's way: $(cat "$work/err")"
 grep -q "frame at 2500 ms: cannot write 's/taken.png': " "$work/err" ||
   fail "no line for the folder in the way: $(cat "$work/err")"
 grep -Eq "^$name: s/script.txt:5: expect at 2500 ms: [0-9]+ pixels differ from 's/golden/$other', within x [0-9]+-[0-9]+, y [0-9]+-[0-9]+, the first at \([0-9]+, [0-9]+\); diff picture: s/golden/${other%.pbm}.diff.png" "$work/err" ||
@@ -74,7 +75,7 @@ grep -Eq "^$name: s/script.txt:5: expect at 2500 ms: [0-9]+ pixels differ from '
   fail "the PNG frame is not 400 × 3 + 399 by 300 × 3 + 299"
 head -c 2 "$work/s/f.pbm" | grep -q P4 || fail "the PBM frame is not P4"
 [ -z "$(ls -A "$work/s/taken.png")" ] || fail "something was left in the folder in the way"
-[ "$(ls -A "$work/s" | sort | tr '\n' ' ')" = "f.pbm f.png golden script.txt taken.png " ] ||
+[ "$(ls -A "$work/s" | sort | tr '\n' ' ')" = "f.pbm f.png golden plain script.txt taken.png " ] ||
   fail "files other than the frames were left: $(ls -A "$work/s")"
 one_line "$work/out" "2600 ms, "
 
@@ -91,7 +92,7 @@ run 0 --headless --script s/pass.txt
 # A control byte or a NUL in a line, quoted printably and whole.
 printf '100 tap up\n1\0\033[2J tap up\n' >"$work/nul.txt"
 run 2 --headless --script nul.txt
-one_line "$work/err" "$name: nul.txt: line 2: '1\\x00\\x1b[2J' is not a time in ms"
+one_line "$work/err" "$name: nul.txt:2: '1\\x00\\x1b[2J' is not a time in ms"
 # A script of no events.
 printf '# only comments\n\n   \n' >"$work/empty.txt"
 run 2 --headless --script empty.txt
@@ -195,4 +196,15 @@ if [ "$(id -u)" != 0 ]; then
   one_line "$work/err" "cannot write 's/golden/unwritable.pbm'"
 fi
 chmod 755 "$work/s/golden"
+# --update needs a script; frames and goldens make their folders; a missing golden says how to
+# make it.
+run 2 --headless --update
+one_line "$work/err" "--update needs --script"
+printf '2500 frame shots/after.png\n2500 expect golden/new/none.pbm\n' >"$work/s/made.txt"
+run 1 --headless --script s/made.txt
+[ -s "$work/s/shots/after.png" ] || fail "a frame's folder was not made"
+one_line "$work/err" "cannot read 's/golden/new/none.pbm': No such file or directory; run with --update to make it"
+run 0 --headless --script s/made.txt --update
+[ -s "$work/s/golden/new/none.pbm" ] || fail "--update did not make the golden's folder"
+run 0 --headless --script s/made.txt
 echo PASS

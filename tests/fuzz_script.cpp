@@ -6,7 +6,8 @@
 // broken one); a recording is written a piece at a time, or held by the core and written whole.
 // Each script runs twice: to its end with a JUnit report beside it, recordings in pieces; and
 // with --until halfway through its events, quick refreshes, --out and --junit into a folder of
-// its own, recordings whole, and --update for inputs of odd length.
+// its own, recordings whole, and --update for inputs of odd length (which also writes the goldens
+// of expect-serial-file lines: the app's Serial output, empty).
 //
 // The core ends a run through the face's finish, which does not return: here it throws, and the
 // run is caught where it started. The exception never leaves the test: the core itself is
@@ -22,11 +23,11 @@
 // naming the program; the closing line counts every expect of the script once; the clock never
 // goes back, and no count of presses is negative.
 #include "app/app.h"
-#include "emulator/run/runtime.h"
-#include "emulator/run/script.h"
 #include "display/bit_buffer.h"
 #include "draw/font.h"
 #include "draw/rect.h"
+#include "emulator/run/runtime.h"
+#include "emulator/run/script.h"
 #include "fonts/spleen_5x8.h"
 #include "snapshot/pbm.h"
 #include "snapshot/quote.h"
@@ -136,6 +137,9 @@ const char *const SCRIPT = "fuzz/script.txt";
 std::map<std::string, std::string> files;
 std::set<std::string> folders;
 std::string junit_path; // the run's --junit FILE
+// The files the script's expect-serial-file lines name (from its folder): --update writes the
+// Serial output into them, which the app, printing nothing, leaves empty (and only that).
+std::set<std::string> serial_goldens;
 
 bool is_png(const std::string &bytes) {
   // Its signature, IHDR first, IEND last.
@@ -232,9 +236,12 @@ bool write_file(const std::string &path, const std::string &bytes, std::string *
   Frame decoded;
   std::string why;
   if (path == junit_path ? !is_report(bytes) : false) broken("a report not well-formed", bytes);
-  if (path != junit_path && ends_in_pbm(path) && !decode_pbm(bytes, decoded, why))
+  // An expect-serial-file's golden, written by --update, is the Serial output: the app prints
+  // nothing. (Its path may be a picture's too.)
+  const bool serial = serial_goldens.count(path) > 0 && bytes.empty();
+  if (path != junit_path && !serial && ends_in_pbm(path) && !decode_pbm(bytes, decoded, why))
     broken("a file named .pbm is no PBM of the display", path);
-  if (path != junit_path && !ends_in_pbm(path) && !is_png(bytes))
+  if (path != junit_path && !serial && !ends_in_pbm(path) && !is_png(bytes))
     broken("a picture not named .pbm is no PNG", path);
   files[path] = bytes;
   return true;
@@ -382,6 +389,13 @@ struct run_setup {
 void run(const std::string &text, const script *parsed, const run_setup &setup) {
   files = goldens();
   files[SCRIPT] = text;
+  serial_goldens.clear();
+  if (parsed)
+    for (const script_event &e : parsed->events)
+      if (e.action == action_expect_serial_file) {
+        const std::string &path = event_path(*parsed, e);
+        serial_goldens.insert(path[0] == '/' ? path : "fuzz/" + path);
+      }
   folders.clear();
   junit_path = setup.junit;
   app_options options;
@@ -434,7 +448,7 @@ void run(const std::string &text, const script *parsed, const run_setup &setup) 
                   &passed, &failed, &not_reached) != 3)
     broken("no closing line with the expects", out);
   int expects = 0;
-  for (const script_event &e : parsed->events) expects += e.action == action_expect;
+  for (const script_event &e : parsed->events) expects += is_expect(e);
   if (passed < 0 || failed < 0 || not_reached < 0 || passed + failed + not_reached != expects)
     broken("the closing line does not count the script's " + std::to_string(expects) + " expects",
            closing);

@@ -179,13 +179,13 @@ for name, program, script, options, end in RUNS:
     check(name, program, folder, inputs, options, "whole.png", 0, end)
 
 # Files that cannot be written: status 1, one line naming where the recording was asked for, the
-# run goes on, and nothing is left behind.
+# run goes on, and nothing is left behind. (A missing folder is made; one that is a file is not.)
 ERRORS = [
-    ("--record into no folder", "10 tap up\n900 end\n", ["--record", "nowhere/r.png"],
-     "recording_app: --record: cannot write 'nowhere/r.png': No such file or directory"),
-    ("record into no folder", "100 record nowhere/r.png\n900 end\n", [],
+    ("--record under a file", "10 tap up\n900 end\n", ["--record", "plain/r.png"],
+     "recording_app: --record: cannot write 'plain/r.png': Not a directory"),
+    ("record under a file", "100 record plain/r.png\n900 end\n", [],
      "recording_app: {folder}/script.txt:1: record at 100 ms: cannot write "
-     "'{folder}/nowhere/r.png': No such file or directory"),
+     "'{folder}/plain/r.png': Not a directory"),
     ("record over a folder", "100 record taken.png\n500 stop\n900 end\n", [],
      "recording_app: {folder}/script.txt:1: record at 100 ms: cannot write '{folder}/taken.png': "
      "Is a directory"),
@@ -193,13 +193,15 @@ ERRORS = [
 for name, script, options, message in ERRORS:
     folder = os.path.join(work, "errors", name.replace(" ", "-"))
     os.makedirs(os.path.join(folder, "taken.png"))
+    with open(os.path.join(folder, "plain"), "w") as plain:
+        plain.write("a file, not a folder\n")
     result = run(app, folder, script + "", options + ["--scale", "1"])
     wanted = message.format(folder=folder)
     if result.returncode != 1 or result.stderr != wanted + "\n":
         fail(f"{name}: status {result.returncode}, {result.stderr!r}, not 1 and {wanted!r}")
     if result.stdout.count("\n") != 1 or not result.stdout.startswith("900 ms,"):
         fail(f"{name}: the run did not go on to its end: {result.stdout!r}")
-    no_leftovers(name, folder, ["script.txt", "taken.png"])
+    no_leftovers(name, folder, ["script.txt", "taken.png", "plain"])
 
 if failures == 0:
     subprocess.run(["rm", "-rf", work])

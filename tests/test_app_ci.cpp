@@ -8,6 +8,7 @@
 #include "snapshot/quote.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,8 +142,9 @@ TEST(AppCi, OutTakesFramesAndDiffsGoldensStayBesideTheScript) {
   EXPECT_EQ(test_files.count("dir/f.pbm") + test_files.count("dir/golden/blank.diff.png"), 0u);
   EXPECT_NE(r.err.find("diff picture: build/o/golden/blank.diff.png\n"), std::string::npos)
       << r.err;
+  // An absolute path's folders are made too.
   EXPECT_EQ(test_folders, (std::set<std::string>{"build", "build/o", "build/o/sub",
-                                                 "build/o/sub/deeper", "build/o/golden"}));
+                                                 "build/o/sub/deeper", "build/o/golden", "/abs"}));
   EXPECT_EQ(output_path("x.png"), "build/o/x.png");
   EXPECT_EQ(output_path("/x.png"), "/x.png");
 
@@ -246,7 +248,8 @@ TEST(AppCi, JunitReportOfTheExpects) {
             "name=\"frame unwritable/f.png\" classname=\"app\" time=\"3.300\"");
   EXPECT_NE(xml.find("name=\"g&amp;&lt;&quot;&apos;.pbm\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("<error message=\"app: dir/script.txt:3: expect at 3200 ms: cannot read "
-                     "&apos;dir/missing.pbm&apos;: No such file or directory\" type=\"file\">"),
+                     "&apos;dir/missing.pbm&apos;: No such file or directory; run with --update to "
+                     "make it\" type=\"file\">"),
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<failure message=\"app: dir/script.txt:6: expect at 6000 ms: not reached: "
@@ -263,9 +266,122 @@ TEST(AppCi, JunitReportOfTheExpects) {
             std::string::npos)
       << test_files["report.xml"];
   EXPECT_NE(test_files["report.xml"].find(
-                "<error message=\"dir/script.txt: line 1: &apos;wiggle&apos; is not an event"),
+                "<error message=\"dir/script.txt:1: &apos;wiggle&apos; is not an event"),
             std::string::npos)
       << test_files["report.xml"];
+}
+
+// Every message about a place in a file says it as FILE:LINE: what (editors jump to it): a
+// script's line not understood or not allowed, and every event's failure, each of its lines.
+TEST(AppCi, OneStyleForFileAndLine) {
+  struct Case {
+    const char *what;
+    const char *script;
+    bool record;
+    int status;
+    const char *first; // the message's first line, its place and the start of what
+  };
+  const Case cases[] = {
+      {"a line not understood", "10 tap up\n\n10 wiggle\n", false, 2,
+       "dir/script.txt:3: 'wiggle' is not an event"},
+      {"a time out of order", "10 tap up\n5 tap up\n", false, 2,
+       "dir/script.txt:2: time 5 is before the line above's 10"},
+      {"an escape not understood", "10 serial a\\q\n", false, 2,
+       "dir/script.txt:1: serial takes text whose escapes are"},
+      {"a record beside --record", "10 tap up\n20 record r.png\n", true, 2,
+       "dir/script.txt:2: record while --record records the whole run"},
+      {"a missing golden", "3000 expect golden/none.pbm\n", false, 1,
+       "app: dir/script.txt:1: expect at 3000 ms: cannot read 'dir/golden/none.pbm'"},
+      {"a golden that is no PBM", "3000 expect golden/bad.pbm\n", false, 1,
+       "app: dir/script.txt:1: expect at 3000 ms: 'dir/golden/bad.pbm': "},
+      {"a golden that differs", "3000 expect golden/blank.pbm\n", false, 1,
+       "app: dir/script.txt:1: expect at 3000 ms: 16 pixels differ"},
+      {"a frame not written", "# a comment\n3000 frame unwritable/f.png\n", false, 1,
+       "app: dir/script.txt:2: frame at 3000 ms: cannot write"},
+      {"a recording not written", "3000 record unwritable/r.png\n3100 stop\n", false, 1,
+       "app: dir/script.txt:1: record at 3000 ms: cannot write"},
+      {"an expect not reached", "1000 tap up\n99999 expect golden/blank.pbm\n", false, 1,
+       "app: dir/script.txt:2: expect at 99999 ms: not reached"},
+      {"a Serial line not printed", "3000 expect-serial hello\n", false, 1,
+       "app: dir/script.txt:1: expect-serial at 3000 ms: no line of the Serial output so far is "
+       "'hello'; it printed nothing"},
+  };
+  for (const Case &c : cases) {
+    test_files.clear();
+    test_files["dir/golden/blank.pbm"] = blank_pbm();
+    test_files["dir/golden/bad.pbm"] = "P4\n3 3\n...";
+    app_options options;
+    if (c.record) options.record = "all.png";
+    if (c.status == 1) options.until_ms = 5000;
+    const run_result r = run_app(options, c.script, square_setup, idle_loop);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.err.compare(0, std::strlen(c.first), c.first), 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find(": line "), std::string::npos) << c.what << ": " << r.err;
+  }
+}
+
+// Frames, recordings and goldens written by --update make the folders they need, beside the
+// script as inside --out's; a missing golden says how to make it, and --update makes it.
+TEST(AppCi, FilesMakeTheirFolders) {
+  struct Case {
+    const char *what;
+    const char *script;
+    const char *record; // --record
+    bool update;
+    const char *file;              // a file the run wrote
+    std::set<std::string> folders; // among the folders it made
+  };
+  const Case cases[] = {
+      {"a frame",
+       "3000 frame shots/after.png\n",
+       "",
+       false,
+       "dir/shots/after.png",
+       {"dir", "dir/shots"}},
+      {"a recording",
+       "100 record clips/a/r.png\n3100 stop\n",
+       "",
+       false,
+       "dir/clips/a/r.png",
+       {"dir/clips", "dir/clips/a"}},
+      {"--record", "3000 tap up\n", "runs/all.png", false, "runs/all.png", {"runs"}},
+      {"a golden, --update",
+       "3000 expect golden/new/square.pbm\n",
+       "",
+       true,
+       "dir/golden/new/square.pbm",
+       {"dir/golden", "dir/golden/new"}},
+      {"a Serial golden, --update",
+       "3000 expect-serial-file serial/out.txt\n",
+       "",
+       true,
+       "dir/serial/out.txt",
+       {"dir/serial"}},
+  };
+  for (const Case &c : cases) {
+    test_files.clear();
+    app_options options;
+    options.record = c.record;
+    options.update = c.update;
+    const run_result r = run_app(options, c.script, square_setup, idle_loop);
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(test_files.count(c.file), 1u) << c.what;
+    for (const std::string &folder : c.folders)
+      EXPECT_EQ(test_folders.count(folder), 1u) << c.what << ": " << folder;
+  }
+  // The golden that --update made is then compared.
+  test_files.clear();
+  const run_result missing =
+      run_app(app_options(), "3000 expect golden/square.pbm\n", square_setup, idle_loop);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "app: dir/script.txt:1: expect at 3000 ms: cannot read "
+                         "'dir/golden/square.pbm': No such file or directory; run with --update "
+                         "to make it\n");
+  app_options update;
+  update.update = true;
+  EXPECT_EQ(run_app(update, "3000 expect golden/square.pbm\n", square_setup, idle_loop).status, 0);
+  EXPECT_EQ(
+      run_app(app_options(), "3000 expect golden/square.pbm\n", square_setup, idle_loop).status, 0);
 }
 
 TEST(AppCi, MessagesQuoteInputPrintably) {

@@ -161,7 +161,7 @@ TEST(AppFrames, FilesThatCannotBeReadOrWritten) {
   // Each names the program and the script's line.
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
             "app: dir/script.txt:1: expect at 10 ms: cannot read 'dir/missing.pbm': No such file "
-            "or directory\n");
+            "or directory; run with --update to make it\n");
   EXPECT_NE(r.err.find("app: dir/script.txt:2: expect at 20 ms: 'dir/bad.pbm': "),
             std::string::npos)
       << r.err;
@@ -178,7 +178,7 @@ TEST(AppFrames, ScriptsThatCannotBeRunStopBeforeTheApp) {
   run_result r = run_app(
       app_options(), "10 tap up\n5 tap up\n", [&] { ran = true; }, nullptr);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "dir/script.txt: line 2: time 5 is before the line above's 10");
+  EXPECT_EQ(r.err, "dir/script.txt:2: time 5 is before the line above's 10");
   test_files.clear();
   app_options options;
   options.script = "nowhere.txt";

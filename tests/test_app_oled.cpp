@@ -2,10 +2,10 @@
 // over the emulated bus at the build's size (where it is an OLED's glass), faults from an app's
 // own bytes, the bus trace; and --panel instant.
 #include "app/bus.h"
-#include "emulator/board/board.h"
-#include "emulator/run/panel.h"
-#include "emulator/chips/ssd1306.h"
 #include "draw/rect.h"
+#include "emulator/board/board.h"
+#include "emulator/chips/ssd1306.h"
+#include "emulator/run/panel.h"
 #include "plane_picture.h"
 #include "test_app_run.h"
 
@@ -176,6 +176,42 @@ TEST(OledRun, TheRunnersRefreshesGoThroughOurDriverOverI2c) {
         EXPECT_NE(r.out.find(", faults 0"), std::string::npos) << r.out;
       }
   if (runs == 0) GTEST_SKIP() << "the display is no OLED's glass at this size";
+}
+
+// An OLED's closing line counts the frames its glass showed and the bytes it took, not the
+// e-paper's refreshes.
+TEST(OledRun, TheClosingLineCountsFramesAndBytes) {
+  if (fitting_turns(SSD1306_CONTROLLER).empty()) GTEST_SKIP() << "no OLED's glass at this size";
+  for (const int pictures : {0, 1, 3}) {
+    app_options o;
+    o.controller = &SSD1306_CONTROLLER;
+    o.panel_turns = fitting_turns(SSD1306_CONTROLLER)[0];
+    const run_result r = run_app(
+        o, nullptr,
+        [&] {
+          for (int k = 0; k < pictures; ++k) {
+            fill_rect(k, 0, 1, 8, true); // each picture another, standing 10 ms
+            panel_refresh();
+            board_delay(10);
+          }
+        },
+        [] { board_delay(100000); });
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find(" loops, frames: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("refreshes"), std::string::npos) << r.out;
+    unsigned long frames = 0, bytes = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, " loops, frames: %lu shown, %lu bytes taken;",
+                          &frames, &bytes),
+              2)
+        << r.out;
+    // Each refresh a frame (not each I2C transfer of it); bytes only when there was one.
+    EXPECT_EQ(frames, unsigned(pictures)) << r.out;
+    EXPECT_EQ(bytes > 0, pictures > 0) << r.out;
+    if (pictures == 0) {
+      EXPECT_EQ(r.out.find("glass never changed"), std::string::npos) << r.out;
+    }
+  }
 }
 
 TEST(OledRun, AnAppsOwnBytesFaultsAndTrace) {

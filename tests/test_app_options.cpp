@@ -107,6 +107,8 @@ TEST(AppOptions, BadValuesNameTheOption) {
       {{"--until", "5"}, "--until needs --headless (see --help)"},
       {{"--out", "o"}, "--out needs --headless (see --help)"},
       {{"--update"}, "--update needs --headless (see --help)"},
+      {{"--headless", "--update"},
+       "--update needs --script: it writes the goldens of the script's expects (see --help)"},
       {{"--junit", "r.xml"}, "--junit needs --headless (see --help)"},
       {{"--headless", "--out="}, "--out '' is not a folder (see --help)"},
       {{"--headless", "--junit="}, "--junit '' is not a file (see --help)"},
@@ -244,32 +246,32 @@ TEST(Script, EachErrorNamesItsLine) {
     const char *error;
   };
   const Case cases[] = {
-      {"100 tap up\n50 tap up\n", "line 2: time 50 is before the line above's 100"},
-      {"abc tap up\n", "line 1: 'abc' is not a time in ms from 0 to 4294967295"},
-      {"-5 tap up\n", "line 1: '-5' is not a time in ms from 0 to 4294967295"},
-      {"4294967296 end\n", "line 1: '4294967296' is not a time in ms from 0 to 4294967295"},
-      {"\n\n100\n", "line 3: a time without an event"},
-      {"100 jump up\n", "line 1: 'jump' is not an event: press, release, tap, turn, frame, "
-                        "expect, record, stop or end"},
-      {"100 press middle\n",
-       "line 1: 'middle' is not a button: up, down, left, right, select or back"},
-      {"100 press\n", "line 1: press takes one button: up, down, left, right, select or back"},
-      {"100 tap up down\n", "line 1: tap takes one button: up, down, left, right, select or back"},
-      {"100 turn\n", "line 1: turn takes a number of steps from -1000000 to 1000000"},
-      {"100 turn 2x\n", "line 1: turn takes a number of steps from -1000000 to 1000000"},
-      {"100 turn 1000001\n", "line 1: turn takes a number of steps from -1000000 to 1000000"},
-      {"100 frame a.jpg\n", "line 1: frame 'a.jpg' does not end in .png or .pbm"},
-      {"100 frame\n", "line 1: frame takes one file name (without spaces)"},
-      {"100 expect a.png\n", "line 1: expect 'a.png' does not end in .pbm"},
-      {"100 expect a b.pbm\n", "line 1: expect takes one file name (without spaces)"},
-      {"100 end now\n", "line 1: end takes nothing after it"},
-      {"100 end\n200 tap up\n", "line 2: an event after end"},
+      {"100 tap up\n50 tap up\n", "2: time 50 is before the line above's 100"},
+      {"abc tap up\n", "1: 'abc' is not a time in ms from 0 to 4294967295"},
+      {"-5 tap up\n", "1: '-5' is not a time in ms from 0 to 4294967295"},
+      {"4294967296 end\n", "1: '4294967296' is not a time in ms from 0 to 4294967295"},
+      {"\n\n100\n", "3: a time without an event"},
+      {"100 jump up\n", "1: 'jump' is not an event: press, release, tap, turn, frame, "
+                        "expect, record, stop, serial, expect-serial, expect-serial-file or end"},
+      {"100 press middle\n", "1: 'middle' is not a button: up, down, left, right, select or back"},
+      {"100 press\n", "1: press takes one button: up, down, left, right, select or back"},
+      {"100 tap up down\n", "1: tap takes one button: up, down, left, right, select or back"},
+      {"100 turn\n", "1: turn takes a number of steps from -1000000 to 1000000"},
+      {"100 turn 2x\n", "1: turn takes a number of steps from -1000000 to 1000000"},
+      {"100 turn 1000001\n", "1: turn takes a number of steps from -1000000 to 1000000"},
+      {"100 frame a.jpg\n", "1: frame 'a.jpg' does not end in .png or .pbm"},
+      {"100 frame\n", "1: frame takes one file name (without spaces)"},
+      {"100 expect a.png\n", "1: expect 'a.png' does not end in .pbm"},
+      {"100 expect a b.pbm\n", "1: expect takes one file name (without spaces)"},
+      {"100 end now\n", "1: end takes nothing after it"},
+      {"100 end\n200 tap up\n", "2: an event after end"},
   };
   for (const Case &c : cases) {
     script parsed;
     std::string error;
-    EXPECT_FALSE(parse_script(c.text, &parsed, &error)) << c.text;
-    EXPECT_EQ(error, c.error);
+    std::uint32_t line = 0;
+    EXPECT_FALSE(parse_script(c.text, &parsed, &error, &line)) << c.text;
+    EXPECT_EQ(std::to_string(line) + ": " + error, c.error);
   }
 }
 
@@ -280,24 +282,27 @@ TEST(Script, ErrorsQuoteTheLinePrintably) {
   };
   const Case cases[] = {
       {std::string("100 tap up\n1\0 tap up\n", 20),
-       "line 2: '1\\x00' is not a time in ms from 0 to 4294967295"},
-      {"100 t\xffp up\n", "line 1: 't\\xffp' is not an event: press, release, tap, turn, "
-                          "frame, expect, record, stop or end"},
+       "2: '1\\x00' is not a time in ms from 0 to 4294967295"},
+      {"100 t\xffp up\n",
+       "1: 't\\xffp' is not an event: press, release, tap, turn, "
+       "frame, expect, record, stop, serial, expect-serial, expect-serial-file or end"},
       {"100 press \x1b[2J\n",
-       "line 1: '\\x1b[2J' is not a button: up, down, left, right, select or back"},
-      {"100 frame a\\b\x7f.jpg\n", "line 1: frame 'a\\\\b\\x7f.jpg' does not end in .png or .pbm"},
-      {"100 " + long_word + "\n", "line 1: '" + long_word.substr(0, 200) +
-                                      "\xe2\x80\xa6' is not an event: press, release, "
-                                      "tap, turn, frame, expect, record, stop or end"},
+       "1: '\\x1b[2J' is not a button: up, down, left, right, select or back"},
+      {"100 frame a\\b\x7f.jpg\n", "1: frame 'a\\\\b\\x7f.jpg' does not end in .png or .pbm"},
+      {"100 " + long_word + "\n",
+       "1: '" + long_word.substr(0, 200) +
+           "\xe2\x80\xa6' is not an event: press, release, "
+           "tap, turn, frame, expect, record, stop, serial, expect-serial, "
+           "expect-serial-file or end"},
       {"100 tap " + std::string(200, 'b') + "\n",
-       "line 1: '" + std::string(200, 'b') +
-           "' is not a button: up, down, left, right, select or back"},
+       "1: '" + std::string(200, 'b') + "' is not a button: up, down, left, right, select or back"},
   };
   for (const Case &c : cases) {
     script parsed;
     std::string error;
-    EXPECT_FALSE(parse_script(c.text, &parsed, &error));
-    EXPECT_EQ(error, c.error);
+    std::uint32_t line = 0;
+    EXPECT_FALSE(parse_script(c.text, &parsed, &error, &line));
+    EXPECT_EQ(std::to_string(line) + ": " + error, c.error);
   }
 }
 

@@ -3,8 +3,8 @@
 // tests/recording_test.py decodes whole recordings with PIL).
 #include "test_app_run.h"
 
-#include "emulator/run/script.h"
 #include "draw/rect.h"
+#include "emulator/run/script.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -56,22 +56,23 @@ TEST(RecordingScript, ErrorsNameTheirLine) {
     const char *text, *error;
   };
   const Case cases[] = {
-      {"100 record a.gif\n", "line 1: record 'a.gif' does not end in .png (an animated PNG)"},
-      {"100 record a.pbm\n", "line 1: record 'a.pbm' does not end in .png (an animated PNG)"},
-      {"100 record\n", "line 1: record takes one file name (without spaces)"},
-      {"100 record a.png b.png\n", "line 1: record takes one file name (without spaces)"},
-      {"100 stop\n", "line 1: stop without a recording (record FILE.png starts one)"},
-      {"100 record a.png\n200 stop now\n", "line 2: stop takes nothing after it"},
+      {"100 record a.gif\n", "1: record 'a.gif' does not end in .png (an animated PNG)"},
+      {"100 record a.pbm\n", "1: record 'a.pbm' does not end in .png (an animated PNG)"},
+      {"100 record\n", "1: record takes one file name (without spaces)"},
+      {"100 record a.png b.png\n", "1: record takes one file name (without spaces)"},
+      {"100 stop\n", "1: stop without a recording (record FILE.png starts one)"},
+      {"100 record a.png\n200 stop now\n", "2: stop takes nothing after it"},
       {"100 record a.png\n# on\n200 record b.png\n",
-       "line 3: record while the recording of line 1 is on (stop it first)"},
+       "3: record while the recording of line 1 is on (stop it first)"},
       {"100 record a.png\n200 stop\n300 stop\n",
-       "line 3: stop without a recording (record FILE.png starts one)"},
+       "3: stop without a recording (record FILE.png starts one)"},
   };
   for (const Case &c : cases) {
     script s;
     std::string error;
-    EXPECT_FALSE(parse_script(c.text, &s, &error)) << c.text;
-    EXPECT_EQ(error, c.error);
+    std::uint32_t line = 0;
+    EXPECT_FALSE(parse_script(c.text, &s, &error, &line)) << c.text;
+    EXPECT_EQ(std::to_string(line) + ": " + error, c.error);
   }
 }
 
@@ -81,7 +82,7 @@ TEST(RecordingRun, RecordLinesBesideRecordOptionAreAnError) {
   const run_result r = run_app(
       options, "100 tap up\n500 record part.png\n900 end\n", [] {}, [] { board_delay(10); });
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "dir/script.txt: line 2: record while --record records the whole run");
+  EXPECT_EQ(r.err, "dir/script.txt:2: record while --record records the whole run");
 }
 
 std::uint32_t be32(const std::string &s, std::size_t at) {

@@ -356,13 +356,14 @@ TEST(ArduinoRun, SerialScriptLines) {
     const char *text, *error;
   };
   const Case cases[] = {
-      {"10 serial\n", "line 1: serial takes the text to send"},
-      {"10 serial a\\x\n", "line 1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
-      {"10 serial ends\\\n", "line 1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
+      {"10 serial\n", "1: serial takes the text to send"},
+      {"10 serial a\\x\n", "1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
+      {"10 serial ends\\\n", "1: serial takes text whose escapes are \\n, \\r, \\t or \\\\"},
   };
   for (const Case &c : cases) {
-    EXPECT_FALSE(parse_script(c.text, &s, &error)) << c.text;
-    EXPECT_EQ(error, c.error);
+    std::uint32_t line = 0;
+    EXPECT_FALSE(parse_script(c.text, &s, &error, &line)) << c.text;
+    EXPECT_EQ(std::to_string(line) + ": " + error, c.error);
   }
 }
 
@@ -472,7 +473,12 @@ TEST(ArduinoRun, SpiReachesTheControllerOnlyWhileSelected) {
     digitalWrite(5, HIGH);
     SPI.transfer(0x55); // deselected
   });
+  // The two bytes that reached nobody are named; the module took its own, so they are no fault.
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(", faults 0; spi: 2 bytes with cs high, beside the module's own; the glass "
+                       "never changed though the app sent 10 bytes\n"),
+            std::string::npos)
+      << r.out;
   const std::vector<std::string> expected = {"power on", "C 12", "D A0", "D 0B", "D 12",
                                              "D 34",     "D 80", "D 2C", "D 48"};
   EXPECT_EQ(wire_log, expected);
@@ -551,9 +557,164 @@ TEST(ArduinoRun, NothingOnTheBusWithoutAController) {
     note(std::to_string(analogWritten(13)));
     Serial.print("serial out");
   });
-  EXPECT_EQ(r.status, 0);
+  // The bytes went nowhere, and the run says so: a fault.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "app: bus: 2 bytes sent and no controller to take them: give --panel or "
+                   "--controller\n");
   EXPECT_EQ(seen, (std::vector<std::string>{"2", "255", "00", "77"}));
   EXPECT_EQ(r.out.substr(0, 10), "serial out");
+}
+
+// Each way a sketch's bytes can go nowhere, or change nothing, names itself: on standard error
+// with its count and what to do when it is a fault (status 1), and in the closing line (which
+// says that the glass never changed only when no fault says why).
+TEST(ArduinoRun, ABlankPanelSaysWhy) {
+  struct Case {
+    const char *what;
+    const controller_model *controller;
+    int cs_pin;
+    std::function<void()> setup;
+    int status;
+    const char *err;
+    const char *closing; // the closing line after "not reached"
+  };
+  const auto spi_on = [](int pin, int bytes) {
+    pinMode(pin, OUTPUT);
+    digitalWrite(pin, HIGH);
+    digitalWrite(pin, LOW);
+    for (int k = 0; k < bytes; ++k) SPI.transfer(0x40);
+    digitalWrite(pin, HIGH);
+  };
+  const auto i2c_to = [](int address) {
+    Wire.beginTransmission(std::uint8_t(address));
+    Wire.write(0x00);
+    Wire.endTransmission();
+  };
+  const Case cases[] = {
+      {"no controller", nullptr, 5, [&] { spi_on(5, 3); }, 1,
+       "app: bus: 3 bytes sent and no controller to take them: give --panel or --controller\n",
+       ", faults 1; bus: 3 bytes sent and no controller to take them\n"},
+      {"no controller, over I2C", nullptr, 5, [&] { i2c_to(0x3C); }, 1,
+       "app: bus: 1 byte sent and no controller to take them: give --panel or --controller\n",
+       ", faults 1; bus: 1 byte sent and no controller to take them\n"},
+      {"the sketch's cs on another pin", &RECORDER, 5, [&] { spi_on(12, 4); }, 1,
+       "app: spi: 4 bytes with cs high \xE2\x80\x94 the module's cs is pin 5; the sketch drives "
+       "pin 12? see --pins\n",
+       ", faults 1; spi: 4 bytes with cs high\n"},
+      {"--pins cs=12, the sketch's on 5", &RECORDER, 12, [&] { spi_on(5, 2); }, 1,
+       "app: spi: 2 bytes with cs high \xE2\x80\x94 the module's cs is pin 12; the sketch drives "
+       "pin 5? see --pins\n",
+       ", faults 1; spi: 2 bytes with cs high\n"},
+      {"no pin known", &RECORDER, 5, [] { SPI.transfer(0x40); }, 1,
+       "app: spi: 1 byte with cs high \xE2\x80\x94 the module's cs is pin 5; see --pins\n",
+       ", faults 1; spi: 1 byte with cs high\n"},
+      {"an address nobody answers", &RECORDER, 5,
+       [&] { i2c_to(0x3D), i2c_to(0x3C), i2c_to(0x3D), i2c_to(0x10); }, 0, "",
+       ", faults 0; i2c: 1 transfer to 0x10 not acknowledged; i2c: 2 transfers to 0x3D not "
+       "acknowledged; the glass never changed though the app sent 4 bytes\n"},
+      {"bytes taken, the glass unchanged", &RECORDER, 5, [&] { spi_on(5, 2); }, 0, "",
+       ", faults 0; the glass never changed though the app sent 2 bytes\n"},
+      {"another device's bytes beside the module's", &RECORDER, 5,
+       [&] {
+         spi_on(5, 2);
+         spi_on(12, 3);
+       },
+       0, "",
+       ", faults 0; spi: 3 bytes with cs high, beside the module's own; the glass never changed "
+       "though the app sent 5 bytes\n"},
+      {"the fault withdrawn once the module takes its own", &RECORDER, 5,
+       [&] {
+         spi_on(12, 1);
+         spi_on(5, 1);
+       },
+       0, "",
+       ", faults 0; spi: 1 byte with cs high, beside the module's own; the glass never changed "
+       "though the app sent 2 bytes\n"},
+      {"nothing sent, nothing said", nullptr, 5, [] { pinMode(5, OUTPUT); }, 0, "", "\n"},
+  };
+  for (const Case &c : cases) {
+    wire_log.clear();
+    app_options options;
+    options.controller = c.controller;
+    options.pins[wire_cs] = c.cs_pin; // 12 is no other line's pin; 5 is then none's
+    const run_result r = run_sketch(options, "100 end\n", c.setup);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    const std::size_t counts = r.out.rfind("not reached");
+    ASSERT_NE(counts, std::string::npos) << c.what << ": " << r.out;
+    EXPECT_EQ(r.out.substr(counts + 11), c.closing) << c.what;
+  }
+}
+
+// expect-serial: a line of the Serial output so far; expect-serial-file: the whole of it. Each
+// fails as an expect does, with the output's last lines after its place.
+TEST(ArduinoRun, ExpectSerial) {
+  struct Case {
+    const char *script;
+    bool update;
+    int status;
+    const char *err;
+    const char *expects;
+  };
+  const Case cases[] = {
+      {"100 expect-serial ready\n", false, 0, "", "expects 1 passed, 0 failed, 0 not reached"},
+      {"600 expect-serial half way\n600 expect-serial ready\n", false, 0, "",
+       "expects 2 passed, 0 failed, 0 not reached"},
+      {"100 expect-serial half way\n", false, 1,
+       "app: script.txt:1: expect-serial at 100 ms: no line of the Serial output so far is 'half "
+       "way'; its last line:\napp: script.txt:1:   ready\n",
+       "expects 0 passed, 1 failed, 0 not reached"},
+      {"600 expect-serial read\n", false, 1,
+       "app: script.txt:1: expect-serial at 600 ms: no line of the Serial output so far is "
+       "'read'; its last 2 lines:\napp: script.txt:1:   ready\napp: script.txt:1:   half way\n",
+       "expects 0 passed, 1 failed, 0 not reached"},
+      {"0 expect-serial ready\n", false, 1,
+       "app: script.txt:1: expect-serial at 0 ms: no line of the Serial output so far is "
+       "'ready'; it printed nothing\n",
+       "expects 0 passed, 1 failed, 0 not reached"},
+      {"600 expect-serial-file golden.txt\n", false, 0, "",
+       "expects 1 passed, 0 failed, 0 not reached"},
+      {"100 expect-serial-file golden.txt\n", false, 1,
+       "app: script.txt:1: expect-serial-file at 100 ms: the Serial output differs from "
+       "'golden.txt' at line 2: nothing where the file has 'half way'; its last line:\n"
+       "app: script.txt:1:   ready\n",
+       "expects 0 passed, 1 failed, 0 not reached"},
+      {"600 expect-serial-file lf.txt\n", false, 1,
+       "app: script.txt:1: expect-serial-file at 600 ms: the Serial output differs from "
+       "'lf.txt' only in its line ends; its last 2 lines:\napp: script.txt:1:   ready\n"
+       "app: script.txt:1:   half way\n",
+       "expects 0 passed, 1 failed, 0 not reached"},
+      {"600 expect-serial-file missing.txt\n", false, 1,
+       "app: script.txt:1: expect-serial-file at 600 ms: cannot read 'missing.txt': No such file "
+       "or directory; run with --update to make it\n",
+       "expects 0 passed, 1 failed, 0 not reached"},
+      {"1000 expect-serial never\n", false, 1,
+       "app: script.txt:1: expect-serial at 1000 ms: not reached: the run ended at 800 ms\n",
+       "expects 0 passed, 0 failed, 1 not reached"},
+      {"600 expect-serial-file made.txt\n", true, 0, "",
+       "expects 1 passed, 0 failed, 0 not reached"},
+  };
+  for (const Case &c : cases) {
+    files.clear();
+    files["golden.txt"] = "ready\r\nhalf way\r\n";
+    files["lf.txt"] = "ready\nhalf way\n";
+    app_options options;
+    options.update = c.update;
+    options.until_ms = 800;
+    bool said = false;
+    const run_result r = run_sketch(
+        options, c.script, [] { Serial.println("ready"); },
+        [&] {
+          if (millis() >= 500 && !said) Serial.println("half way"), said = true;
+        });
+    EXPECT_EQ(r.status, c.status) << c.script;
+    EXPECT_EQ(r.err, c.err) << c.script;
+    EXPECT_NE(r.out.find(c.expects), std::string::npos) << c.script << r.out;
+    if (c.update) {
+      EXPECT_EQ(files["made.txt"], "ready\r\nhalf way\r\n");
+      EXPECT_NE(r.out.find("script.txt:1: updated 'made.txt' (new)\n"), std::string::npos) << r.out;
+    }
+  }
 }
 
 TEST(ArduinoRun, TimeAndLoops) {

@@ -62,9 +62,22 @@ TEST(ControllerCore, TheBusWithoutAController) {
     EXPECT_FALSE(bus_i2c_write(0x3C, bytes.data(), 4));
     bus_reset();
     EXPECT_EQ(runtime_now_us() - t, 101u + 1 + 5 + 10000);
+    // Counted at its first byte: the window's title shows it at once.
+    EXPECT_NE(counts_text().find(" \xC2\xB7 faults 1"), std::string::npos) << counts_text();
   });
+  // The bytes went nowhere: one fault, said with their count at the run's end.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "app: bus: 105 bytes sent and no controller to take them: give --panel or "
+                   "--controller\n");
+  EXPECT_NE(r.out.find(", faults 1; bus: 105 bytes sent and no controller to take them\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(ControllerCore, NoBytesNoFaultsWithoutAController) {
+  const run_result r = run_bus(app_options(), [] { EXPECT_FALSE(bus_busy()); });
   EXPECT_EQ(r.status, 0);
-  // Without a controller the closing line is as it always was.
+  // Without a controller and with nothing sent the closing line is as it always was.
   EXPECT_EQ(r.out.find("faults"), std::string::npos) << r.out;
 }
 

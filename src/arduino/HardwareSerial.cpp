@@ -40,6 +40,7 @@ void HardwareSerial::flush() {
 size_t HardwareSerial::write(uint8_t byte) {
   arduino_tick();
   std::fputc(byte, stdout);
+  runtime_serial_output(reinterpret_cast<const char *>(&byte), 1); // for the script's expects
   if (byte == '\n') std::fflush(stdout);
   return 1;
 }
@@ -47,6 +48,7 @@ size_t HardwareSerial::write(uint8_t byte) {
 size_t HardwareSerial::write(const uint8_t *buffer, size_t size) {
   arduino_tick();
   const size_t n = std::fwrite(buffer, 1, size, stdout);
+  runtime_serial_output(reinterpret_cast<const char *>(buffer), n);
   if (std::memchr(buffer, '\n', size)) std::fflush(stdout);
   return n;
 }

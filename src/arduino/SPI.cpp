@@ -13,10 +13,10 @@ std::uint8_t reversed(std::uint8_t b) {
 }
 
 // One byte on the wire: the controller takes it while its chip select is low (and the bus
-// passes its time); a byte with the chip deselected reaches nobody.
+// passes its time); a byte with the chip deselected reaches nobody, and the board says so.
 void send(const SPISettings &settings, std::uint8_t byte) {
   arduino_tick();
-  if (arduino_line_high(wire_cs)) return;
+  if (arduino_line_high(wire_cs)) return arduino_bus_spi_deselected();
   arduino_bus_spi(arduino_line_high(wire_dc),
                   settings.bit_order == LSBFIRST ? reversed(byte) : byte);
 }

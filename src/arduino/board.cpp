@@ -37,7 +37,11 @@ int wire_pin[WIRE_COUNT];
 int pin_wire_plus_one[PIN_COUNT];
 bool input_high[WIRE_COUNT]; // the buttons' and the encoder's lines
 bool rst_high = true;        // the reset line as the controller last saw it
-std::deque<edge> edges;      // in time order, edges at one time in the order they came
+// The pins wired to no line that the sketch has driven HIGH, and the last of them driven LOW
+// since (a chip select of its own, if SPI bytes go out with cs high).
+bool driven_high[PIN_COUNT];
+int last_driven_low = -1;
+std::deque<edge> edges; // in time order, edges at one time in the order they came
 std::uint64_t encoder_free_us = 0;
 std::uint64_t button_free_us[BUTTON_COUNT];
 bool interrupts_on = true;
@@ -130,6 +134,8 @@ void arduino_start() {
   for (int w = 0; w < WIRE_COUNT; ++w)
     wire_pin[w] = o.pins[w], pin_wire_plus_one[o.pins[w]] = w + 1;
   rst_high = true; // as the controller powers up: the line at rest
+  for (bool &high : driven_high) high = false;
+  last_driven_low = -1;
   interrupts_on = true, in_isr = false;
   pending.clear();
   // The buttons' and the encoder's lines rest HIGH; the input taken before setup (a press at 0)
@@ -172,6 +178,12 @@ void arduino_wait_us(std::uint64_t us) {
     runtime_service();
     runtime_pass_us(step_end - now);
   }
+}
+
+int arduino_driven_cs() {
+  if (last_driven_low < 0) return -1;
+  const pin_state &p = pins[last_driven_low];
+  return p.mode == OUTPUT && p.out == LOW ? last_driven_low : -1;
 }
 
 bool arduino_line_high(wire w) {
@@ -236,6 +248,12 @@ void arduino_set_mode(uint8_t pin, uint8_t mode) {
 
 void arduino_set_output(uint8_t pin, bool high) {
   pins[pin].out = high ? HIGH : LOW;
+  if (pin_wire(pin) < 0) {
+    if (high)
+      driven_high[pin] = true;
+    else if (driven_high[pin])
+      last_driven_low = pin;
+  }
   arduino_port_note(pin, high, pins[pin].mode == OUTPUT);
   if (pin_wire(pin) == wire_rst) update_reset_line();
 }

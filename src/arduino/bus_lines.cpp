@@ -6,6 +6,9 @@
 void arduino_bus_spi(bool data, std::uint8_t byte) {
   controller_spi(data, &byte, 1);
 }
+void arduino_bus_spi_deselected() {
+  controller_spi_deselected(1, runtime_options().pins[wire_cs], arduino_driven_cs());
+}
 bool arduino_bus_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
   return controller_i2c(address, bytes, n);
 }

@@ -48,6 +48,11 @@ void arduino_devices_start();
 
 // The lines to the emulated panel controller (nothing there without a --controller).
 void arduino_bus_spi(bool data, std::uint8_t byte);
+// A byte sent over SPI while the cs line is high: it reaches nobody, and the board sums them up.
+void arduino_bus_spi_deselected();
+// The pin the sketch seems to drive as the module's chip select instead of cs's: the last pin wired
+// to none of the board's lines that it drove LOW after HIGH, an OUTPUT that is LOW now; -1: none.
+int arduino_driven_cs();
 bool arduino_bus_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t n);
 void arduino_bus_reset_line(bool low);
 bool arduino_bus_busy();

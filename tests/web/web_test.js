@@ -424,7 +424,7 @@ async function checkScript(browser) {
   const bad = '100 frame a.png\n50 tap down\n';
   assert.strictEqual(await browser.evaluate(`window.quorvane.script(${JSON.stringify(bad)})`), 2, 'a bad script: status 2');
   const error = await browser.evaluate(`document.getElementById('error').textContent`);
-  assert.ok(/line 2/.test(error) && !error.includes('\n'), `a bad script's error names its line: ${error}`);
+  assert.ok(/^page\.script:2: /.test(error) && !error.includes('\n'), `a bad script's error names its line as FILE:LINE: ${error}`);
   // expect compares with a golden file, which a page has none of: status 1.
   assert.strictEqual(await browser.evaluate(`window.quorvane.script('100 expect golden.pbm\\n200 end\\n')`), 1,
     'expect on the page: status 1');

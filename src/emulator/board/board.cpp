@@ -42,6 +42,20 @@ glass *screen = nullptr;
 std::string program = "app";
 int turns = 0;
 int faults = 0;
+
+// What went nowhere, summed up over the run: bytes with no controller to take them, SPI bytes
+// sent while the cs line was high (with the pins that tell why), I2C transfers to each address
+// not acknowledged; and the bytes sent and taken (over SPI too).
+struct bus_tally {
+  std::uint64_t sent = 0, taken = 0, spi_taken = 0;
+  std::uint64_t unreceived = 0;
+  std::uint64_t deselected = 0;
+  bool deselected_fault = false; // counted among the faults now
+  int cs_pin = -1, driven_pin = -1;
+  std::uint64_t not_acknowledged[128] = {};
+  bool reported = false;
+};
+bus_tally tally;
 // On a real clock the bus's time is waited once a millisecond of it is owed (µs).
 std::uint64_t owed_us = 0;
 
@@ -97,11 +111,15 @@ void owe(std::uint64_t us) {
 // command 0x24 while busy", counted (the window's title, the page, the closing line "faults 2";
 // a headless run with any ends with status 1), and written to the bus trace.
 
+void trace_fault(std::uint64_t us, const std::string &text) {
+  if (trace) chip_trace_file_fault(&trace_file, us, text);
+}
+
 void sink_fault(void *, std::uint64_t us, const std::string &text) {
   ++faults;
   std::fprintf(stderr, "%s: panel: %s: %s\n", program.c_str(), stamp(us).c_str(), text.c_str());
   std::fflush(stderr);
-  if (trace) chip_trace_file_fault(&trace_file, us, text);
+  trace_fault(us, text);
 }
 void sink_trace(void *, std::uint64_t us, const std::string &text) {
   if (trace) write_line(us, text);
@@ -387,6 +405,7 @@ bool controller_start(const board_setup &setup, const board_clock &run_clock, gl
   program = setup.name;
   turns = setup.panel_turns & 3;
   faults = 0, owed_us = 0;
+  tally = bus_tally();
   if (!model) return true;
   if (model->check && !model->check(setup, error)) return false;
   if (!setup.bus_trace.empty()) {
@@ -421,12 +440,105 @@ int controller_fault_count() {
   return faults;
 }
 
+namespace {
+
+// "1 byte", "2 bytes".
+std::string counted(std::uint64_t n, const char *what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+std::string hex_address(int address) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", unsigned(address));
+  return text;
+}
+
+// The bus's own faults and notes, each in a few words with its count: "spi: 4736 bytes with cs
+// high", "i2c: 12 transfers to 0x3D not acknowledged"; whole: a fault's line with what to do, and
+// no notes (the closing line has them).
+std::vector<std::string> bus_notes(bool whole) {
+  std::vector<std::string> notes;
+  if (tally.unreceived > 0)
+    notes.push_back("bus: " + counted(tally.unreceived, "byte") +
+                    " sent and no controller to take them" +
+                    (whole ? ": give --panel or --controller" : ""));
+  if (tally.deselected > 0 && tally.deselected_fault) {
+    std::string note = "spi: " + counted(tally.deselected, "byte") + " with cs high";
+    if (whole) {
+      note += " \xE2\x80\x94 the module's cs is pin " + std::to_string(tally.cs_pin) + ";";
+      if (tally.driven_pin >= 0)
+        note += " the sketch drives pin " + std::to_string(tally.driven_pin) + "?";
+      note += " see --pins";
+    }
+    notes.push_back(note);
+  } else if (tally.deselected > 0 && !whole) {
+    // The module took bytes of its own with cs low: these were another device's (a card's).
+    notes.push_back("spi: " + counted(tally.deselected, "byte") +
+                    " with cs high, beside the module's own");
+  }
+  if (whole) return notes;
+  for (int a = 0; a < 128; ++a)
+    if (tally.not_acknowledged[a] > 0)
+      notes.push_back("i2c: " + counted(tally.not_acknowledged[a], "transfer") + " to " +
+                      hex_address(a) + " not acknowledged");
+  return notes;
+}
+
+// A fault the bus sums up is counted at its first byte, so that the title and the page show it
+// at once; its line, with the count, comes at the run's end (controller_report).
+void count_bus_fault(std::uint64_t before) {
+  if (before == 0) ++faults;
+}
+
+// SPI bytes with cs high are a fault while the module has taken none of its own: once it has,
+// they were another device's on the same bus, and the fault is withdrawn.
+void deselected_fault(bool on) {
+  if (tally.deselected_fault == on) return;
+  tally.deselected_fault = on;
+  faults += on ? 1 : -1;
+}
+
+} // namespace
+
 std::string controller_faults_line() {
-  return model ? ", faults " + std::to_string(faults) : std::string();
+  std::string line = model || faults > 0 ? ", faults " + std::to_string(faults) : std::string();
+  for (const std::string &note : bus_notes(false)) line += "; " + note;
+  return line;
 }
 
 std::string controller_faults_title() {
-  return model ? " \xC2\xB7 faults " + std::to_string(faults) : std::string();
+  return model || faults > 0 ? " \xC2\xB7 faults " + std::to_string(faults) : std::string();
+}
+
+void controller_report() {
+  if (tally.reported) return;
+  tally.reported = true;
+  for (const std::string &note : bus_notes(true)) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), note.c_str());
+    trace_fault(now(), note);
+  }
+  std::fflush(stderr);
+}
+
+std::uint64_t controller_bytes_sent() {
+  return tally.sent;
+}
+std::uint64_t controller_bytes_taken() {
+  return tally.taken;
+}
+
+void controller_spi_deselected(std::size_t n, int cs_pin, int driven_pin) {
+  the_clock->service();
+  tally.sent += n;
+  if (!model) {
+    // With no controller that is what to mend first.
+    count_bus_fault(tally.unreceived);
+    tally.unreceived += n;
+    return;
+  }
+  if (tally.deselected == 0) tally.cs_pin = cs_pin, tally.driven_pin = driven_pin;
+  tally.deselected += n;
+  if (tally.spi_taken == 0) deselected_fault(true);
 }
 
 void controller_finish() {
@@ -457,7 +569,11 @@ const std::uint8_t *uc81xx_model_ram(bool old) {
 
 void controller_spi(bool data, const std::uint8_t *bytes, std::size_t n) {
   the_clock->service();
+  tally.sent += n;
+  if (!model && n > 0) count_bus_fault(tally.unreceived), tally.unreceived += n;
   if (model && n > 0) {
+    tally.taken += n, tally.spi_taken += n;
+    deselected_fault(false);
     if (data && model->spi_data)
       model->spi_data(bytes, n);
     else if (model->spi_byte)
@@ -480,6 +596,15 @@ bool controller_busy() {
 bool controller_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
   the_clock->service();
   const bool acknowledged = model && model->i2c_write && model->i2c_write(address, bytes, n);
+  tally.sent += n;
+  if (!model) {
+    count_bus_fault(tally.unreceived);
+    tally.unreceived += n;
+  } else if (acknowledged) {
+    tally.taken += n;
+  } else {
+    ++tally.not_acknowledged[address & 0x7F];
+  }
   owe(n + 1); // the address byte too
   return acknowledged;
 }

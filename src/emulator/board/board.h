@@ -91,6 +91,11 @@ void controller_reset_line(bool low);
 bool controller_busy();
 // One I2C write; false when no controller acknowledges the address.
 bool controller_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t n);
+// n SPI bytes that reached nobody: sent while the cs line was high. cs_pin is the pin wired to
+// cs, driven_pin the pin the sketch drove low as a cs instead (-1: none known). A fault, counted
+// once, as long as the module takes no SPI byte of its own in the run (then they were another
+// device's: the closing line names them, no fault); no bus time passes.
+void controller_spi_deselected(std::size_t n, int cs_pin, int driven_pin);
 
 // ---- The run's calls
 // ----------------------------------------------------------------------------
@@ -103,10 +108,20 @@ bool controller_start(const board_setup &setup, const board_clock &clock, glass 
 // The controller of the run, or nullptr.
 const controller_model *controller_in_use();
 // The faults so far; and ", faults N" for the closing line, " · faults N" for the title (both
-// empty without a controller).
+// empty without a controller and its faults). The closing line's also names what the bus sums up
+// over the run, each with its count: "; bus: 4736 bytes sent and no controller to take them",
+// "; spi: 4736 bytes with cs high", "; i2c: 12 transfers to 0x3D not acknowledged".
 int controller_fault_count();
 std::string controller_faults_line();
 std::string controller_faults_title();
+// The bus's faults summed up over the run, each one line on standard error with its count and
+// what to do ("NAME: spi: 4736 bytes with cs high — the module's cs is pin 5; the sketch drives
+// pin 12? see --pins"), and in the bus trace; once, at the run's end, before its closing line.
+void controller_report();
+// The bytes the app sent over the bus (SPI and I2C, those that reached nobody too), and those the
+// controller took.
+std::uint64_t controller_bytes_sent();
+std::uint64_t controller_bytes_taken();
 // The trace's last line written and its file flushed (the run's end).
 void controller_finish();
 

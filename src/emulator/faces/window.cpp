@@ -80,6 +80,7 @@ void end_recording();
 
 [[noreturn]] void end_program(int status) {
   end_recording(); // a recording on ends with the window, whole
+  runtime_report_faults();
   std::fflush(stdout);
   delete sprite;
   delete texture;

@@ -88,6 +88,8 @@ void glass_reset(glass *g, const std::uint32_t timing_ms[3]) {
   std::memcpy(g->timing, timing_ms, sizeof g->timing);
   g->counts = refresh_counts();
   g->generation = 0;
+  g->frames = 0;
+  g->frame_pending = false;
   g->active = false;
   g->masked = false;
   g->brightness = -1;
@@ -137,13 +139,24 @@ std::uint64_t glass_refresh(glass *g, refresh_mode m, const panel_area &a,
 void glass_show(glass *g, const std::uint8_t *picture, int level, bool off, std::uint64_t now_us) {
   settle(g, now_us);
   g->active = false;
-  if (off)
-    std::memset(g->shown, 0, sizeof g->shown);
-  else
-    std::memcpy(g->shown, picture, sizeof g->shown);
+  static const std::uint8_t dark[BIT_BUFFER_SIZE] = {};
+  const std::uint8_t *next = off ? dark : picture;
+  const int brightness = std::max(0, std::min(255, level));
+  // A new picture (its pixels, or the brightness of lit ones, changed): the one before it is a
+  // frame if it stood long enough.
+  if (std::memcmp(g->shown, next, sizeof g->shown) != 0 ||
+      (brightness != g->brightness && std::memcmp(next, dark, sizeof dark) != 0)) {
+    g->frames = glass_frames(g, now_us);
+    g->frame_pending = true, g->frame_since_us = now_us;
+  }
+  std::memcpy(g->shown, next, sizeof g->shown);
   std::memset(g->residue, 0, sizeof g->residue);
-  g->brightness = std::max(0, std::min(255, level));
+  g->brightness = brightness;
   ++g->generation;
+}
+
+std::uint64_t glass_frames(const glass *g, std::uint64_t now_us) {
+  return g->frames + (g->frame_pending && now_us - g->frame_since_us >= GLASS_FRAME_US);
 }
 
 std::uint8_t brightness_channel(std::uint8_t lit, std::uint8_t unlit, int level) {

@@ -42,6 +42,11 @@ struct glass {
   bool instant = false;         // every refresh at once, no flash, no ghosts
   refresh_counts counts;
   std::uint64_t generation = 0; // refreshes begun
+  // An OLED glass's frames: the pictures it showed that stood at least GLASS_FRAME_US, and the
+  // time the last picture came (if it is not counted yet).
+  std::uint64_t frames = 0;
+  bool frame_pending = false;
+  std::uint64_t frame_since_us = 0;
 
   // The refresh in progress, if any.
   bool active = false;
@@ -69,6 +74,12 @@ std::uint64_t glass_refresh(glass *g, refresh_mode mode, const panel_area &area,
 // 0 … 255 of the way from the unlit colour to the lit one; off shows every pixel unlit.
 void glass_show(glass *g, const std::uint8_t *picture, int brightness, bool off,
                 std::uint64_t now_us);
+
+// An OLED picture is a frame once it has stood this long (1 ms): the states a write passes
+// through byte by byte are none.
+constexpr std::uint64_t GLASS_FRAME_US = 1000;
+// The frames an OLED glass has shown by now (glass_show's pictures that stood GLASS_FRAME_US).
+std::uint64_t glass_frames(const glass *g, std::uint64_t now_us);
 
 // The phase shown at now (0 …), or -1 when no refresh is in progress then.
 int glass_phase(glass *g, std::uint64_t now_us);

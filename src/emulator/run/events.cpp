@@ -11,6 +11,7 @@
 #include "snapshot/pbm.h"
 #include "snapshot/quote.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -44,10 +45,12 @@ std::string diff_name(const std::string &golden) {
 
 // "expect at 2100 ms": what each of an event's lines begins with after its place.
 std::string event_text(const script_event &e) {
-  const char *verb = e.action == action_frame    ? "frame"
-                     : e.action == action_expect ? "expect"
-                     : e.action == action_record ? "record"
-                                                 : "stop";
+  const char *verb = e.action == action_frame                ? "frame"
+                     : e.action == action_expect             ? "expect"
+                     : e.action == action_expect_serial      ? "expect-serial"
+                     : e.action == action_expect_serial_file ? "expect-serial-file"
+                     : e.action == action_record             ? "record"
+                                                             : "stop";
   return std::string(verb) + " at " + std::to_string(e.time_ms) + " ms";
 }
 
@@ -60,6 +63,23 @@ bool write_output(const std::string &as_written, const std::string &bytes, std::
     return false;
   }
   return true;
+}
+
+// A golden written by --update, at its path from the script's folder, its folders made first.
+bool write_golden(const std::string &path, const std::string &bytes, std::string *error) {
+  std::string why;
+  if (!make_folders_of(path, &why) || !face->write_file(path, bytes, &why)) {
+    *error = "cannot write " + quoted(path) + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+// The line of a golden that could not be read: a missing one says how to make it.
+std::string unreadable(const std::string &path, const std::string &error) {
+  const bool missing = error.find("No such file") != std::string::npos;
+  return "cannot read " + quoted(path) + ": " + error +
+         (missing ? "; run with --update to make it" : "");
 }
 
 std::string frame_bytes(frame_kind kind) {
@@ -97,10 +117,7 @@ void update_golden(const script_event &e, const Frame &now) {
                  ? std::to_string(compare_frames(now, golden).pixels) + " pixels changed"
                  : "it was not a golden of the display: " + error;
   }
-  if (!face->write_file(path, bytes, &error)) {
-    const std::string why = "cannot write " + quoted(path) + ": " + error;
-    return note_case(e, case_error, event_failed(e, why));
-  }
+  if (!write_golden(path, bytes, &error)) return note_case(e, case_error, event_failed(e, error));
   if (face->remove_file) face->remove_file(output_path(diff_name(as_written)));
   std::printf("%s:%u: updated %s (%s)\n", printable(options.script).c_str(), unsigned(e.line),
               quoted(path).c_str(), change.c_str());
@@ -122,23 +139,44 @@ std::string quoted(const std::string &path) {
   return "'" + printable(path) + "'";
 }
 
+std::string place(const std::string &file, std::uint32_t line) {
+  return file + (line ? ":" + std::to_string(line) : std::string()) + ": ";
+}
+
 // A failure of an event: "PROGRAM: SCRIPT:LINE: expect at T ms: what", on standard error;
 // returns the line.
 std::string event_failed(const script_event &e, const std::string &what) {
-  const std::string line = options.program + ": " + printable(options.script) + ":" +
-                           std::to_string(e.line) + ": " + event_text(e) + ": " + what;
+  const std::string line = options.program + ": " + place(printable(options.script), e.line) +
+                           event_text(e) + ": " + what;
   complain(line);
   status = 1;
   return line;
 }
 
+bool make_folders_of(const std::string &path, std::string *error) {
+  if (!face->make_folder) return true;
+  // Each folder from the path's first (a/b/f.png: a, a/b); those there already are kept.
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    if (path[slash - 1] == '/') continue;
+    const std::string folder = path.substr(0, slash);
+    std::string why;
+    if (!face->make_folder(folder, &why)) {
+      *error = "cannot create the folder " + quoted(folder) + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
 void note_case(const script_event &e, case_outcome outcome, const std::string &message) {
-  if (e.action == action_expect) ++(outcome == case_passed ? expects_passed : expects_failed);
+  if (is_expect(e)) ++(outcome == case_passed ? expects_passed : expects_failed);
   if (options.junit.empty()) return;
   const std::string &path = event_path(run_script, e);
-  const char *kind = e.action == action_frame    ? "frame "
-                     : e.action == action_record ? "record "
-                                                 : "";
+  const char *kind = e.action == action_frame           ? "frame "
+                     : e.action == action_record        ? "record "
+                     : e.action == action_expect_serial ? "expect-serial "
+                                                        : "";
   junit_cases.push_back({kind + path, e.time_ms, outcome, message});
 }
 
@@ -157,10 +195,8 @@ void check_expect(const script_event &e) {
   std::memcpy(now.data(), panel_bits(now_us), now.size());
   if (options.update) return update_golden(e, now);
   std::uint64_t size = 0;
-  if (!face->read_file(path, PBM_FILE_LIMIT, &bytes, &size, &error)) {
-    const std::string why = "cannot read " + quoted(path) + ": " + error;
-    return note_case(e, case_error, event_failed(e, why));
-  }
+  if (!face->read_file(path, PBM_FILE_LIMIT, &bytes, &size, &error))
+    return note_case(e, case_error, event_failed(e, unreadable(path, error)));
   if (!decode_pbm(bytes, golden, error, size)) {
     const std::string why = quoted(path) + ": " + error;
     return note_case(e, case_error, event_failed(e, why));
@@ -186,6 +222,89 @@ void check_expect(const script_event &e) {
 
 namespace {
 
+// The Serial output's lines: split at each '\n', each without the '\r' before it; an unfinished
+// last line is one too.
+std::vector<std::string> serial_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    if (end > start && text[end - 1] == '\r' && end < text.size()) --end;
+    lines.push_back(text.substr(start, end - start));
+    start = next;
+  }
+  return lines;
+}
+
+constexpr std::size_t LAST_LINES = 5;
+
+// "; its last 2 lines:" and the lines, each on a line of its own after the event's place.
+std::string last_lines(const script_event &e, const std::vector<std::string> &lines) {
+  const std::size_t n = std::min(lines.size(), LAST_LINES);
+  if (n == 0) return "; it printed nothing";
+  std::string text = n == 1 ? "; its last line:" : "; its last " + std::to_string(n) + " lines:";
+  for (std::size_t k = lines.size() - n; k < lines.size(); ++k)
+    text += "\n" + options.program + ": " + place(printable(options.script), e.line) + "  " +
+            printable(lines[k]);
+  return text;
+}
+
+// The Serial output as kept; false with why set when more was written than is kept.
+bool serial_kept(std::string *why) {
+  if (run.serial_bytes <= run.serial_output.size()) return true;
+  *why = "the Serial output is " + std::to_string(run.serial_bytes) + " bytes, more than the " +
+         std::to_string(SERIAL_KEPT >> 20) + " MiB kept";
+  return false;
+}
+
+// expect-serial-file with --update: the golden becomes the output so far.
+void update_serial_golden(const script_event &e, const std::string &path) {
+  std::string old, error;
+  const bool there = face->read_file(path, SERIAL_KEPT, &old, nullptr, &error);
+  if (there && old == run.serial_output) return note_case(e, case_passed, "");
+  if (!write_golden(path, run.serial_output, &error))
+    return note_case(e, case_error, event_failed(e, error));
+  std::printf("%s:%u: updated %s (%s)\n", printable(options.script).c_str(), unsigned(e.line),
+              quoted(path).c_str(), there ? "changed" : "new");
+  note_case(e, case_passed, "");
+}
+
+} // namespace
+
+void check_serial(const script_event &e) {
+  const std::string &as_written = event_path(run_script, e);
+  const std::string &output = run.serial_output;
+  std::string why;
+  if (!serial_kept(&why)) return note_case(e, case_error, event_failed(e, why));
+  const std::vector<std::string> lines = serial_lines(output);
+  if (e.action == action_expect_serial) {
+    for (const std::string &line : lines)
+      if (line == as_written) return note_case(e, case_passed, "");
+    why = "no line of the Serial output so far is " + quoted(as_written) + last_lines(e, lines);
+    return note_case(e, case_failed, event_failed(e, why));
+  }
+  const std::string path = input_path(as_written);
+  if (options.update) return update_serial_golden(e, path);
+  std::string golden, error;
+  if (!face->read_file(path, SERIAL_KEPT, &golden, nullptr, &error))
+    return note_case(e, case_error, event_failed(e, unreadable(path, error)));
+  if (golden == output) return note_case(e, case_passed, "");
+  const std::vector<std::string> wanted = serial_lines(golden);
+  std::size_t k = 0;
+  while (k < lines.size() && k < wanted.size() && lines[k] == wanted[k]) ++k;
+  if (k == lines.size() && k == wanted.size()) {
+    why = "the Serial output differs from " + quoted(path) + " only in its line ends";
+  } else {
+    why = "the Serial output differs from " + quoted(path) + " at line " + std::to_string(k + 1) +
+          ": " + (k < lines.size() ? quoted(lines[k]) : std::string("nothing")) +
+          " where the file has " + (k < wanted.size() ? quoted(wanted[k]) : "nothing");
+  }
+  note_case(e, case_failed, event_failed(e, why + last_lines(e, lines)));
+}
+
+namespace {
+
 // A recording whose file cannot be written is a failure of the run, as a frame's is; the line
 // names the record event (or --record).
 void recording_failed(const std::string &why) {
@@ -207,6 +326,7 @@ void start_recording(const script_event *e) {
     if (!make_output_folders(as_written, &why)) return recording_failed(why);
   } else {
     recording_file = options.record; // from the working folder, as the command line gives it
+    if (!make_folders_of(recording_file, &why)) return recording_failed(why);
   }
   if (!recording_start(recording_file, options, *face, &why)) recording_failed(why);
 }
@@ -234,18 +354,7 @@ std::string output_path(const std::string &as_written) {
 }
 
 bool make_output_folders(const std::string &as_written, std::string *error) {
-  if (options.out.empty() || absolute(as_written) || !face->make_folder) return true;
-  const std::string path = output_path(as_written);
-  // Each folder from the first of DIR's own (a/b/DIR: a, a/b, a/b/DIR) to the file's.
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    if (path[slash - 1] == '/') continue;
-    const std::string folder = path.substr(0, slash);
-    std::string why;
-    if (!face->make_folder(folder, &why)) {
-      *error = "cannot create the folder " + quoted(folder) + ": " + why;
-      return false;
-    }
-  }
-  return true;
+  // "": --out's DIR itself (a/b/DIR: a, a/b, a/b/DIR); nothing without --out.
+  if (as_written.empty() && options.out.empty()) return true;
+  return make_folders_of(output_path(as_written), error);
 }

@@ -71,8 +71,9 @@ const char *const HELP_TEXT = R"(Options:
   --out DIR                 with --headless: frames and diff pictures go into DIR (created if
                             missing), at the paths the script gives them; goldens are still
                             read from the script's folder
-  --update                  with --headless: every expect writes its golden from the frame
-                            instead of comparing, and prints a line for each that changed
+  --update                  with --headless and --script: every expect writes its golden (the
+                            frame, or the Serial output) instead of comparing, its folders made,
+                            and prints a line for each that changed
   --junit FILE              with --headless: a JUnit XML report, a testcase for each expect
   --record FILE.png         an animated PNG of what the panel shows, the whole run
   --help                    this text
@@ -81,8 +82,9 @@ Keys in the window: arrows up/down/left/right, Enter or Space select, Escape or 
 back; the mouse wheel or Page Up / Page Down turn the encoder; F12 writes NAME-K.png; F11
 starts a recording and ends it, NAME-K.png.
 Exit status: 0 done; 1 a frame differed from its golden file, an expect was not reached, a
-file could not be written or read, a controller's fault (headless), or no display; 2 a bad
-option, a script that cannot be read or has a bad line or no events at all.
+file could not be written or read, a fault (a controller's, or bytes that reached nobody;
+headless), or no display; 2 a bad option (--update without --script too), a script that cannot
+be read or has a bad line or no events at all.
 )";
 
 // A whole number from low to high, digits only.
@@ -427,6 +429,11 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
       *message = std::string(needs) + " needs --headless (see --help)";
       return options_bad;
     }
+  }
+  if (options->update && options->script.empty()) {
+    *message =
+        "--update needs --script: it writes the goldens of the script's expects (see --help)";
+    return options_bad;
   }
   if (!options->controller && (options->panel_turns != 0 || !options->bus_trace.empty())) {
     *message = std::string(options->bus_trace.empty() ? "--panel-turns" : "--bus-trace") +

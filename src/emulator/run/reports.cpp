@@ -29,13 +29,15 @@ int report_not_reached() {
   int count = 0;
   for (std::size_t i = next_output; i < run_script.events.size(); ++i) {
     const script_event &e = run_script.events[i];
-    if (e.action != action_expect) continue;
+    if (!is_expect(e)) continue;
     ++count;
     const std::string why =
         "not reached: the run ended at " + std::to_string(now_us / 1000) + " ms";
     const std::string line = event_failed(e, why);
     if (!options.junit.empty())
-      junit_cases.push_back({event_path(run_script, e), e.time_ms, case_failed, line});
+      junit_cases.push_back(
+          {(e.action == action_expect_serial ? "expect-serial " : "") + event_path(run_script, e),
+           e.time_ms, case_failed, line});
   }
   return count;
 }
@@ -58,6 +60,32 @@ std::string seconds_text(std::uint64_t ms) {
   std::snprintf(text, sizeof text, "%llu.%03u", (unsigned long long)(ms / 1000),
                 unsigned(ms % 1000));
   return text;
+}
+
+// What the panel did: an OLED's frames and the bytes it took, "frames: 12 shown, 9216 bytes
+// taken"; an e-paper's (or the plane's) refreshes, "refreshes: full 1, fast 0, partial 2, at most
+// 2 partial without a full one".
+std::string panel_summary() {
+  if (oled_controller(controller_in_use()))
+    return "frames: " + std::to_string(glass_frames(run_glass(), now_us)) + " shown, " +
+           std::to_string(controller_bytes_taken()) + " bytes taken";
+  const refresh_counts &c = panel_counts();
+  return "refreshes: full " + std::to_string(c.full) + ", fast " + std::to_string(c.fast) +
+         ", partial " + std::to_string(c.partial) + ", at most " +
+         std::to_string(c.most_partial_between_full) + " partial without a full one";
+}
+
+// "; the glass never changed though the app sent 4736 bytes": a run with no fault (a fault says
+// why itself) whose app talked to the bus and whose panel stayed as it was at the start.
+std::string unchanged_note() {
+  if (controller_fault_count() > 0) return "";
+  const refresh_counts &c = panel_counts();
+  const bool changed = oled_controller(controller_in_use()) ? glass_frames(run_glass(), now_us) > 0
+                                                            : c.full + c.fast + c.partial > 0;
+  const std::uint64_t sent = controller_bytes_sent();
+  if (changed || sent == 0) return "";
+  return "; the glass never changed though the app sent " + std::to_string(sent) +
+         (sent == 1 ? " byte" : " bytes");
 }
 
 } // namespace
@@ -105,12 +133,11 @@ void write_junit(const std::string &script_error) {
   stop_recording();
   const int not_reached = report_not_reached();
   write_junit("");
-  const refresh_counts &c = panel_counts();
-  std::printf("%llu ms, %llu loops, refreshes: full %d, fast %d, partial %d, at most %d partial "
-              "without a full one; expects %d passed, %d failed, %d not reached%s\n",
-              (unsigned long long)(now_us / 1000), (unsigned long long)loops, c.full, c.fast,
-              c.partial, c.most_partial_between_full, expects_passed, expects_failed, not_reached,
-              controller_faults_line().c_str());
+  controller_report();
+  std::printf("%llu ms, %llu loops, %s; expects %d passed, %d failed, %d not reached%s%s\n",
+              (unsigned long long)(now_us / 1000), (unsigned long long)loops,
+              panel_summary().c_str(), expects_passed, expects_failed, not_reached,
+              controller_faults_line().c_str(), unchanged_note().c_str());
   std::fflush(stdout);
   controller_finish();
   if (controller_fault_count() > 0 && status == 0) status = 1;

@@ -40,7 +40,13 @@ struct run_state {
   // and its file.
   const script_event *recording_event = nullptr;
   std::string recording_file;
+  // The Serial output so far, kept when the script has an expect-serial or expect-serial-file
+  // (up to SERIAL_KEPT bytes; more is counted, not kept).
+  bool keep_serial = false;
+  std::string serial_output;
+  std::uint64_t serial_bytes = 0;
 };
+constexpr std::size_t SERIAL_KEPT = std::size_t(16) << 20;
 extern run_state the_run;
 
 // A line on standard error.
@@ -48,6 +54,11 @@ void complain(const std::string &line);
 bool absolute(const std::string &path);
 // 'PATH', printable.
 std::string quoted(const std::string &path);
+// "FILE:LINE: ", or "FILE: " for line 0: where a message is about, as editors read it.
+std::string place(const std::string &file, std::uint32_t line);
+// Creates each folder of path (a/b/f.png: a, a/b) that is not there; false with error set
+// ("cannot create the folder 'D': …"). Nothing for a face without folders.
+bool make_folders_of(const std::string &path, std::string *error);
 // A failure of an event: "PROGRAM: SCRIPT:LINE: expect at T ms: what", on standard error;
 // returns the line.
 std::string event_failed(const script_event &e, const std::string &what);
@@ -57,6 +68,7 @@ void note_case(const script_event &e, case_outcome outcome, const std::string &m
 // The script's events (events.cpp).
 void write_frame(const script_event &e);
 void check_expect(const script_event &e);
+void check_serial(const script_event &e); // expect-serial and expect-serial-file
 void script_recording(const script_event &e);
 void start_recording(const script_event *e);
 void stop_recording();

@@ -124,6 +124,8 @@ void advance_to(std::uint64_t target) {
       write_frame(e);
     else if (e.action == action_expect)
       check_expect(e);
+    else if (e.action == action_expect_serial || e.action == action_expect_serial_file)
+      check_serial(e);
     else
       script_recording(e);
   }
@@ -167,6 +169,7 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   next_input = next_output = 0;
   run.expects_passed = run.expects_failed = 0;
   run.junit_cases.clear();
+  run.keep_serial = false, run.serial_output.clear(), run.serial_bytes = 0;
   run_script = script();
   script_folder = folder_of(o.script);
   for (int b = 0; b < BUTTON_COUNT; ++b) held[b] = false, presses[b] = 0;
@@ -182,18 +185,18 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   if (!o.script.empty()) {
     std::string text, why, failure;
     const std::string name = printable(o.script);
+    std::uint32_t line = 0;
     if (!f.read_file(o.script, SCRIPT_LIMIT, &text, nullptr, &why))
       failure = "cannot read the script '" + name + "': " + printable(why);
     else if (text.size() > SCRIPT_LIMIT)
       failure = name + ": larger than " + std::to_string(SCRIPT_LIMIT >> 20) +
                 " MiB, the most a script may hold";
-    else if (!parse_script(text, &run_script, &why))
-      failure = name + ": " + why;
+    else if (!parse_script(text, &run_script, &why, &line))
+      failure = place(name, line) + why;
     else if (!o.record.empty())
       for (const script_event &e : run_script.events)
         if (e.action == action_record && failure.empty())
-          failure = name + ": line " + std::to_string(e.line) +
-                    ": record while --record records the whole run";
+          failure = place(name, e.line) + "record while --record records the whole run";
     if (!failure.empty()) {
       write_junit(failure);
       *error = failure;
@@ -201,6 +204,9 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
     }
     // Without --until the script's end, or its last event, ends the run.
     const std::vector<script_event> &events = run_script.events;
+    for (const script_event &e : events)
+      run.keep_serial = run.keep_serial || e.action == action_expect_serial ||
+                        e.action == action_expect_serial_file;
     if (o.until_ms < 0) stop_ms = events.back().time_ms;
     if (events.back().action == action_end)
       stop_ms = std::min<std::int64_t>(stop_ms, events.back().time_ms);
@@ -243,6 +249,13 @@ void input_serial_text(const std::string &bytes) {
   if (!bytes.empty()) tell(input_serial, 0, bytes, current_us());
 }
 
+void runtime_serial_output(const char *bytes, std::size_t n) {
+  if (!run.keep_serial) return;
+  run.serial_bytes += n;
+  const std::size_t room = SERIAL_KEPT - std::min(SERIAL_KEPT, run.serial_output.size());
+  run.serial_output.append(bytes, std::min(n, room));
+}
+
 std::uint64_t runtime_now_us() {
   return current_us();
 }
@@ -258,6 +271,9 @@ bool runtime_emulated() {
 
 const app_options &runtime_options() {
   return options;
+}
+void runtime_report_faults() {
+  controller_report();
 }
 
 void runtime_set_input_hook(input_hook h) {

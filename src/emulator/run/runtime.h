@@ -149,8 +149,8 @@ void runtime_run();
 // Where the run writes a file that the script names (a frame, a recording, a diff picture): the
 // path as it is when absolute, else relative to --out DIR when given, else to the script's folder.
 std::string output_path(const std::string &as_written);
-// Creates the folders that output_path(as_written) needs inside --out's DIR (DIR itself too);
-// nothing without --out. False with error set ("cannot create the folder 'D': …").
+// Creates the folders that output_path(as_written) needs (as_written "": --out's DIR itself, or
+// nothing without --out). False with error set ("cannot create the folder 'D': …").
 bool make_output_folders(const std::string &as_written, std::string *error);
 
 // The input, from a real window or page (the script drives it itself).
@@ -158,6 +158,9 @@ void input_press(button b);
 void input_release(button b);
 void input_turn(int steps);                       // clockwise positive
 void input_serial_text(const std::string &bytes); // the page's serial input box
+// The Arduino core's Serial output as it is written, for the script's expect-serial and
+// expect-serial-file (kept only when the script has one).
+void runtime_serial_output(const char *bytes, std::size_t n);
 
 // The current time of the run, in microseconds (emulated, or the face's clock).
 std::uint64_t runtime_now_us();
@@ -169,6 +172,9 @@ void runtime_pass_us(std::uint64_t us);
 bool runtime_emulated();
 // The options the run was started with.
 const app_options &runtime_options();
+// The bus's faults summed up over the run, each said once on standard error with its count (a
+// window closed; the run's end says them itself, before its closing line).
+void runtime_report_faults();
 
 // ---- A layer over the runner functions (the Arduino core)
 // -----------------------------------------

@@ -74,11 +74,10 @@ const char *comment_start(const char *begin, const char *end) {
   return end;
 }
 
-// A serial line's text: what follows the verb and its spaces, to the end of the line (trailing
-// spaces dropped), its escapes decoded. False for an escape not understood.
-bool serial_text(const std::string &line, std::string *text) {
-  std::size_t i = line.find("serial");
-  i += 6;
+// A serial line's text: what follows the verb (which ends at verb_end) and its spaces, to the end
+// of the line (trailing spaces dropped), its escapes decoded. False for an escape not understood.
+bool serial_text(const std::string &line, std::size_t verb_end, std::string *text) {
+  std::size_t i = verb_end;
   while (i < line.size() && is_space(line[i])) ++i;
   std::size_t end = line.size();
   while (end > i && is_space(line[end - 1])) --end;
@@ -116,7 +115,9 @@ std::string folder_of(const std::string &path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-bool parse_script(const std::string &text, script *out, std::string *error) {
+bool parse_script(const std::string &text, script *out, std::string *error,
+                  std::uint32_t *error_line) {
+  if (error_line) *error_line = 0;
   out->events.clear();
   out->paths.clear();
   const char *const text_end = text.data() + text.size();
@@ -151,7 +152,8 @@ bool parse_script(const std::string &text, script *out, std::string *error) {
     if (count == 0) continue;
 
     const auto fail = [&](const std::string &why) {
-      *error = "line " + std::to_string(number) + ": " + why;
+      *error = why;
+      if (error_line) *error_line = number;
       return false;
     };
     script_event event;
@@ -185,6 +187,12 @@ bool parse_script(const std::string &text, script *out, std::string *error) {
       if (arguments != 1 || !parse_integer(words[2], true, MAX_TURN, &steps))
         return fail("turn takes a number of steps from -1000000 to 1000000");
       event.value = std::int32_t(steps);
+    } else if (verb.is("expect-serial-file")) {
+      event.action = action_expect_serial_file;
+      if (arguments != 1) return fail("expect-serial-file takes one file name (without spaces)");
+      const auto found = path_index.emplace(words[2].str(), std::int32_t(out->paths.size()));
+      if (found.second) out->paths.push_back(words[2].str());
+      event.value = found.first->second;
     } else if (verb.is("frame") || verb.is("expect") || verb.is("record")) {
       event.action = verb.is("frame")    ? action_frame
                      : verb.is("expect") ? action_expect
@@ -210,12 +218,18 @@ bool parse_script(const std::string &text, script *out, std::string *error) {
       if (arguments != 0) return fail("stop takes nothing after it");
       if (!recording) return fail("stop without a recording (record FILE.png starts one)");
       recording = 0;
-    } else if (verb.is("serial")) {
-      event.action = action_serial;
+    } else if (verb.is("serial") || verb.is("expect-serial")) {
+      const bool sent = verb.is("serial");
+      event.action = sent ? action_serial : action_expect_serial;
       std::string text;
-      if (!serial_text(std::string(line_start, end), &text))
-        return fail("serial takes text whose escapes are \\n, \\r, \\t or \\\\");
-      if (text.empty()) return fail("serial takes the text to send");
+      if (!serial_text(std::string(line_start, end), std::size_t(verb.at + verb.size - line_start),
+                       &text))
+        return fail(verb.str() + " takes text whose escapes are \\n, \\r, \\t or \\\\");
+      if (text.empty())
+        return fail(sent ? "serial takes the text to send"
+                         : "expect-serial takes the line to find");
+      if (!sent && text.find('\n') != std::string::npos)
+        return fail("expect-serial takes one line: \\n is not in it");
       const auto found = path_index.emplace(text, std::int32_t(out->paths.size()));
       if (found.second) out->paths.push_back(text);
       event.value = found.first->second;
@@ -225,7 +239,7 @@ bool parse_script(const std::string &text, script *out, std::string *error) {
       ended = true;
     } else {
       return fail(quoted(verb) + " is not an event: press, release, tap, turn, frame, expect, " +
-                  "record, stop or end");
+                  "record, stop, serial, expect-serial, expect-serial-file or end");
     }
     last_time = time;
     out->events.push_back(event);

@@ -4,6 +4,9 @@
 //   2000 record moves.png | 4000 stop     (a recording of a part of the run)
 //   1200 serial hello\n   (bytes for the Arduino core's Serial: the rest of the line, with the
 //                          escapes \n, \r, \t and \\)
+//   1300 expect-serial > HELLO (5)   (a line of the Serial output so far is the rest of the line,
+//                                     with the same escapes)
+//   1500 expect-serial-file golden/serial.txt   (the whole Serial output so far is the file)
 #pragma once
 
 #include "app/app.h"
@@ -26,8 +29,15 @@ enum script_action : std::uint8_t {
   action_record,
   action_stop,
   action_end,
-  action_serial
+  action_serial,
+  action_expect_serial,
+  action_expect_serial_file
 };
+
+// The expects: a golden picture, a line of the Serial output, or the whole of it.
+inline bool is_expect(script_action a) {
+  return a == action_expect || a == action_expect_serial || a == action_expect_serial_file;
+}
 
 // One event, 16 bytes and nothing of its own on the heap, so that a script of millions of lines
 // stays small: a frame's, expect's or record's path is an index into its script's table of paths.
@@ -38,6 +48,9 @@ struct script_event {
   script_action action = action_end;
   std::uint8_t which = 0; // press, release, tap: the button
 };
+inline bool is_expect(const script_event &e) {
+  return is_expect(e.action);
+}
 
 struct script {
   std::vector<script_event> events;
@@ -46,15 +59,18 @@ struct script {
   std::vector<std::string> paths;
 };
 
-// The path of a frame, expect or record event, as the script writes it.
+// The path of a frame, expect or record event, as the script writes it (an expect-serial's text).
 inline const std::string &event_path(const script &s, const script_event &e) {
   return s.paths[std::size_t(e.value)];
 }
 
-// Reads the script's text. False with error "line N: …" for the first line out of order or not
-// understood (what it quotes of the line made printable), a record while one is on or a stop
-// without one, or "no events" for a script of nothing but comments and blank lines.
-bool parse_script(const std::string &text, script *out, std::string *error);
+// Reads the script's text. False with error set to what is wrong and *error_line (when not
+// nullptr) to its line, from 1, for the first line out of order or not understood (what it quotes
+// of the line made printable), a record while one is on or a stop without one; error "no events"
+// and *error_line 0 for a script of nothing but comments and blank lines. A message names the
+// place as FILE:LINE: what.
+bool parse_script(const std::string &text, script *out, std::string *error,
+                  std::uint32_t *error_line = nullptr);
 
 // The folder part of a path with its slash ("a/b/s.txt" → "a/b/"), "" for a bare name.
 std::string folder_of(const std::string &path);

@@ -204,10 +204,12 @@ function headlessAt(snapshot, options) {
   script += `${snapshot.at} frame now.png\n${snapshot.at + 1} end\n`;
   const run = headless(script, options);
   // The refreshes so far, on the page's counter line and in the headless run's closing line.
+  // (An OLED's closing line counts the frames it showed instead: no refreshes to compare.)
   const page = snapshot.counts.match(/full (\d+) · fast (\d+) · partial (\d+)/);
   const closing = run.output.match(/full (\d+), fast (\d+), partial (\d+)/);
-  assert.ok(page && closing, `counts: ${snapshot.counts} / ${run.output}`);
-  assert.deepStrictEqual(page.slice(1), closing.slice(1), `the refreshes by ${snapshot.at} ms: page "${snapshot.counts}", headless "${run.output.trim()}"`);
+  const oled = /frames: \d+ shown/.test(run.output);
+  assert.ok(page && (closing || oled), `counts: ${snapshot.counts} / ${run.output}`);
+  if (closing) assert.deepStrictEqual(page.slice(1), closing.slice(1), `the refreshes by ${snapshot.at} ms: page "${snapshot.counts}", headless "${run.output.trim()}"`);
   return decodePng(run.files['now.png']);
 }
 

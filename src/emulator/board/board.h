@@ -103,6 +103,12 @@ const controller_model *controller_in_use();
 int controller_fault_count();
 std::string controller_faults_line();
 std::string controller_faults_title();
+// The board's deep sleep (--panel-power): with cut the module's supply is gated while the board
+// sleeps (an OLED goes dark, an e-paper glass keeps its picture) and it wakes in its power-on
+// state (RAM noise, the registers' reset values), our driver told so (its next refresh is full);
+// without, the controller stays as it was, asleep or awake.
+void controller_board_sleeps(bool cut);
+void controller_board_wakes(bool cut);
 // The trace's last line written and its file flushed (the run's end).
 void controller_finish();
 

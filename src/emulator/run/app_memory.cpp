@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <vector>
+#include <cstdlib>
 
 // The linker's symbols (cmake/quorvane_sleep.ld and the default script); weak, so that a program
 // linked without the script has none of them (nullptr).
@@ -24,7 +24,10 @@ extern void (*__init_array_end[])() __attribute__((weak));
 
 namespace {
 
-std::vector<char> first_data; // the app's .data as loaded
+// The app's .data as loaded: plain pointers, constant-initialized, as the copy is made before
+// any dynamic initialization (a std::vector here would be built after it, and empty).
+char *first_data = nullptr;
+std::size_t first_size = 0;
 bool restarted = false;
 
 bool linked() {
@@ -35,7 +38,9 @@ bool linked() {
 // Before every constructor of the program's default priority, the app's among them.
 __attribute__((constructor(101))) void copy_first_data() {
   if (!linked()) return;
-  first_data.assign(__quorvane_app_data_start, __quorvane_app_data_end);
+  first_size = std::size_t(__quorvane_app_data_end - __quorvane_app_data_start);
+  first_data = static_cast<char *>(std::malloc(first_size ? first_size : 1));
+  if (first_data) std::memcpy(first_data, __quorvane_app_data_start, first_size);
 }
 
 bool app_code(void (*f)()) {
@@ -53,7 +58,7 @@ bool app_memory_available() {
 void app_memory_restore() {
   if (!linked()) return;
   restarted = true;
-  if (!first_data.empty()) std::memcpy(__quorvane_app_data_start, first_data.data(), first_data.size());
+  if (first_data) std::memcpy(__quorvane_app_data_start, first_data, first_size);
   std::memset(__quorvane_app_bss_start, 0, std::size_t(__quorvane_app_bss_end - __quorvane_app_bss_start));
   if (!__init_array_start) return;
   for (void (**f)() = __init_array_start; f < __init_array_end; ++f)

@@ -18,12 +18,12 @@ TEST(AppSleep, UntilUnits) {
   const struct {
     const char *value;
     std::int64_t ms; // -1: refused
-  } cases[] = {{"1500", 1500},        {"1500ms", 1500},     {"90s", 90000},
-               {"2min", 120000},      {"3h", 10800000},     {"7d", 604800000},
-               {"49d", 4233600000},   {"50d", -1},          {"4294967295", 4294967295},
-               {"4294967296", -1},    {"0s", 0},            {"s", -1},
-               {"7 d", -1},           {"7days", -1},        {"-1s", -1},
-               {"1.5h", -1},          {"", -1},             {"99999999999d", -1}};
+  } cases[] = {{"1500", 1500},      {"1500ms", 1500}, {"90s", 90000},
+               {"2min", 120000},    {"3h", 10800000}, {"7d", 604800000},
+               {"49d", 4233600000}, {"50d", -1},      {"4294967295", 4294967295},
+               {"4294967296", -1},  {"0s", 0},        {"s", -1},
+               {"7 d", -1},         {"7days", -1},    {"-1s", -1},
+               {"1.5h", -1},        {"", -1},         {"99999999999d", -1}};
   for (const auto &c : cases) {
     app_options o;
     std::string message;
@@ -68,8 +68,8 @@ run_result sleep_run(sleeper *s, const char *script, std::uint32_t sleep_ms, boo
       o, script,
       [=] {
         ++s->starts;
-        s->log += std::to_string(board_wake_cause()) + "@" + std::to_string(board_millis()) +
-                  "+" + std::to_string(button_presses(button_select)) + " ";
+        s->log += std::to_string(board_wake_cause()) + "@" + std::to_string(board_millis()) + "+" +
+                  std::to_string(button_presses(button_select)) + " ";
         if (arm) board_wake_on_button(button_select);
         board_delay(5);
         board_deep_sleep_ms(sleep_ms);

@@ -51,8 +51,8 @@ void save() {
   std::string text;
   for (const auto &space : store)
     for (const auto &entry : space.second)
-      text += escaped(space.first) + "\t" + escaped(entry.first) + "\t" + entry.second.type +
-              "\t" + escaped(entry.second.text) + "\n";
+      text += escaped(space.first) + "\t" + escaped(entry.first) + "\t" + entry.second.type + "\t" +
+              escaped(entry.second.text) + "\n";
   const std::string temporary = path + ".tmp";
   std::FILE *f = std::fopen(temporary.c_str(), "wb");
   if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0 ||
@@ -96,8 +96,9 @@ void arduino_preferences_start() {
     const std::size_t a = l.find('\t'), b = a == std::string::npos ? a : l.find('\t', a + 1);
     const std::size_t c = b == std::string::npos ? b : l.find('\t', b + 1);
     if (c != b + 2 || std::string("iubs").find(l[b + 1]) == std::string::npos) {
-      std::fprintf(stderr, "%s: --nvs '%s': line %d is not NAMESPACE TAB KEY TAB TYPE TAB VALUE; left out\n",
-                   runtime_options().program.c_str(), path.c_str(), line);
+      std::fprintf(
+          stderr, "%s: --nvs '%s': line %d is not NAMESPACE TAB KEY TAB TYPE TAB VALUE; left out\n",
+          runtime_options().program.c_str(), path.c_str(), line);
       std::fflush(stderr);
       continue;
     }

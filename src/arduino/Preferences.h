@@ -15,7 +15,7 @@ public:
   // characters or an empty one.
   bool begin(const char *name, bool readOnly = false, const char *partition_label = nullptr);
   void end();
-  bool clear();                // every key of the namespace removed
+  bool clear(); // every key of the namespace removed
   bool remove(const char *key);
   bool isKey(const char *key);
   // Each returns the bytes written (0: not open, read-only, or a key of more than 15 characters).

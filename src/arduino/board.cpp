@@ -188,7 +188,7 @@ void arduino_input(input_kind kind, int value, const std::string &text, std::uin
     encoder_free_us = 0;
     for (std::uint64_t &t : button_free_us) t = 0;
     random_state = RANDOM_START; // every run the same sequence
-    arduino_sleep_woken(-1);      // no wake source enabled
+    arduino_sleep_woken(-1);     // no wake source enabled
     arduino_preferences_start();
     break;
   case input_pressed:

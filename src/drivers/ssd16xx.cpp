@@ -140,4 +140,4 @@ void ssd16xx_sleep(ssd16xx_panel *panel) {
 void ssd16xx_power_cut(ssd16xx_panel *panel) {
   panel->awake = false, panel->full_done = false;
   panel->red_bypassed = false;
-  }
+}

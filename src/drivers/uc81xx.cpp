@@ -128,4 +128,4 @@ void uc81xx_sleep(uc81xx_panel *panel) {
 
 void uc81xx_power_cut(uc81xx_panel *panel) {
   panel->awake = false, panel->full_done = false;
-  }
+}

@@ -14,14 +14,14 @@
 #include <cstring>
 #include <string>
 
-int loops = 0;                // .bss: 0 at each start
-int first_value = 7;          // .data: 7 at each start
-std::string text = "first";   // built at each start, its heap copy changed before each sleep
-static int calls_here() {     // a function's static: built again at each start
+int loops = 0;              // .bss: 0 at each start
+int first_value = 7;        // .data: 7 at each start
+std::string text = "first"; // built at each start, its heap copy changed before each sleep
+static int calls_here() {   // a function's static: built again at each start
   static int calls = 0;
   return ++calls;
 }
-QUORVANE_KEEP int boots = 0;  // survives: counts the starts
+QUORVANE_KEEP int boots = 0;           // survives: counts the starts
 QUORVANE_KEEP ssd16xx_panel own_panel; // the broken driver's panel, kept through the sleep
 
 namespace {
@@ -44,8 +44,8 @@ void app_setup() {
   ++boots;
   if (std::strcmp(mode(), "cycle") == 0) {
     std::printf("boot %d cause %d millis %u value %d loops %d text %s calls %d select %d\n", boots,
-                int(board_wake_cause()), unsigned(board_millis()), first_value, loops,
-                text.c_str(), calls_here(), button_presses(button_select));
+                int(board_wake_cause()), unsigned(board_millis()), first_value, loops, text.c_str(),
+                calls_here(), button_presses(button_select));
     first_value = 99;
     text += " and a long tail that the heap holds for it";
     board_wake_on_button(button_select);

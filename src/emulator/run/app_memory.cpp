@@ -3,9 +3,9 @@
 #include "emulator/run/app_memory.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <cstdlib>
 
 // The linker's symbols (cmake/quorvane_sleep.ld and the default script); weak, so that a program
 // linked without the script has none of them (nullptr).
@@ -59,7 +59,8 @@ void app_memory_restore() {
   if (!linked()) return;
   restarted = true;
   if (first_data) std::memcpy(__quorvane_app_data_start, first_data, first_size);
-  std::memset(__quorvane_app_bss_start, 0, std::size_t(__quorvane_app_bss_end - __quorvane_app_bss_start));
+  std::memset(__quorvane_app_bss_start, 0,
+              std::size_t(__quorvane_app_bss_end - __quorvane_app_bss_start));
   if (!__init_array_start) return;
   for (void (**f)() = __init_array_start; f < __init_array_end; ++f)
     if (app_code(*f)) (*f)();

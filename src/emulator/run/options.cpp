@@ -300,7 +300,7 @@ bool set_page_option(const char *name, const char *value, app_options *options,
   // the files a desktop run writes are none of the page's.
   static const char *const PAGE_PARAMETERS[] = {
       "scale",      "gap",         "pixel-gap",   "theme",    "timing", "until", "script",
-      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins", "panel-power"};
+      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins",  "panel-power"};
   bool known = false;
   for (const char *parameter : PAGE_PARAMETERS) known = known || std::strcmp(name, parameter) == 0;
   option_error bad;

@@ -48,8 +48,8 @@ struct app_options {
   bool panel_instant = false;      // --panel instant: every refresh at once, no flash, no ghosts
   bool theme_given = false;        // --theme was set: a controller does not choose the looks
   std::string record;              // --record FILE.png: a recording of the whole run; empty: none
-  bool panel_power_cut = false;    // --panel-power cut: the module power-gated while the board sleeps
-  std::string nvs;                 // --nvs FILE: the Arduino core's Preferences kept there; empty: memory
+  bool panel_power_cut = false; // --panel-power cut: the module power-gated while the board sleeps
+  std::string nvs; // --nvs FILE: the Arduino core's Preferences kept there; empty: memory
 };
 
 // The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's

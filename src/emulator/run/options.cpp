@@ -239,7 +239,7 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
   } else if (std::strcmp(name, "until") == 0) {
     if (!parse_duration(value, &n))
       return bad_value(name, value,
-                       "a time in ms, or with a unit ms, s, min, h or d, at most 4294967295 ms",
+                       "a time from 0 to 4294967295 ms, in ms or with a unit (ms, s, min, h, d)",
                        error);
     options->until_ms = n;
   } else if (std::strcmp(name, "panel-power") == 0) {

@@ -99,7 +99,9 @@ TEST(AppOptions, BadValuesNameTheOption) {
        "--timing ' 1,2,3' is not three times in ms from 0 to 60000, as "
        "FULL,FAST,PARTIAL (see --help)"},
       {{"--headless", "--until", "4294967296"},
-       "--until '4294967296' is not a time in ms from 0 to 4294967295 (see --help)"},
+       "--until '4294967296' is not a time from 0 to 4294967295 ms, in ms or with a unit (ms, s, "
+       "min, "
+       "h, d) (see --help)"},
       {{"--frobnicate"}, "unknown option '--frobnicate' (see --help)"},
       {{"-x"}, "unknown option '-x' (see --help)"},
       {{"stray"}, "unknown option 'stray' (see --help)"},

@@ -21,6 +21,24 @@ int button_presses(
     button b);       // presses since the last call for b (none is lost, even during a delay)
 int encoder_steps(); // encoder detents since the last call, clockwise positive
 
+// Deep sleep, as a battery device lives: the board sleeps ms and its RAM is lost, so the app
+// starts again at app_setup() with its globals at their first values and board_millis() from 0.
+// board_deep_sleep_ms does not return. What must survive is marked QUORVANE_KEEP (retained
+// memory: at most QUORVANE_KEEP_BYTES in all, or the program does not link); it holds its first
+// value only at power-on. Survivors are plain data: no constructors, no pointers into the heap.
+[[noreturn]] void board_deep_sleep_ms(std::uint32_t ms);
+enum wake_cause { wake_power_on, wake_timer, wake_button };
+wake_cause board_wake_cause(); // why the app is running now
+// A press of b wakes the next sleeps early (their cause wake_button; the press counts for
+// button_presses); on, until the RAM is lost, so an app asks again after each wake.
+void board_wake_on_button(button b);
+constexpr unsigned QUORVANE_KEEP_BYTES = 8192;
+#ifndef QUORVANE_KEEP
+// The section the link checks against QUORVANE_KEEP_BYTES and keeps through the sleep; a device's
+// board code places it in its retained RAM (or defines QUORVANE_KEEP as its own attribute).
+#define QUORVANE_KEEP __attribute__((section("quorvane_keep"), used))
+#endif
+
 // The panel shows what the app drew into bit_buffer only when the app refreshes it. A full
 // refresh flashes the panel and clears its ghosts; a fast one flashes less; a partial one is
 // quick, does not flash, and leaves a ghost of what it erased. The app is busy while the panel

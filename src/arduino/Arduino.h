@@ -26,6 +26,7 @@
 #endif
 
 #include "binary.h"
+#include "esp_sleep.h"
 #include "pgmspace.h"
 
 // The pin levels and interrupt modes, the pin modes and the bit orders as the core API's enums
@@ -189,6 +190,7 @@ uint16_t makeWord(uint16_t w);
 uint16_t makeWord(uint8_t h, uint8_t l);
 #define word(...) makeWord(__VA_ARGS__)
 
+#include "Esp.h"
 #include "HardwareSerial.h"
 #include "Print.h"
 #include "Printable.h"

@@ -200,6 +200,8 @@ void arduino_input(input_kind kind, int value, const std::string &text, std::uin
     encoder_free_us = 0;
     for (std::uint64_t &t : button_free_us) t = 0;
     random_state = RANDOM_START; // every run the same sequence
+    arduino_sleep_woken(-1);     // no wake source enabled
+    arduino_preferences_start();
     break;
   case input_pressed:
   case input_released:
@@ -230,6 +232,20 @@ void arduino_input(input_kind kind, int value, const std::string &text, std::uin
   }
   case input_serial:
     serial_input += text;
+    break;
+  case input_woken:
+    // A wake from deep sleep restarts the chip: its pins at rest (inputs, nothing attached), no
+    // interrupt waiting, the serial bytes that came while it slept gone. The buttons and the
+    // encoder stay where the hand holds them; the EEPROM and Preferences are flash and stay.
+    for (int p = 0; p < PIN_COUNT; ++p) {
+      pins[p] = pin_state();
+      arduino_port_note(uint8_t(p), false, false);
+    }
+    interrupts_on = true, in_isr = false;
+    pending.clear();
+    serial_input.clear();
+    arduino_sleep_woken(value);
+    update_reset_line();
     break;
   }
 }
@@ -298,13 +314,14 @@ void analogReference(uint8_t) {}
 void analogReadResolution(int) {}
 void analogWriteResolution(int) {}
 
+// From the sketch's start: since the run began, or since the last wake from deep sleep.
 unsigned long millis(void) {
   arduino_tick();
-  return (unsigned long)(runtime_now_us() / 1000);
+  return (unsigned long)(runtime_app_us() / 1000);
 }
 unsigned long micros(void) {
   arduino_tick();
-  return (unsigned long)runtime_now_us();
+  return (unsigned long)runtime_app_us();
 }
 void delay(unsigned long ms) {
   // yield() as the wait starts and, on the emulated clock, after each millisecond, as the cores'

@@ -43,6 +43,10 @@ void arduino_port_note(std::uint8_t pin, bool high, bool output);
 void arduino_sync_ports();
 void arduino_ports_start();
 void arduino_eeprom_start();
+// The board woke from deep sleep (sleep.cpp): woken_by the button that woke it, or -1.
+void arduino_sleep_woken(int woken_by);
+// Preferences as a run starts: read from --nvs's file, or none.
+void arduino_preferences_start();
 // Tones, the EEPROM and the port registers as a run starts.
 void arduino_devices_start();
 

@@ -140,3 +140,8 @@ void ssd16xx_sleep(ssd16xx_panel *panel) {
   send(0x10, {0x01});
   panel->awake = false;
 }
+
+void ssd16xx_power_cut(ssd16xx_panel *panel) {
+  panel->awake = false, panel->full_done = false;
+  panel->red_bypassed = false;
+}

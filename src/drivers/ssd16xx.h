@@ -37,6 +37,9 @@ bool ssd16xx_refresh(ssd16xx_panel *panel, refresh_mode mode);
 bool ssd16xx_refresh_region(ssd16xx_panel *panel, refresh_mode mode, int x, int y, int w, int h);
 // Deep sleep mode 1 (the RAM kept): the next refresh begins the panel again.
 void ssd16xx_sleep(ssd16xx_panel *panel);
+// The module's supply was cut (a module power-gated while the board slept): the controller is in
+// its power-on state, so the next refresh begins the panel again and is a full one.
+void ssd16xx_power_cut(ssd16xx_panel *panel);
 
 // The steps the refreshes are made of, for drivers of one's own.
 // The region's bytes (plane coordinates, as above) into RAM 0x24 (BW) or 0x26 (RED): the RAM

@@ -129,3 +129,7 @@ void uc81xx_sleep(uc81xx_panel *panel) {
   send(0x07, {0xA5});
   panel->awake = false;
 }
+
+void uc81xx_power_cut(uc81xx_panel *panel) {
+  panel->awake = false, panel->full_done = false;
+}

@@ -38,6 +38,9 @@ bool uc81xx_refresh(uc81xx_panel *panel, refresh_mode mode);
 bool uc81xx_refresh_region(uc81xx_panel *panel, refresh_mode mode, int x, int y, int w, int h);
 // Deep sleep: the next refresh begins the panel again.
 void uc81xx_sleep(uc81xx_panel *panel);
+// The module's supply was cut (a module power-gated while the board slept): the controller is in
+// its power-on state, so the next refresh begins the panel again and is a full one.
+void uc81xx_power_cut(uc81xx_panel *panel);
 // Waits while BUSY_N is low: false after UC81XX_BUSY_LIMIT_MS (uc81xx_wait_for: after the
 // panel's busy_limit_ms).
 bool uc81xx_wait();

@@ -27,6 +27,7 @@ const panel_preset *preset_of(const board_setup &setup) {
   const panel_preset *p = setup.preset;
   return p && setup.controller && std::strcmp(p->chip, setup.controller->name) == 0 ? p : nullptr;
 }
+board_setup the_setup; // the run's, for the power-on after a cut
 // Until a run starts the board: a clock that stands still.
 std::uint64_t no_time() {
   return 0;
@@ -217,6 +218,8 @@ template <const char *NAME> bool ssd16xx_check(const board_setup &setup, std::st
 }
 template <const char *NAME> void ssd16xx_on(const board_setup &setup) {
   ssd16xx_power_on(&ssd16xx, ssd16xx_setup(NAME, setup), now());
+  // Our driver as at power-up (its next refresh begins the panel and is a full one), then
+  // the module's values.
   ssd16xx_driver = ssd16xx_panel();
   if (const panel_preset *module = preset_of(setup)) panel_ssd16xx_driver(*module, &ssd16xx_driver);
   ssd16xx_driver.quarter_turns = setup.panel_turns & 3;
@@ -260,6 +263,8 @@ bool uc81xx_check(const board_setup &setup, std::string *error) {
 }
 void uc81xx_on(const board_setup &setup) {
   uc81xx_power_on(&uc81xx, uc81xx_setup(setup), now());
+  // Our driver as at power-up (its next refresh begins the panel and is a full one), then
+  // the module's values.
   uc81xx_driver = uc81xx_panel();
   if (const panel_preset *module = preset_of(setup)) panel_uc81xx_driver(*module, &uc81xx_driver);
   uc81xx_driver.quarter_turns = setup.panel_turns & 3;
@@ -400,6 +405,7 @@ bool controller_start(const board_setup &setup, const board_clock &run_clock, gl
   close_trace();
   trace_file = chip_trace_file();
   model = setup.controller;
+  the_setup = setup;
   the_clock = &run_clock;
   screen = run_screen;
   program = setup.name;
@@ -543,6 +549,26 @@ void controller_spi_deselected(std::size_t n, int cs_pin, int driven_pin) {
 
 void controller_finish() {
   close_trace();
+}
+
+void controller_board_sleeps(bool cut) {
+  if (!model || !cut) return;
+  if (trace) {
+    close_open_line();
+    write_line(now(), "power cut: the board sleeps, the module's supply gated");
+  }
+  // An OLED shows nothing without its supply; e-paper keeps its picture.
+  static const std::uint8_t dark[BIT_BUFFER_SIZE] = {};
+  if (oled_controller(model)) glass_show(screen, dark, 0, true, now());
+}
+
+void controller_board_wakes(bool cut) {
+  if (!model || !cut) return;
+  if (trace) {
+    close_open_line();
+    write_line(now(), "power back: the board woke");
+  }
+  model->power_on(the_setup);
 }
 
 int glass_turns() {

@@ -22,11 +22,11 @@ struct board_setup {
   // The module (--panel NAME): the chip's times, our driver's BUSY limit; used when its chip is
   // the controller. nullptr: the controller's own defaults.
   const panel_preset *preset = nullptr;
-  std::string name = "app";                     // the program's name, before its fault lines
-  int panel_turns = 0;                          // the display as the glass holds it
-  std::uint8_t i2c_address = 0x3C;              // the OLED module's own, 0x3C or 0x3D
-  bool oled_vcc_external = false;               // the OLED module needs no charge pump
-  std::string bus_trace;                        // the trace's file; empty: none
+  std::string name = "app";        // the program's name, before its fault lines
+  int panel_turns = 0;             // the display as the glass holds it
+  std::uint8_t i2c_address = 0x3C; // the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;  // the OLED module needs no charge pump
+  std::string bus_trace;           // the trace's file; empty: none
 };
 
 // The run's clock as the board sees it. A bus operation takes time (1 µs a byte, the emulated
@@ -122,6 +122,12 @@ void controller_report();
 // controller took.
 std::uint64_t controller_bytes_sent();
 std::uint64_t controller_bytes_taken();
+// The board's deep sleep (--panel-power): with cut the module's supply is gated while the board
+// sleeps (an OLED goes dark, an e-paper glass keeps its picture) and it wakes in its power-on
+// state (RAM noise, the registers' reset values), our driver told so (its next refresh is full);
+// without, the controller stays as it was, asleep or awake.
+void controller_board_sleeps(bool cut);
+void controller_board_wakes(bool cut);
 // The trace's last line written and its file flushed (the run's end).
 void controller_finish();
 

@@ -66,8 +66,14 @@ const char *const HELP_TEXT = R"(Options:
   --headless                no window: an emulated clock, driven by the script
   --script FILE             with --headless: the script of inputs, frames and checks, at most
                             64 MiB ('-': standard input); its relative paths are from its folder
-  --until MS                with --headless: end the run at MS (default: the script's end,
-                            or 60000 without a script); an expect after it fails, not reached
+  --until TIME              with --headless: end the run at TIME, in ms or with a unit: ms, s,
+                            min, h, d (7d: a week; default: the script's end, or 60000 ms
+                            without a script); an expect after it fails, not reached
+  --panel-power MODE        while the board sleeps (board_deep_sleep_ms): kept (default: the
+                            controller stays as it was) or cut (the module power-gated: it
+                            wakes in its power-on state)
+  --nvs FILE                the Arduino core's Preferences kept in FILE across runs (default:
+                            in memory for the run)
   --out DIR                 with --headless: frames and diff pictures go into DIR (created if
                             missing), at the paths the script gives them; goldens are still
                             read from the script's folder
@@ -157,6 +163,25 @@ bool apply_panel(const char *value, app_options *options, option_error *error) {
     const theme *look = find_theme(p->looks);
     if (look) options->look = look;
   }
+  return true;
+}
+
+// A time: whole ms, or a whole number with a unit (ms, s, min, h, d), at most 4294967295 ms.
+bool parse_duration(const char *text, std::int64_t *ms) {
+  static const struct {
+    const char *unit;
+    std::int64_t ms;
+  } UNITS[] = {{"ms", 1}, {"s", 1000}, {"min", 60000}, {"h", 3600000}, {"d", 86400000}};
+  const char *end = text;
+  while (*end >= '0' && *end <= '9') ++end;
+  std::int64_t scale = *end ? 0 : 1;
+  for (const auto &u : UNITS)
+    if (*end && std::strcmp(end, u.unit) == 0) scale = u.ms;
+  if (scale == 0 || end == text || end - text > 10) return false;
+  std::int64_t n;
+  if (!parse_number(std::string(text, end).c_str(), 0, UINT32_MAX, &n) || n * scale > UINT32_MAX)
+    return false;
+  *ms = n * scale;
   return true;
 }
 
@@ -280,9 +305,18 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
       return apply_panel(value, options, error);
     options->panel_instant = std::strcmp(value, "instant") == 0;
   } else if (std::strcmp(name, "until") == 0) {
-    if (!parse_number(value, 0, UINT32_MAX, &n))
-      return bad_value(name, value, "a time in ms from 0 to 4294967295", error);
+    if (!parse_duration(value, &n))
+      return bad_value(name, value,
+                       "a time from 0 to 4294967295 ms, in ms or with a unit (ms, s, min, h, d)",
+                       error);
     options->until_ms = n;
+  } else if (std::strcmp(name, "panel-power") == 0) {
+    if (std::strcmp(value, "kept") != 0 && std::strcmp(value, "cut") != 0)
+      return bad_value(name, value, "kept or cut", error);
+    options->panel_power_cut = std::strcmp(value, "cut") == 0;
+  } else if (std::strcmp(name, "nvs") == 0) {
+    if (!*value) return bad_value(name, value, "a file", error);
+    options->nvs = value;
   } else if (std::strcmp(name, "record") == 0) {
     // The same rule as a frame's name: .png in any case.
     if (frame_kind_of(value) != frame_png)
@@ -335,7 +369,7 @@ bool set_page_option(const char *name, const char *value, app_options *options,
   // the files a desktop run writes are none of the page's.
   static const char *const PAGE_PARAMETERS[] = {
       "scale",      "gap",         "pixel-gap",   "theme",    "timing", "until", "script",
-      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins"};
+      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins",  "panel-power"};
   bool known = false;
   for (const char *parameter : PAGE_PARAMETERS) known = known || std::strcmp(name, parameter) == 0;
   option_error bad;
@@ -387,7 +421,8 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
                        name == "timing" || name == "until" || name == "script" || name == "out" ||
                        name == "junit" || name == "controller" || name == "panel-turns" ||
                        name == "bus-trace" || name == "i2c-address" || name == "oled-vcc" ||
-                       name == "panel" || name == "record" || name == "pins";
+                       name == "panel" || name == "record" || name == "pins" ||
+                       name == "panel-power" || name == "nvs";
     if (equals != std::string::npos &&
         (name == "headless" || name == "update" || name == "list-panels" || name == "help")) {
       *message = "--" + name + " takes no value (see --help)";
@@ -395,9 +430,10 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
     }
     if (!known) {
       const std::vector<std::string> all = {
-          "scale",  "pixel-gap",  "theme",       "timing",    "until",       "script",   "out",
-          "junit",  "controller", "panel-turns", "bus-trace", "i2c-address", "oled-vcc", "panel",
-          "record", "pins",       "headless",    "update",    "list-panels", "help"};
+          "scale",       "pixel-gap", "theme",       "timing",      "until",     "script",
+          "out",         "junit",     "controller",  "panel-turns", "bus-trace", "i2c-address",
+          "oled-vcc",    "panel",     "record",      "pins",        "headless",  "update",
+          "list-panels", "help",      "panel-power", "nvs"};
       const std::string hint = did_you_mean(nearest_names(name, all), "--");
       *message = "unknown option '" + printable(arg) + "'" +
                  (hint.empty() ? std::string() : ": " + hint) + " (see --help)";

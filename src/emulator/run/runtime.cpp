@@ -3,6 +3,7 @@
 #include "emulator/run/runtime.h"
 
 #include "emulator/board/board.h"
+#include "emulator/run/app_memory.h"
 #include "emulator/run/panel.h"
 #include "emulator/run/png.h"
 #include "emulator/run/recording.h"
@@ -14,6 +15,7 @@
 #include "snapshot/quote.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -42,6 +44,13 @@ input_hook hook = nullptr;
 bool held[BUTTON_COUNT];
 int presses[BUTTON_COUNT];
 int steps = 0;
+
+// Deep sleep: why the app runs now, the buttons that wake it, when it last started, and where a
+// wake starts it again.
+wake_cause cause = wake_power_on;
+bool wakes_on[BUTTON_COUNT];
+std::uint64_t started_us = 0;
+std::jmp_buf restart;
 
 constexpr std::int64_t NO_SCRIPT_UNTIL_MS = 60000;
 
@@ -166,6 +175,8 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   face = &f;
   emulated = f.clock_us == nullptr;
   now_us = 0, loops = 0, status = 0, steps = 0;
+  cause = wake_power_on, started_us = 0;
+  for (bool &on : wakes_on) on = false;
   next_input = next_output = 0;
   run.expects_passed = run.expects_failed = 0;
   run.junit_cases.clear();
@@ -224,6 +235,8 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
 void runtime_run() {
   if (emulated) advance_to(0); // the inputs at 0 are in effect for app_setup
   if (!options.record.empty()) start_recording(nullptr);
+  // A wake comes back here (board_deep_sleep_ms): the app starts again.
+  setjmp(restart);
   app_setup();
   for (;;) {
     ++loops;
@@ -265,6 +278,9 @@ void runtime_service() {
 void runtime_pass_us(std::uint64_t us) {
   pass(us);
 }
+std::uint64_t runtime_app_us() {
+  return current_us() - started_us;
+}
 bool runtime_emulated() {
   return emulated;
 }
@@ -299,7 +315,65 @@ std::uint64_t shown_key() {
 std::uint32_t board_millis() {
   service();
   if (emulated) advance_to(now_us + 1);
-  return std::uint32_t(current_us() / 1000);
+  return std::uint32_t(runtime_app_us() / 1000);
+}
+
+void board_deep_sleep_ms(std::uint32_t ms) {
+  runtime_deep_sleep_us(std::uint64_t(ms) * 1000, false);
+}
+
+void runtime_deep_sleep_us(std::uint64_t us, bool forever) {
+  service();
+  // Forever: until a waking button, or the run's end.
+  const std::uint64_t longest = std::uint64_t(1) << 62;
+  const std::uint64_t until = current_us() + (forever || us > longest ? longest : us);
+  // Presses while the board sleeps are not counted; one of a button that wakes it ends the sleep.
+  for (int &n : presses) n = 0;
+  controller_board_sleeps(options.panel_power_cut);
+  int woken_by = -1;
+  if (emulated) {
+    // The first press or tap of a waking button in the script before the timer's time.
+    const std::vector<script_event> &events = run_script.events;
+    std::uint64_t wake_us = until;
+    for (std::size_t i = next_input; i < events.size(); ++i) {
+      const script_event &e = events[i];
+      const std::uint64_t t = std::uint64_t(e.time_ms) * 1000;
+      if (t >= wake_us) break;
+      if ((e.action == action_press || e.action == action_tap) && wakes_on[e.which]) {
+        wake_us = std::max(t, now_us), woken_by = e.which;
+        break;
+      }
+    }
+    advance_to(wake_us);
+  } else {
+    for (std::uint64_t t = current_us(); t < until && woken_by < 0; t = current_us()) {
+      face->wait_until_us(std::min(until, t + 10000));
+      for (int b = 0; b < BUTTON_COUNT; ++b)
+        if (wakes_on[b] && presses[b] > 0 && woken_by < 0) woken_by = b;
+    }
+  }
+  // The wake: the board's RAM is lost (the plane, the runner's counts, the app's data), the
+  // panel's supply comes back, and the app starts again.
+  controller_board_wakes(options.panel_power_cut);
+  clear_bit_buffer();
+  for (int b = 0; b < BUTTON_COUNT; ++b) presses[b] = 0, wakes_on[b] = false;
+  steps = 0;
+  if (woken_by >= 0) presses[woken_by] = 1;
+  cause = woken_by >= 0 ? wake_button : wake_timer;
+  started_us = current_us();
+  tell(input_woken, woken_by, "", started_us);
+  app_memory_restore();
+  std::longjmp(restart, 1);
+}
+
+wake_cause board_wake_cause() {
+  service();
+  return cause;
+}
+
+void board_wake_on_button(button b) {
+  service();
+  if (valid(b)) wakes_on[b] = true;
 }
 
 void board_delay(std::uint32_t ms) {

@@ -51,9 +51,11 @@ struct app_options {
   std::string name = "app";             // the program's name, before its fault lines
   std::uint8_t i2c_address = 0x3C;      // --i2c-address: the OLED module's own, 0x3C or 0x3D
   bool oled_vcc_external = false;       // --oled-vcc external: the module needs no charge pump
-  bool panel_instant = false; // --panel instant: every refresh at once, no flash, no ghosts
-  bool theme_given = false;   // --theme was set: a controller does not choose the looks
-  std::string record;         // --record FILE.png: a recording of the whole run; empty: none
+  bool panel_instant = false;   // --panel instant: every refresh at once, no flash, no ghosts
+  bool theme_given = false;     // --theme was set: a controller does not choose the looks
+  std::string record;           // --record FILE.png: a recording of the whole run; empty: none
+  bool panel_power_cut = false; // --panel-power cut: the module power-gated while the board sleeps
+  std::string nvs; // --nvs FILE: the Arduino core's Preferences kept there; empty: memory
 };
 
 // The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's
@@ -168,6 +170,11 @@ std::uint64_t runtime_now_us();
 void runtime_service();
 // us pass: the emulated clock moves (taking the script's events due), a real one is waited on.
 void runtime_pass_us(std::uint64_t us);
+// Microseconds since the app last started: since the run began, or since the last wake.
+std::uint64_t runtime_app_us();
+// board_deep_sleep_ms for us µs, or with forever until a waking button (or the run's end); does
+// not return: the app starts again.
+[[noreturn]] void runtime_deep_sleep_us(std::uint64_t us, bool forever);
 // Whether the run is on the emulated clock.
 bool runtime_emulated();
 // The options the run was started with.
@@ -189,7 +196,8 @@ enum input_kind {
   input_released,
   input_tapped,
   input_turned,
-  input_serial
+  input_serial,
+  input_woken // the board woke from a deep sleep: what was in its RAM is lost
 };
 using input_hook = void (*)(input_kind kind, int value, const std::string &text,
                             std::uint64_t time_us);

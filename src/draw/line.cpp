@@ -180,14 +180,24 @@ template <typename Write> void walk_line(const walk &w, bool x_major, int step, 
 
 } // namespace
 
+// The clip, written once, is inlined where flash is plenty (a call to it made a line that
+// misses the display a tenth slower); a 32-bit machine keeps it apart, smaller.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+#define CLIP_INLINE __attribute__((always_inline))
+#else
+#define CLIP_INLINE
+#endif
+
 void draw_line(int x0, int y0, int x1, int y1, bool on) {
   // A horizontal line (or a point) is one run on its row and a vertical one a run down its
   // column, whatever their direction: both taken before any of the general set-up.
   if (y0 == y1) return fill_block(std::min(x0, x1), std::max(x0, x1), y0, y0, on);
   if (x0 == x1) return fill_column(x0, std::min(y0, y1), std::max(y0, y1), on);
-  // Every pixel lies between the end points on both axes: both ends past one edge, none shows.
-  if (std::max(x0, x1) < 0 || std::min(x0, x1) >= V_WIDTH || std::max(y0, y1) < 0 ||
-      std::min(y0, y1) >= V_HEIGHT)
+  // Every pixel lies between the end points on both axes: both ends past one edge, none shows
+  // (the clip would find that too, later; on 64-bit machines, whose flash is plenty, it is known
+  // first).
+  if (LOOP_PER_COLOUR && (std::max(x0, x1) < 0 || std::min(x0, x1) >= V_WIDTH ||
+                          std::max(y0, y1) < 0 || std::min(y0, y1) >= V_HEIGHT))
     return;
   const std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = std::abs(std::int64_t(y1) - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -201,9 +211,8 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
   const bool forward = major_step > 0;
 
   // Steps of the walk on the display, when an end point lies off it; false for none.
-  const auto clip_walk = [&](std::int64_t & first, std::int64_t & last, std::int64_t & start,
-                             std::int64_t & minor_offset, std::int64_t & error)
-      __attribute__((always_inline)) {
+  const auto clip_walk = [&](std::int64_t &first, std::int64_t &last, std::int64_t &start,
+                             std::int64_t &minor_offset, std::int64_t &error) CLIP_INLINE {
     // Steps k = first … last of the walk (0 … major) whose major coordinate is on the display.
     std::int64_t lo, hi;
     visible_offsets(major_start, major_step, x_major ? V_WIDTH : V_HEIGHT, first, last);
@@ -264,3 +273,5 @@ void draw_line(int x0, int y0, int x1, int y1, bool on) {
                   increment - threshold};
   with_pixel_writer(on, [&](auto write) { walk_line(w, x_major, step, write); });
 }
+
+#undef CLIP_INLINE

@@ -254,7 +254,8 @@ void for_each_row(std::int64_t cy, const ellipse &e, row_range flat, Row row) {
 // that is while G = (2k - 1)² rx² - 4 ry² (rx² - a²) >= 0. A step of a adds 4 ry² (2a + 1)
 // to G, a fall of k adds (8 - 8k) rx²; the steep part likewise, the axes swapped. For these
 // radii every term stays below 2^56. Each pixel is checked against the display unless the
-// ellipse's box lies on it (on 64-bit machines; 32-bit ones check always, one copy).
+// ellipse's box lies on it (on 64-bit machines, walk_part_inside below; 32-bit ones check
+// always, one copy).
 template <bool Check, typename Write>
 void walk_part(int cx, int cy, std::int64_t r2, std::int64_t s, std::int64_t s2, std::int64_t last,
                bool steep, Write write) {
@@ -274,10 +275,60 @@ void walk_part(int cx, int cy, std::int64_t r2, std::int64_t s, std::int64_t s2,
   }
 }
 
+// The same part of an ellipse whose box lies on the display, on 64-bit machines: its two rows
+// carried as pointers and its two columns as a byte and a mask, moved as t grows (the flat
+// part's columns, the steep part's rows) or as k falls (the others), not found again from the
+// coordinates at each step. Every row and column moved to is one of the part's, on the display.
+template <bool Steep, typename Write>
+void walk_part_inside(int cx, int cy, std::int64_t r2, std::int64_t s, std::int64_t s2,
+                      std::int64_t last, Write write) {
+  struct column {
+    unsigned byte, mask;
+  };
+  const auto column_at = [](int x) { return column{unsigned(x) / 8, 0x80u >> (unsigned(x) % 8)}; };
+  // One pixel right or left: the mask turned within its byte, the byte moved where it wraps.
+  const auto right = [](column &c) {
+    c.mask = std::uint8_t((c.mask >> 1) | (c.mask << 7));
+    c.byte += c.mask >> 7;
+  };
+  const auto left = [](column &c) {
+    c.mask = std::uint8_t((c.mask << 1) | (c.mask >> 7));
+    c.byte -= c.mask & 1;
+  };
+  std::int64_t k = s, g = r2 * (1 - 4 * s);
+  const int across = Steep ? int(s) : 0, along = Steep ? 0 : int(s); // at t = 0, k = s
+  column right_x = column_at(cx + across), left_x = column_at(cx - across);
+  std::uint8_t *below = bit_buffer + (cy + along) * ROW_BYTES;
+  std::uint8_t *above = bit_buffer + (cy - along) * ROW_BYTES;
+  for (std::int64_t t = 0; t <= last;) {
+    while (k > 0 && g >= 0) {
+      g += r2 * (8 - 8 * k), --k;
+      if (Steep)
+        left(right_x), right(left_x);
+      else
+        below -= ROW_BYTES, above += ROW_BYTES;
+    }
+    write(below + right_x.byte, right_x.mask), write(below + left_x.byte, left_x.mask);
+    write(above + right_x.byte, right_x.mask), write(above + left_x.byte, left_x.mask);
+    g += 4 * s2 * (2 * t + 1);
+    if (++t > last) return;
+    if (Steep)
+      below += ROW_BYTES, above -= ROW_BYTES;
+    else
+      right(right_x), left(left_x);
+  }
+}
+
 template <bool Check, typename Write>
 void walk_ellipse(int cx, int cy, const ellipse &e, Write write) {
-  walk_part<Check>(cx, cy, std::int64_t(e.rx2), e.ry, std::int64_t(e.ry2), e.amax, false, write);
-  walk_part<Check>(cx, cy, std::int64_t(e.ry2), e.rx, std::int64_t(e.rx2), e.bmax, true, write);
+  const std::int64_t rx2 = std::int64_t(e.rx2), ry2 = std::int64_t(e.ry2);
+  if constexpr (!Check) {
+    walk_part_inside<false>(cx, cy, rx2, e.ry, ry2, e.amax, write);
+    walk_part_inside<true>(cx, cy, ry2, e.rx, rx2, e.bmax, write);
+  } else {
+    walk_part<Check>(cx, cy, rx2, e.ry, ry2, e.amax, false, write);
+    walk_part<Check>(cx, cy, ry2, e.rx, rx2, e.bmax, true, write);
+  }
 }
 
 // The outline's rows, out of line: an ellipse known to miss the display returns from

@@ -296,6 +296,7 @@ int main(int argc, char **argv) {
   } per_pixel[] = {
       {"BM_line_diagonal", [] { draw_line(0, 0, 399, 299, true); }, "<= 2"},
       {"BM_line_error_term_alone", [] { draw_line(0, 0, 399, 299, true); }, ""},
+      {"BM_line_pixels_from_table", [] { draw_line(0, 0, 399, 299, true); }, ""},
       {"BM_line_diagonal_backwards", [] { draw_line(399, 299, 0, 0, true); }, ""},
       {"BM_line_43", [] { draw_line(0, 0, 299, 279, true); }, ""},
       {"BM_line_steep", [] { draw_line(0, 0, 150, 299, true); }, ""},

@@ -3,7 +3,8 @@
 // least; the vertical line, the column fill, the rectangle's outline (against its four sides as
 // fills), the line across the display and the circle's outline are measured against it (the
 // last two per pixel: main() scales the reference by their pixel counts). Beside them, the floor
-// under a walk of one pixel a step: the line's error term alone.
+// under a walk of one pixel a step: the line's error term alone, and its pixels written from a
+// table of their bytes.
 #include "display/bit_buffer.h"
 #include "draw/circle.h"
 #include "draw/line.h"
@@ -77,6 +78,22 @@ void BM_line_error_term_alone(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_line_error_term_alone);
+
+// The floor under any walk of the line (0,0)–(399,299) that writes a pixel at a time: its 400
+// pixels' bytes and masks read from a table made once, each or-ed into its byte, nothing found.
+void BM_line_pixels_from_table(benchmark::State &state) {
+  static std::uint32_t at[400];
+  static std::uint8_t mask[400];
+  for (int x = 0; x < 400; ++x) {
+    const int y = (2 * 299 * x + 399) / (2 * 399); // the walk's row at column x
+    at[x] = std::uint32_t(y * ROW_BYTES + x / 8), mask[x] = std::uint8_t(0x80 >> (x % 8));
+  }
+  for (auto _ : state) {
+    for (int n = 0; n < 400; ++n) bit_buffer[at[n]] |= mask[n];
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_line_pixels_from_table);
 
 // set_pixel over 100 × 100 from an origin the compiler does not know.
 void BM_set_pixel_100x100(benchmark::State &state) {

@@ -360,3 +360,30 @@ TEST_F(Circle, WidestOffsetFromOneRootMatchesTheWholeRow) {
             << "radius " << r << ", offset " << t;
     }
 }
+
+// A circle whose box leaves the display checks its pixels only until b has fallen to the
+// nearest of the centre's distances to the display's edges, then walks the rest unchecked, in
+// two halves of the octants with their rows and columns carried. Boxes past each edge and
+// corner by every amount from one pixel to the whole radius, so that the walk changes over at
+// every b, and boxes that just fit: exactly the pixels of the definition.
+TEST_F(Circle, WalkChecksUntilTheBoxComesWithinTheDisplay) {
+  std::uint32_t n = 0;
+  const int radii[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 37, 60};
+  for (const int r : radii) {
+    if (2 * r + 1 > std::min(V_WIDTH, V_HEIGHT)) continue;
+    for (int past = -1; past <= r; ++past)
+      for (int side = 0; side < 8; ++side) {
+        // The box past the left, right, top or bottom edge by past pixels, or past a corner.
+        int cx = V_WIDTH / 2, cy = V_HEIGHT / 2;
+        if (side == 0 || side >= 4) cx = r - past;
+        if (side == 1) cx = V_WIDTH - 1 - r + past;
+        if (side == 2 || side == 4 || side == 5) cy = r - past;
+        if (side == 3 || side >= 6) cy = V_HEIGHT - 1 - r + past;
+        if (side == 5 || side == 7) cx = V_WIDTH - 1 - r + past;
+        const bool on = ++n % 2;
+        ASSERT_EQ(drawn_over(n, [&] { draw_circle(cx, cy, r, on); }),
+                  drawn_over(n, [&] { reference_circle(cx, cy, r, on); }))
+            << "draw_circle(" << cx << ", " << cy << ", " << r << ", " << on << ")";
+      }
+  }
+}

@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <utility>
+#include <vector>
 
 using Ellipse = DarkPlane;
 
@@ -397,5 +398,38 @@ TEST_F(Ellipse, LargeFlatRimsMatchTheClosedForm) {
     ASSERT_EQ(drawn_over(n, [&] { fill_ellipse(int(cx), int(cy), rx, ry, on); }),
               drawn_over(n, [&] { closed_form(int(cx), int(cy), rx, ry, true, on); }))
         << "fill_ellipse(" << cx << ", " << cy << ", " << rx << ", " << ry << ", " << on << ")";
+  }
+}
+
+// Radii up to the display's size walk the outline itself, unchecked when the box lies on the
+// display, every pixel checked when it does not; larger ones go row by row. Every pair of radii
+// up to 24, and flat and tall pairs up to the bound and just past it, with the box centred,
+// just on the display at its top-left and bottom-right corners, and one pixel past each:
+// exactly the pixels of the definition.
+TEST_F(Ellipse, WalkedOutlineOfEveryRadiusPairMatchesTheDefinition) {
+  std::uint32_t n = 0;
+  const int bound = std::max(V_WIDTH, V_HEIGHT);
+  std::vector<std::pair<int, int>> radii;
+  for (int rx = 1; rx <= 24; ++rx)
+    for (int ry = 1; ry <= 24; ++ry) radii.push_back({rx, ry});
+  for (const int big : {bound - 1, bound, bound + 1})
+    for (const int small : {1, 2, 7, 60})
+      radii.push_back({big, small}), radii.push_back({small, big});
+  for (const auto &pair : radii) {
+    const int rx = pair.first, ry = pair.second;
+    const int centres[][2] = {{V_WIDTH / 2, V_HEIGHT / 2},
+                              {rx, ry},
+                              {rx - 1, ry},
+                              {rx, ry - 1},
+                              {V_WIDTH - 1 - rx, V_HEIGHT - 1 - ry},
+                              {V_WIDTH - rx, V_HEIGHT - 1 - ry},
+                              {V_WIDTH - 1 - rx, V_HEIGHT - ry}};
+    for (const auto &centre : centres) {
+      const bool on = ++n % 2;
+      ASSERT_EQ(drawn_over(n, [&] { draw_ellipse(centre[0], centre[1], rx, ry, on); }),
+                drawn_over(n, [&] { walked_ellipse(centre[0], centre[1], rx, ry, on); }))
+          << "draw_ellipse(" << centre[0] << ", " << centre[1] << ", " << rx << ", " << ry << ", "
+          << on << ")";
+    }
   }
 }

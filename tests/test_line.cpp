@@ -243,3 +243,61 @@ TEST_F(Line, LongLinesAcrossTheDisplayMatchTheWalk) {
       }
     }
 }
+
+// Lines of slope 1/2 and more along x are walked by a scaled count of their rows, eight
+// pixels to a byte, with a first partial byte and a last one: from every bit of a byte, at
+// lengths of every remainder by 8, at slopes just below, at and above 1/2 and up to 1, in the
+// four directions, with both ends on the display (no clip) and with the same line reaching off
+// it at one end: exactly the pixels of the reference walk.
+TEST_F(Line, ScaledWalkFromEveryBitAtEveryLengthMatchesTheWalk) {
+  const int lengths[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,  13,  14,  15,  16,  17,
+                         23, 24, 25, 31, 32, 33, 40, 63, 64, 65, 66, 127, 130, 255, 257, 399, 800};
+  int n = 0;
+  for (const int major : lengths) {
+    const int minors[] = {major / 2 - 1, major / 2,       (major + 1) / 2, major / 2 + 1,
+                          3 * major / 4, (5 * major) / 6, major - 1,       major};
+    for (const int minor : minors) {
+      if (minor < 1 || minor > major) continue;
+      for (int bit = 0; bit < 8; ++bit)
+        for (int direction = 0; direction < 4; ++direction) {
+          const int sx = direction & 1 ? -1 : 1, sy = direction & 2 ? -1 : 1;
+          // The start's column at the given bit, placed so that as much of the line as fits
+          // lies on the display; the far end past it when the line is longer than the display.
+          const int x0 = sx > 0 ? bit : (V_WIDTH - 1) / 8 * 8 + bit;
+          const int y0 = sy > 0 ? (n % 3) : V_HEIGHT - 1 - (n % 3);
+          const int x1 = x0 + sx * major, y1 = y0 + sy * minor;
+          for (const int reversed : {0, 1}) {
+            const int a[2] = {x0, y0}, b[2] = {x1, y1};
+            const int *from = reversed ? b : a, *to = reversed ? a : b;
+            const bool on = ++n % 3 != 0;
+            const auto expected =
+                drawn_over(n, [&] { reference_walk(from[0], from[1], to[0], to[1], on); });
+            ASSERT_EQ(drawn_over(n, [&] { draw_line(from[0], from[1], to[0], to[1], on); }),
+                      expected)
+                << from[0] << "," << from[1] << " to " << to[0] << "," << to[1] << " on=" << on;
+          }
+        }
+    }
+  }
+}
+
+// The scaled count with a major length of 2^16 and more (its scale found by two divisions, not
+// one), at slopes about 1/2, 3/4 and 1, crossing the display both ways, against the closed form.
+TEST_F(Line, ScaledWalkOfLongLinesMatchesTheClosedForm) {
+  std::mt19937 random(17);
+  int n = 0;
+  for (const int reach : {1 << 15, (1 << 16) - 1, 1 << 16, 100003, 1 << 20, 1 << 28, 1 << 30})
+    for (const int tenths : {5, 6, 7, 8, 9, 10})
+      for (int k = 0; k < 6; ++k) {
+        const int jitter = int(random() % 5) - 2;
+        const int px = int(random() % V_WIDTH), py = int(random() % V_HEIGHT);
+        const int ax = reach, ay = int(std::int64_t(reach) * tenths / 10) + jitter;
+        const int sx = k & 1 ? -1 : 1, sy = k & 2 ? -1 : 1;
+        const int x0 = px - sx * ax / 2, y0 = py - sy * ay / 2;
+        const int x1 = px + sx * (ax - ax / 2), y1 = py + sy * (ay - ay / 2);
+        const bool on = ++n % 2;
+        const auto expected = drawn_over(n, [&] { closed_form_line(x0, y0, x1, y1, on); });
+        ASSERT_EQ(drawn_over(n, [&] { draw_line(x0, y0, x1, y1, on); }), expected)
+            << x0 << "," << y0 << " to " << x1 << "," << y1 << " on=" << on;
+      }
+}

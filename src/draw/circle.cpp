@@ -22,6 +22,12 @@ __attribute__((noinline)) std::int64_t fill_offset(std::int64_t r, std::int64_t 
   return widest_offset_at(r, t, roots);
 }
 
+// The walk's state: the step's offsets a and b and the excess d. Steps are taken while a <= b
+// and b > until_b, so that a walk may be taken in two parts.
+struct outline_walk {
+  int a, b, d;
+};
+
 // The outline's own walk, for radii up to the display's size: for a = 0, 1, … while a <= b, its
 // eight pixels, with b the integer nearest to sqrt(r² - a²) found from the last one. That is the
 // b with b² - b + 1 <= r² - a² <= b² + b (t = round(sqrt(N)) exactly when t² - t + 1 <= N <=
@@ -34,7 +40,7 @@ __attribute__((noinline)) std::int64_t fill_offset(std::int64_t r, std::int64_t 
 // step finds its two rows' and two columns' places on each side once, and writes the eight
 // pixels from them.
 template <bool CheckColumns, bool CheckRows, typename Write>
-void walk_outline(int cx, int cy, int r, Write write) {
+void walk_outline(int cx, int cy, outline_walk &walk, int until_b, Write write) {
   struct column {
     bool shown;
     unsigned byte, mask;
@@ -53,8 +59,8 @@ void walk_outline(int cx, int cy, int r, Write write) {
   const auto plot = [write](const row &y, const column &x) {
     if (y.shown && x.shown) write(bit_buffer + y.offset + x.byte, x.mask);
   };
-  int b = r, d = r - 1;
-  for (int a = 0; a <= b;) {
+  int a = walk.a, b = walk.b, d = walk.d;
+  while (a <= b && b > until_b) {
     const column right_a = column_at(cx + a), left_a = column_at(cx - a);
     const column right_b = column_at(cx + b), left_b = column_at(cx - b);
     const row below_b = row_at(cy + b), above_b = row_at(cy - b);
@@ -64,23 +70,87 @@ void walk_outline(int cx, int cy, int r, Write write) {
     d -= 2 * a + 1, ++a;
     while (d < 0 && b > 0) d += 2 * b - 2, --b;
   }
+  walk = {a, b, d};
+}
+
+template <bool Steep, typename Write>
+void walk_outline_half(int cx, int cy, outline_walk walk, Write write) {
+  int a = walk.a, b = walk.b, d = walk.d;
+  if (a > b) return;
+  struct column {
+    unsigned byte, mask;
+  };
+  const auto column_at = [](int x) { return column{unsigned(x) / 8, 0x80u >> (unsigned(x) % 8)}; };
+  // One pixel right or left: the mask turned within its byte, the byte moved where it wraps.
+  const auto right = [](column &c) {
+    c.mask = std::uint8_t((c.mask >> 1) | (c.mask << 7));
+    c.byte += c.mask >> 7;
+  };
+  const auto left = [](column &c) {
+    c.mask = std::uint8_t((c.mask << 1) | (c.mask >> 7));
+    c.byte -= c.mask & 1;
+  };
+  // The flat octants' pixels (cx ± a, cy ± b), or the steep ones' (cx ± b, cy ± a).
+  const int across = Steep ? b : a, along = Steep ? a : b;
+  column right_x = column_at(cx + across), left_x = column_at(cx - across);
+  std::uint8_t *below = bit_buffer + (cy + along) * ROW_BYTES;
+  std::uint8_t *above = bit_buffer + (cy - along) * ROW_BYTES;
+  for (;;) {
+    write(below + right_x.byte, right_x.mask), write(below + left_x.byte, left_x.mask);
+    write(above + right_x.byte, right_x.mask), write(above + left_x.byte, left_x.mask);
+    d -= 2 * a + 1, ++a;
+    while (d < 0 && b > 0) {
+      d += 2 * b - 2, --b;
+      if (Steep)
+        left(right_x), right(left_x);
+      else
+        below -= ROW_BYTES, above += ROW_BYTES;
+    }
+    if (a > b) return;
+    if (Steep)
+      below += ROW_BYTES, above -= ROW_BYTES;
+    else
+      right(right_x), left(left_x);
+  }
+}
+
+// The rest of a walk whose pixels all lie on the display (b <= inside), on 64-bit machines:
+// the two rows and two columns of each half of the octants carried as pointers and as bytes and
+// masks, moved by an add or a turn as a grows and as b falls, not found again from the
+// coordinates at each step; the two halves walked one after the other, so that each keeps its
+// state in registers. A pointer is moved only while its row is one of the walk's, so none is
+// formed off the plane.
+template <typename Write> void walk_outline_inside(int cx, int cy, outline_walk walk, Write write) {
+  walk_outline_half<false>(cx, cy, walk, write);
+  walk_outline_half<true>(cx, cy, walk, write);
 }
 
 // The outline by its walk, out of line: a circle known to miss the display returns from
 // draw_circle before saving what the walk keeps in registers. Only the axes along which the box
 // leaves the display are checked: on 64-bit machines, whose flash is plenty; a 32-bit one
 // checks both always.
+//
+// Where the box leaves the display, it comes within it once b has fallen to inside, the
+// nearest of the centre's distances to the display's edges: every later step's pixels lie
+// within b of the centre on both axes, on the display. So on 64-bit machines the walk checks
+// its pixels only until then, and takes the rest unchecked.
 __attribute__((noinline)) void draw_from_walk(int cx, int cy, int r, bool on) {
   const bool columns = !LOOP_PER_COLOUR || cx - r < 0 || cx + r >= V_WIDTH;
   const bool rows = !LOOP_PER_COLOUR || cy - r < 0 || cy + r >= V_HEIGHT;
+  const int inside = std::min(std::min(cx, V_WIDTH - 1 - cx), std::min(cy, V_HEIGHT - 1 - cy));
+  outline_walk walk = {0, r, r - 1};
   with_pixel_writer(on, [&](auto write) {
     if constexpr (LOOP_PER_COLOUR) {
+      if (!columns && !rows) return walk_outline_inside(cx, cy, walk, write);
       if (!columns)
-        return rows ? walk_outline<false, true>(cx, cy, r, write)
-                    : walk_outline<false, false>(cx, cy, r, write);
-      if (!rows) return walk_outline<true, false>(cx, cy, r, write);
+        walk_outline<false, true>(cx, cy, walk, inside, write);
+      else if (!rows)
+        walk_outline<true, false>(cx, cy, walk, inside, write);
+      else
+        walk_outline<true, true>(cx, cy, walk, inside, write);
+      return walk_outline_inside(cx, cy, walk, write);
     }
-    walk_outline<true, true>(cx, cy, r, write);
+    walk_outline<true, true>(cx, cy, walk, -1, write);
   });
 }
 

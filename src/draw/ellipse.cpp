@@ -247,11 +247,104 @@ void for_each_row(std::int64_t cy, const ellipse &e, row_range flat, Row row) {
   });
 }
 
+// The outline's own walk, for radii up to the display's size: the flat part's (a, B(a)) for
+// a = 0 … amax and the steep part's (A(b), b) for b = 0 … bmax, in the four quadrants, each
+// part's k found from the last one. B(0) = ry, and B falls as a grows: it is the least k whose
+// test 4 ry² (rx² - a²) <= (2k + 1)² rx² holds, so k falls while the test holds for k - 1,
+// that is while G = (2k - 1)² rx² - 4 ry² (rx² - a²) >= 0. A step of a adds 4 ry² (2a + 1)
+// to G, a fall of k adds (8 - 8k) rx²; the steep part likewise, the axes swapped. For these
+// radii every term stays below 2^56. Each pixel is checked against the display unless the
+// ellipse's box lies on it (on 64-bit machines, walk_part_inside below; 32-bit ones check
+// always, one copy).
+template <bool Check, typename Write>
+void walk_part(int cx, int cy, std::int64_t r2, std::int64_t s, std::int64_t s2, std::int64_t last,
+               bool steep, Write write) {
+  const auto plot = [write](int x, int y) {
+    if (!Check || (unsigned(x) < unsigned(V_WIDTH) && unsigned(y) < unsigned(V_HEIGHT)))
+      write(bit_buffer + unsigned(y) * ROW_BYTES + unsigned(x) / 8, 0x80u >> (unsigned(x) % 8));
+  };
+  // Offsets t = 0 … last along the part, k across it: r is the radius along, s across.
+  std::int64_t k = s, g = r2 * (1 - 4 * s);
+  for (std::int64_t t = 0; t <= last; ++t) {
+    while (k > 0 && g >= 0) g += r2 * (8 - 8 * k), --k;
+    const int u = int(t), v = int(k);
+    const int x0 = cx - (steep ? v : u), x1 = cx + (steep ? v : u);
+    const int y0 = cy - (steep ? u : v), y1 = cy + (steep ? u : v);
+    plot(x0, y0), plot(x1, y0), plot(x0, y1), plot(x1, y1);
+    g += 4 * s2 * (2 * t + 1);
+  }
+}
+
+// The same part of an ellipse whose box lies on the display, on 64-bit machines: its two rows
+// carried as pointers and its two columns as a byte and a mask, moved as t grows (the flat
+// part's columns, the steep part's rows) or as k falls (the others), not found again from the
+// coordinates at each step. Every row and column moved to is one of the part's, on the display.
+template <bool Steep, typename Write>
+void walk_part_inside(int cx, int cy, std::int64_t r2, std::int64_t s, std::int64_t s2,
+                      std::int64_t last, Write write) {
+  struct column {
+    unsigned byte, mask;
+  };
+  const auto column_at = [](int x) { return column{unsigned(x) / 8, 0x80u >> (unsigned(x) % 8)}; };
+  // One pixel right or left: the mask turned within its byte, the byte moved where it wraps.
+  const auto right = [](column &c) {
+    c.mask = std::uint8_t((c.mask >> 1) | (c.mask << 7));
+    c.byte += c.mask >> 7;
+  };
+  const auto left = [](column &c) {
+    c.mask = std::uint8_t((c.mask << 1) | (c.mask >> 7));
+    c.byte -= c.mask & 1;
+  };
+  std::int64_t k = s, g = r2 * (1 - 4 * s);
+  const int across = Steep ? int(s) : 0, along = Steep ? 0 : int(s); // at t = 0, k = s
+  column right_x = column_at(cx + across), left_x = column_at(cx - across);
+  std::uint8_t *below = bit_buffer + (cy + along) * ROW_BYTES;
+  std::uint8_t *above = bit_buffer + (cy - along) * ROW_BYTES;
+  for (std::int64_t t = 0; t <= last;) {
+    while (k > 0 && g >= 0) {
+      g += r2 * (8 - 8 * k), --k;
+      if (Steep)
+        left(right_x), right(left_x);
+      else
+        below -= ROW_BYTES, above += ROW_BYTES;
+    }
+    write(below + right_x.byte, right_x.mask), write(below + left_x.byte, left_x.mask);
+    write(above + right_x.byte, right_x.mask), write(above + left_x.byte, left_x.mask);
+    g += 4 * s2 * (2 * t + 1);
+    if (++t > last) return;
+    if (Steep)
+      below += ROW_BYTES, above -= ROW_BYTES;
+    else
+      right(right_x), left(left_x);
+  }
+}
+
+template <bool Check, typename Write>
+void walk_ellipse(int cx, int cy, const ellipse &e, Write write) {
+  const std::int64_t rx2 = std::int64_t(e.rx2), ry2 = std::int64_t(e.ry2);
+  if constexpr (!Check) {
+    walk_part_inside<false>(cx, cy, rx2, e.ry, ry2, e.amax, write);
+    walk_part_inside<true>(cx, cy, ry2, e.rx, rx2, e.bmax, write);
+  } else {
+    walk_part<Check>(cx, cy, rx2, e.ry, ry2, e.amax, false, write);
+    walk_part<Check>(cx, cy, ry2, e.rx, rx2, e.bmax, true, write);
+  }
+}
+
 // The outline's rows, out of line: an ellipse known to miss the display returns from
 // draw_ellipse before saving what the rows keep in registers.
 __attribute__((noinline)) void draw_outline_rows(std::int64_t x, std::int64_t cy, ellipse e,
                                                  bool on) {
   find_parts(e);
+  if (e.rx <= std::max(V_WIDTH, V_HEIGHT) && e.ry <= std::max(V_WIDTH, V_HEIGHT)) {
+    const bool inside =
+        x - e.rx >= 0 && x + e.rx < V_WIDTH && cy - e.ry >= 0 && cy + e.ry < V_HEIGHT;
+    return with_pixel_writer(on, [&](auto write) {
+      if constexpr (LOOP_PER_COLOUR)
+        if (inside) return walk_ellipse<false>(int(x), int(cy), e, write);
+      walk_ellipse<true>(int(x), int(cy), e, write);
+    });
+  }
   // The display's columns lie at x offsets near … far from the centre, on one side or both.
   const std::int64_t near = std::abs(x - std::clamp<std::int64_t>(x, 0, V_WIDTH - 1));
   const std::int64_t far = std::max<std::int64_t>(x, V_WIDTH - 1 - x);

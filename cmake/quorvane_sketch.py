@@ -435,8 +435,8 @@ def function_body(tokens, first, brace):
 
 
 def opens_block(tokens, first, brace):
-    """Whether the "{" at brace, in the item from first, opens a namespace's or a linkage
-    specification's block (extern "C" { ... }), which ends the item."""
+    """Whether the "{" at brace, in the item from first, opens a namespace's or an extern
+    "C" linkage block (extern "C" { ... }), which ends the item."""
     k = first
     if tokens[k].text == "inline":
         k += 1

@@ -13,12 +13,12 @@
 #include "draw/rect.h"
 #include "draw/text.h"
 #include "draw/triangle.h"
-#include "fonts/fixed_6x13.h"
-#include "fonts/spleen_8x16.h"
 #include "drivers/sh1106.h"
 #include "drivers/ssd1306.h"
 #include "drivers/ssd16xx.h"
 #include "drivers/uc81xx.h"
+#include "fonts/fixed_6x13.h"
+#include "fonts/spleen_8x16.h"
 #include "scene.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 // The emulated UC8176: each command against its RAMs and the glass, BUSY_N's times, the table
 // rule, the partial window, the faults and the trace.
-#include "emulator/chips/uc81xx.h"
 #include "controller_run.h"
+#include "emulator/chips/uc81xx.h"
 
 #include <gtest/gtest.h>
 

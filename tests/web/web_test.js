@@ -182,12 +182,11 @@ const BUTTON_NAMES = ['up', 'down', 'left', 'right', 'select', 'back'];
 const takenEvent = ([kind, value]) =>
   kind === 3 ? `turn ${value}` : `${kind === 1 ? 'press' : 'release'} ${BUTTON_NAMES[value]}`;
 
-// Once the app has settled, having taken at least `taken` input events: the canvas, the ms of the
-// run at which the app began to sleep (the canvas is the panel as it was then) and the input the
-// app took, with the ms it took each at. Read in the same turn of the page's loop as the settling,
-// before the app can go on.
-async function settledSnapshot(browser, taken = 0) {
-  const got = await browser.evaluate(`window.quorvane.settled(${taken}).then(() => {
+// Once the app has settled: the canvas, the ms of the run at which the app began to sleep (the
+// canvas is the panel as it was then) and the input the app took, with the ms it took each at.
+// Read in the same turn of the page's loop as the settling, before the app can go on.
+async function settledSnapshot(browser) {
+  const got = await browser.evaluate(`window.quorvane.settled().then(() => {
     const c = document.getElementById('panel');
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';
     for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
@@ -224,24 +223,15 @@ const INSTANT = ['--timing', '0,0,0'];
 // right for a clock but no replay of the input shows. So the page's clock there is the
 // browser's virtual time: it moves only while the page waits for its timers, as far as the next
 // one, never while the page or the machine is busy. It is paused while the test works, and moves
-// half a second at a time while the test waits for the page to settle (and for an input step to
-// reach it), so that the page spends little on the time after it has settled.
+// half a second at a time while the test waits for the page to settle, so that the page spends
+// little on the time after it has settled.
 const VIRTUAL_BUDGET_MS = 500;
 let budgetExpired = () => {};
-// With `delivered` (the promise of an input step sent to the page): settled once the app has taken
-// `taken` events, or once the step has been delivered (the page has had every event there is:
-// one it failed to take shows in the snapshot's input).
-async function settledOnVirtualClock(browser, taken = 0, delivered = null) {
+async function settledOnVirtualClock(browser) {
   let settled = false;
-  const waits = [settledSnapshot(browser, taken)];
-  if (delivered) waits.push(delivered.then(() => settledSnapshot(browser)));
-  const snapshot = Promise.race(waits).finally(() => { settled = true; });
+  const snapshot = settledSnapshot(browser).finally(() => { settled = true; });
   const grant = () => browser.send('Emulation.setVirtualTimePolicy', { policy: 'advance', budget: VIRTUAL_BUDGET_MS });
-  // A budget that ends as the page settles may be granted again before the settling is seen here
-  // (both come in one read from the browser); the browser may close before answering that one.
-  budgetExpired = () => {
-    if (!settled) grant().catch((error) => { if (!settled) throw error; });
-  };
+  budgetExpired = () => { if (!settled) grant(); };
   await grant();
   return snapshot;
 }
@@ -254,23 +244,11 @@ async function checkInput(browser) {
   assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), 'before any input');
   pictures.add(snapshot.picture.rgba.toString('base64'));
   for (let i = 0; i < steps.length; ++i) {
-    const events = steps.slice(0, i + 1).map((s) => s.event).filter((e) => e);
-    if (steps[i].event) {
-      // The page's clock runs while the step is on its way, and the wait is for the app to have
-      // taken it. A wheel event or a mouse move reaches the page only at its next animation
-      // frame, and the browser's answer to the step waits for that; with the page's virtual
-      // time paused a loaded machine may hold those frames back for as long as the browser
-      // likes (15 s seen), so the step is not awaited before the clock runs.
-      const sending = steps[i].send(browser);
-      snapshot = await settledOnVirtualClock(browser, events.length, sending);
-      await sending;
-    } else {
-      // A key repeated, which the page ignores: nothing to wait for but the keys' delivery.
-      await steps[i].send(browser);
-      snapshot = await settledOnVirtualClock(browser, events.length);
-    }
+    await steps[i].send(browser);
+    snapshot = await settledOnVirtualClock(browser);
     const what = `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`;
-    assert.deepStrictEqual(snapshot.taken.map(takenEvent), events, `${what}: the input the app took`);
+    assert.deepStrictEqual(snapshot.taken.map(takenEvent), steps.slice(0, i + 1).map((s) => s.event).filter((e) => e),
+      `${what}: the input the app took`);
     assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), what);
     pictures.add(snapshot.picture.rgba.toString('base64'));
   }
@@ -514,10 +492,7 @@ const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, fi
   const check = CHECKS[args.check];
   if (!check) throw new Error(`unknown check ${args.check}`);
   const browser = await launch(args.chromium);
-  // Only the open page's budgets: one still running on a page opened before is no concern here.
-  browser.on('Emulation.virtualTimeBudgetExpired', (params, sessionId) => {
-    if (sessionId === browser.session) budgetExpired();
-  });
+  browser.on('Emulation.virtualTimeBudgetExpired', () => budgetExpired());
   try {
     await check(browser);
   } finally {

@@ -350,12 +350,21 @@ bool display_available() {
 // release and press would count as a second press. Detectable key repeat, asked for on SFML's
 // own connection (the one its GL context is current on: its window's events come through it
 // too), makes the server send the repeated presses alone, which key_pressed ignores; a real
-// release is then always a release. Where the connection cannot be reached (an SFML that loads
-// its GL library itself, as 2.6 does) or the server cannot, releases are taken as they come.
+// release is then always a release. The connection is found through GLX: linked in (SFML 2.5),
+// or in the GL library SFML opened itself (2.6 loads it at run time, so it is not in the global
+// scope; opening it again without loading gives the same library). Where neither is there or the
+// server cannot, releases are taken as they come.
 void detect_key_repeat() {
   using current_display = Display *(*)();
-  const auto glx_display =
-      reinterpret_cast<current_display>(dlsym(RTLD_DEFAULT, "glXGetCurrentDisplay"));
+  void *found = dlsym(RTLD_DEFAULT, "glXGetCurrentDisplay");
+  for (const char *library : {"libGL.so.1", "libGL.so", "libGLX.so.0"}) {
+    if (found) break;
+    if (void *opened = dlopen(library, RTLD_LAZY | RTLD_NOLOAD)) {
+      found = dlsym(opened, "glXGetCurrentDisplay");
+      dlclose(opened); // only the count taken by this call: the library stays loaded
+    }
+  }
+  const auto glx_display = reinterpret_cast<current_display>(found);
   if (!glx_display || !window->setActive(true)) return;
   Display *display = glx_display();
   Bool supported = False;

@@ -56,12 +56,15 @@ for controller in ssd1683 uc8176; do
     fail "$controller cut: $(cat "$work/out")"
   grep -q 'power cut: the board sleeps' "$work/trace.txt" || fail "$controller: no cut in the trace"
 done
-# A driver that trusts the panel after a cut: a fault, status 1; with the power kept, none.
+# A driver that trusts the panel after a cut: a fault at each wake's partial refresh, named, in
+# the minute after the wake, status 1; with the power kept, none.
 run broken 0 --controller ssd1683 --panel-power kept --until 130s
 grep -q 'faults 0$' "$work/out" || fail "broken driver, kept: $(cat "$work/out")"
 run broken 1 --controller ssd1683 --panel-power cut --until 130s
-grep -q 'differential update before any full one since power-up' "$work/err" ||
+[ "$(grep -Ec '^sleep_app: panel: (6|12)[0-9]{4}\.[0-9]{3} ms: differential update after a power cut with no full one since: the panel lost its old picture$' "$work/err")" = 2 ] ||
   fail "broken driver, cut: $(cat "$work/err")"
+grep -q 'refreshes: full 1, fast 0, partial 2; partials since full: at most 2;.* faults 2$' \
+  "$work/out" || fail "broken driver, cut: $(cat "$work/out")"
 
 # Bad values.
 run cycle 2 --panel-power off

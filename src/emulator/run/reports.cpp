@@ -72,8 +72,8 @@ std::string panel_summary() {
            std::to_string(controller_bytes_taken()) + " bytes taken";
   const refresh_counts &c = panel_counts();
   return "refreshes: full " + std::to_string(c.full) + ", fast " + std::to_string(c.fast) +
-         ", partial " + std::to_string(c.partial) +
-         "; partials since full: at most " + std::to_string(c.most_partial_between_full);
+         ", partial " + std::to_string(c.partial) + "; partials since full: at most " +
+         std::to_string(c.most_partial_between_full);
 }
 
 // "; the glass never changed though the app sent 4736 bytes": a run with no fault (a fault says

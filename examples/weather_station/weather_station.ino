@@ -25,9 +25,9 @@ RTC_DATA_ATTR int16_t history[HISTORY]; // the day's temperatures (tenths of a d
 RTC_DATA_ATTR ssd16xx_panel panel;      // our driver's state through the sleep
 
 struct reading {
-  int tenths;    // temperature, tenths of a degree Celsius
-  int humidity;  // %
-  int pressure;  // hPa
+  int tenths;   // temperature, tenths of a degree Celsius
+  int humidity; // %
+  int pressure; // hPa
 };
 
 // The made-up sensor at a minute of the week: a day's curve of temperature (coldest before dawn,
@@ -67,7 +67,7 @@ void draw_screen(uint32_t minute, const reading &r) {
 
   char degrees[16];
   format_tenths(degrees, sizeof degrees, r.tenths);
-  snprintf(text, sizeof text, "%s\xC2\xB0" "C", degrees);
+  snprintf(text, sizeof text, "%s°C", degrees);
   draw_text_aligned(V_WIDTH / 2, 100, spleen_32x64, text, align_centre, anchor_baseline, true);
   snprintf(text, sizeof text, "humidity %d %%   pressure %d hPa", r.humidity, r.pressure);
   draw_text_aligned(V_WIDTH / 2, 130, spleen_8x16, text, align_centre, anchor_baseline, true);
@@ -83,8 +83,7 @@ void draw_screen(uint32_t minute, const reading &r) {
               x1 = left + 1 + (k + 1) * (width - 2) / HISTORY;
     fill_rect(x0, top + height - 1 - h, x1 - x0 > 1 ? x1 - x0 - 1 : 1, h, true);
   }
-  snprintf(text, sizeof text, "the last 24 h, 0 to 25 \xC2\xB0" "C    wake %lu",
-           (unsigned long)(wakes + 1));
+  snprintf(text, sizeof text, "the last 24 h, 0 to 25 °C    wake %lu", (unsigned long)(wakes + 1));
   draw_text(8, V_HEIGHT - 6, spleen_8x16, text, true);
 }
 

@@ -172,7 +172,7 @@ TEST(AppSleep, TheModulesPowerFaults) {
        "ssd1306",
        [] {
          controller_board_sleeps(true);
-         const std::uint8_t bytes[] = {0x00, 0xAF};
+         const std::uint8_t bytes[] = {0x00, 0xE3}; // a command: no operation
          EXPECT_FALSE(bus_i2c_write(0x3C, bytes, sizeof bytes));
          controller_board_wakes(true);
          EXPECT_TRUE(bus_i2c_write(0x3C, bytes, sizeof bytes));

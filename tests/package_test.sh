@@ -80,7 +80,7 @@ if [ "$width x $height" = "400 x 300" ]; then
   report=$work/example/my_panel_app_script.xml
   ctest --test-dir "$work/example" -V >"$work/app.log" 2>&1 ||
     fail "the app from the package did not pass its script test: $(cat "$work/app.log")"
-  grep -q "^[0-9]*: 3500 ms, .* partial 2, " "$work/app.log" || fail "the app's run was not as expected: $(cat "$work/app.log")"
+  grep -q "^[0-9]*: 3500 ms, .* partial 2; " "$work/app.log" || fail "the app's run was not as expected: $(cat "$work/app.log")"
   grep -q '<testcase name="golden/target.pbm" classname="my_panel_app"' "$report" && ! grep -q '<failure' "$report" ||
     fail "the script test's JUnit report: $(cat "$report" 2>&1)"
   echo "examples/own_project's app built against the package, its script test passed ($report)"

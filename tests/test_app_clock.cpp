@@ -121,8 +121,8 @@ TEST(AppClock, EachLoopReturnMovesOneMillisecond) {
   // 3.003 ms, past the end.
   EXPECT_EQ(log, "0 1 2 ");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "3 ms, 3 loops, refreshes: full 0, fast 0, partial 0, at most 0 partial "
-                   "without a full one; expects 0 passed, 0 failed, 0 not reached\n");
+  EXPECT_EQ(r.out, "3 ms, 3 loops, refreshes: full 0, fast 0, partial 0; partials since full: "
+                   "at most 0; expects 0 passed, 0 failed, 0 not reached\n");
 }
 
 TEST(AppClock, TheRunEndsAtTheScriptsEndOrUntilOrAMinute) {
@@ -154,15 +154,15 @@ TEST(AppClock, TheClosingLineCountsTheRefreshes) {
   options.until_ms = 20000;
   int n = 0;
   const run_result r = run_app(options, nullptr, nullptr, [&] {
-    // p p f p p p f F p: at most 3 partial without a full one
+    // p p f p p p f F p: at most 3 partial refreshes with no full one between them
     const char *sequence = "ppfpppfFp";
     const char m = sequence[n++ % 9];
     panel_refresh(m == 'p' ? refresh_partial : m == 'f' ? refresh_full : refresh_fast);
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("refreshes: full "), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.find("at most")),
-            "at most 3 partial without a full one; expects 0 passed, 0 failed, 0 not reached\n");
+  EXPECT_EQ(r.out.substr(r.out.find("; partials")),
+            "; partials since full: at most 3; expects 0 passed, 0 failed, 0 not reached\n");
 }
 
 } // namespace

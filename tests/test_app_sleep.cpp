@@ -1,10 +1,14 @@
 // Deep sleep in-process (the app's RAM is not put back here: the test program is not linked as
 // an app is; tests/sleep_test.sh runs apps that are): --until's units, --panel-power, and the
-// sleep's clock, causes and button wakes.
+// sleep's clock, causes and button wakes; the module's power on the board.
+#include "controller_run.h"
 #include "test_app_run.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,6 +142,84 @@ TEST(AppSleep, ShortSleepsAndTheRunsEnd) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(s.starts, 3);
   EXPECT_NE(r.out.find("2500 ms, 0 loops"), std::string::npos) << r.out;
+}
+
+// The board's side of the module's power: while it is cut, every byte reaches no chip and is a
+// fault (each command, a run of data once); the board's sleep with the power kept ends a deep
+// sleep command left without its byte, as does the run's end.
+TEST(AppSleep, TheModulesPowerFaults) {
+  struct power_case {
+    const char *what, *controller;
+    std::function<void()> body;
+    std::vector<std::string> faults; // each a line of standard error, in order
+  };
+  const std::string cut = " to the module while its power is cut (the board sleeps): not taken";
+  const std::string ssd_awake = "deep sleep (0x10) without its data byte: the controller stays "
+                                "awake, drawing its idle current";
+  const std::string uc_awake = "deep sleep (0x07) without its check byte 0xA5: the controller "
+                               "stays awake, drawing its idle current";
+  const power_case cases[] = {
+      {"commands and data while cut",
+       "ssd1683",
+       [] {
+         controller_board_sleeps(true);
+         send(0x24, {1, 2}), bus_data((const std::uint8_t *)"\3", 1), send(0x11, {3});
+         controller_board_wakes(true);
+       },
+       {"command 0x24" + cut, "data" + cut, "command 0x11" + cut, "data" + cut}},
+      {"the same bytes powered: none", "ssd1683", [] { send(0x11, {3}); }, {}},
+      {"an OLED's I2C while cut",
+       "ssd1306",
+       [] {
+         controller_board_sleeps(true);
+         const std::uint8_t bytes[] = {0x00, 0xE3}; // a command: no operation
+         EXPECT_FALSE(bus_i2c_write(0x3C, bytes, sizeof bytes));
+         controller_board_wakes(true);
+         EXPECT_TRUE(bus_i2c_write(0x3C, bytes, sizeof bytes));
+       },
+       {"i2c write to 0x3C while the module's power is cut (the board sleeps): not acknowledged"}},
+      {"10 alone, then the board sleeps with the power kept",
+       "ssd1683",
+       [] {
+         bus_reset(), wait_while(true), send(0x10);
+         controller_board_sleeps(false);
+         controller_board_wakes(false);
+       },
+       {ssd_awake}},
+      {"10 alone, then the power cut: no deep sleep asked of a chip with no supply",
+       "ssd1683",
+       [] {
+         bus_reset(), wait_while(true), send(0x10);
+         controller_board_sleeps(true);
+         controller_board_wakes(true);
+       },
+       {}},
+      {"10 alone at the run's end",
+       "ssd1683",
+       [] { bus_reset(), wait_while(true), send(0x10); },
+       {ssd_awake}},
+      {"07 alone at the run's end",
+       "uc8176",
+       [] { bus_reset(), wait_while(false), send(0x07); },
+       {uc_awake}},
+  };
+  for (const power_case &c : cases) {
+    if (!glass_fits(c.controller, 0)) continue;
+    app_options o = controller_options(c.controller, 0);
+    o.until_ms = 100;
+    const run_result r = run_bus(o, c.body);
+    std::vector<std::string> faults;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t colon = line.find(" ms: ");
+      if (line.find(": panel: ") != std::string::npos && colon != std::string::npos)
+        faults.push_back(line.substr(colon + 5));
+    }
+    EXPECT_EQ(faults, c.faults) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.status, c.faults.empty() ? 0 : 1) << c.what;
+    EXPECT_NE(r.out.find(", faults " + std::to_string(c.faults.size())), std::string::npos)
+        << c.what << ": " << r.out;
+  }
 }
 
 } // namespace

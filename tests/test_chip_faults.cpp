@@ -1,8 +1,9 @@
 // The chips' faults for bad bytes, each chip a value fed bytes: a command with too few or too many
 // parameters, bytes while the reset line is low, a UC8176 waveform table longer than the chip's,
 // data counts past 2^31, an OLED's data while a parameter is awaited, the SSD1306's pointers
-// outside their ranges, the SH1106's own command table; and the trace file's faults, written as
-// they come.
+// outside their ranges, the SH1106's own command table; the faults of the device's life (a
+// differential update after a power cut, a deep sleep left without its byte, a refresh with the
+// booster never on); and the trace file's faults, written as they come.
 #include "chip_reports.h"
 #include "emulator/chips/ssd1306.h"
 #include "emulator/chips/ssd16xx.h"
@@ -301,6 +302,158 @@ TEST(ChipFaults, DataCountsPastTwoGibibytes) {
   uc81xx_command(&b->uc, 0x11, 0);
   ASSERT_EQ(b->r.faults.size(), 1u); // the resolution's, not the glass's
   EXPECT_EQ(b->r.faults[0].find("resolution 0 \xC3\x97 0"), 0u) << b->r.faults[0];
+}
+
+// ---- The device's life: power cuts, deep sleep, the booster ------------------------------------
+
+// A life's bus event: one of bus_event's, or 'X' the module's supply cut and back (the chip in its
+// power-on state, told it came back from a cut), or 'R' the bus at rest (the board goes to sleep
+// with the module powered, or the run ends).
+const bus_event CUT = {'X', {}}, REST = {'R', {}};
+
+struct life_case {
+  const char *what;
+  std::vector<bus_event> events;
+  std::vector<std::string> faults; // all of them, in order
+  int refreshes;                   // the glass's refreshes in the end
+  bool asleep;                     // the chip asleep in the end
+};
+
+const std::string SSD_LOST = "differential update after a power cut with no full one since: the "
+                             "panel lost its old picture",
+                  SSD_UNBOOSTED = "display update with the analog supply off: the booster never "
+                                  "turned on (no 0x22 with its enable bit 0x40 since the reset)",
+                  SSD_TURNED_OFF = "display update with the analog supply off: turned off (0x22 "
+                                   "bit 0x02) since it was last on",
+                  SSD_AWAKE = "deep sleep (0x10) without its data byte: the controller stays "
+                              "awake, drawing its idle current",
+                  FIRST_DIFFERENTIAL = "differential update before any full one since power-up";
+
+// Each event a second after the one before, so that every BUSY time has passed. The chip is
+// powered on at 0; a cut powers it on again, as the board does at the wake.
+TEST(ChipFaults, Ssd16xxLifeFaults) {
+  if (!EPAPER_FITS) GTEST_SKIP() << "the display is larger than the e-paper chips' RAMs";
+  // The activations our driver sends: full (clock, analog on, temperature, waveform, display,
+  // analog and clock off), partial (the same without the offs, mode 2), and their parts.
+  const std::vector<bus_event> full = {C(0x22), D({0xF7}), C(0x20)},
+                               partial = {C(0x22), D({0xFF}), C(0x20)};
+  auto seq = [](std::uint8_t q) { return std::vector<bus_event>{C(0x22), D({q}), C(0x20)}; };
+  auto cat = [](std::initializer_list<std::vector<bus_event>> parts) {
+    std::vector<bus_event> all;
+    for (const std::vector<bus_event> &p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const life_case cases[] = {
+      {"partial after a cut", cat({full, {CUT}, partial}), {SSD_LOST}, 2, false},
+      {"partial after a cut, a full one first", cat({full, {CUT}, full, partial}), {}, 3, false},
+      {"partial at power-up", partial, {FIRST_DIFFERENTIAL}, 1, false},
+      {"partial after a full one, no cut", cat({full, partial}), {}, 2, false},
+      {"10 alone, then a command", {C(0x10), C(0x11), D({0x03})}, {SSD_AWAKE}, 0, false},
+      {"10 alone, the bus at rest", {C(0x10), REST}, {SSD_AWAKE}, 0, false},
+      {"10 alone, then the reset line", {C(0x10), LOW, HIGH}, {SSD_AWAKE}, 0, false},
+      {"10 alone faulted once", {C(0x10), REST, REST, C(0x11), D({0x03})}, {SSD_AWAKE}, 0, false},
+      {"10 with mode 1, the bus at rest", {C(0x10), D({0x01}), REST}, {}, 0, true},
+      {"10 with mode 0 (awake, asked so)", {C(0x10), D({0x00}), REST}, {}, 0, false},
+      {"a display step, the booster never on", seq(0x94), {SSD_UNBOOSTED}, 0, false},
+      {"a display step after a full one turned it off",
+       cat({full, seq(0x04)}),
+       {SSD_TURNED_OFF},
+       1,
+       false},
+      {"the booster on alone, then a display step", cat({seq(0xC0), seq(0x14)}), {}, 1, false},
+      {"the booster on, then a reset",
+       cat({seq(0xC0), {LOW, HIGH}, seq(0x94)}),
+       {SSD_UNBOOSTED},
+       0,
+       false},
+      {"the booster on before a cut",
+       cat({seq(0xC0), {CUT}, seq(0x94)}),
+       {SSD_UNBOOSTED},
+       0,
+       false},
+  };
+  auto b = std::make_unique<epaper_bench>();
+  ssd16xx_params p = ssd16xx_preset("ssd1683");
+  p.screen = &b->screen, p.sink = sink_for(&b->r);
+  for (const life_case &c : cases) {
+    glass_reset(&b->screen, TIMES_MS);
+    ssd16xx_power_on(&b->ssd, p, 0);
+    b->r.faults.clear();
+    std::uint64_t now = 0;
+    for (const bus_event &e : c.events) {
+      now += 1000000;
+      if (e.kind == 'c') ssd16xx_command(&b->ssd, e.bytes[0], now);
+      if (e.kind == 'd') ssd16xx_data(&b->ssd, e.bytes.data(), e.bytes.size(), now);
+      if (e.kind == 'L' || e.kind == 'H') ssd16xx_reset_line(&b->ssd, e.kind == 'L', now);
+      if (e.kind == 'R') ssd16xx_bus_rests(&b->ssd, now);
+      if (e.kind == 'X') ssd16xx_power_on(&b->ssd, p, now), b->ssd.core.power_was_cut = true;
+    }
+    EXPECT_EQ(b->r.faults, c.faults) << c.what;
+    const refresh_counts &n = b->screen.counts;
+    EXPECT_EQ(n.full + n.fast + n.partial, c.refreshes) << c.what;
+    EXPECT_EQ(b->ssd.core.asleep, c.asleep) << c.what;
+  }
+}
+
+TEST(ChipFaults, Uc8176LifeFaults) {
+  if (!EPAPER_FITS) GTEST_SKIP() << "the display is larger than the e-paper chips' RAMs";
+  const std::string lost = "differential update after a power cut with no full one since: the "
+                           "panel lost its old picture",
+                    unboosted = "display refresh with the power off: the booster never turned "
+                                "on (no 0x04 power on since the reset)",
+                    turned_off = "display refresh with the power off: 0x02 power off since the "
+                                 "last 0x04 power on",
+                    awake = "deep sleep (0x07) without its check byte 0xA5: the controller "
+                            "stays awake, drawing its idle current",
+                    wrong = "deep sleep (0x07) with check byte 0x00, not 0xA5: the controller "
+                            "stays awake, drawing its idle current";
+  // A full refresh from the chip's own waveform; the differential one from tables written
+  // (WW and BW differ), with the panel setting's REG bit.
+  const std::vector<bus_event> full = {C(0x00), D({0x1F}), C(0x04), C(0x12)},
+                               differential = {C(0x00), D({0x3F}), C(0x21), D({0x01}),
+                                               C(0x22), D({0x02}), C(0x04), C(0x12)};
+  auto cat = [](std::initializer_list<std::vector<bus_event>> parts) {
+    std::vector<bus_event> all;
+    for (const std::vector<bus_event> &p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const life_case cases[] = {
+      {"differential after a cut", cat({full, {CUT}, differential}), {lost}, 2, false},
+      {"differential after a cut, a full one first",
+       cat({full, {CUT}, full, differential}),
+       {},
+       3,
+       false},
+      {"differential at power-up", differential, {FIRST_DIFFERENTIAL}, 1, false},
+      {"12 with no 04", {C(0x12)}, {unboosted}, 0, false},
+      {"12 after 04 and 02", {C(0x04), C(0x02), C(0x12)}, {turned_off}, 0, false},
+      {"04 before a reset", {C(0x04), LOW, HIGH, C(0x12)}, {unboosted}, 0, false},
+      {"07 alone, then a command", {C(0x07), C(0x50), D({0x97})}, {awake}, 0, false},
+      {"07 alone, the bus at rest", {C(0x07), REST}, {awake}, 0, false},
+      {"07 with a wrong check byte", {C(0x07), D({0x00}), REST}, {wrong}, 0, false},
+      {"07 with A5", {C(0x07), D({0xA5}), REST}, {}, 0, true},
+  };
+  auto b = std::make_unique<epaper_bench>();
+  uc81xx_params p;
+  p.screen = &b->screen, p.sink = sink_for(&b->r);
+  for (const life_case &c : cases) {
+    glass_reset(&b->screen, TIMES_MS);
+    uc81xx_power_on(&b->uc, p, 0);
+    b->r.faults.clear();
+    std::uint64_t now = 0;
+    for (const bus_event &e : c.events) {
+      now += 1000000;
+      if (e.kind == 'c') uc81xx_command(&b->uc, e.bytes[0], now);
+      if (e.kind == 'd') uc81xx_data(&b->uc, e.bytes.data(), e.bytes.size(), now);
+      if (e.kind == 'L' || e.kind == 'H') uc81xx_reset_line(&b->uc, e.kind == 'L', now);
+      if (e.kind == 'R') uc81xx_bus_rests(&b->uc, now);
+      if (e.kind == 'X') uc81xx_power_on(&b->uc, p, now), b->uc.core.power_was_cut = true;
+    }
+    EXPECT_EQ(b->r.faults, c.faults) << c.what;
+    const refresh_counts &n = b->screen.counts;
+    EXPECT_EQ(n.full + n.fast + n.partial, c.refreshes) << c.what;
+    EXPECT_EQ(b->uc.core.asleep, c.asleep) << c.what;
+  }
 }
 
 // ---- The OLEDs --------------------------------------------------------------------------------

@@ -43,6 +43,9 @@ glass *screen = nullptr;
 std::string program = "app";
 int turns = 0;
 int faults = 0;
+// The module's supply gated (--panel-power cut, while the board sleeps): its chip takes nothing.
+bool module_cut = false;
+bool cut_data_faulted = false; // the data after a command while cut has had its fault
 
 // What went nowhere, summed up over the run: bytes with no controller to take them, SPI bytes
 // sent while the cs line was high (with the pins that tell why), I2C transfers to each address
@@ -411,6 +414,7 @@ bool controller_start(const board_setup &setup, const board_clock &run_clock, gl
   program = setup.name;
   turns = setup.panel_turns & 3;
   faults = 0, owed_us = 0;
+  module_cut = cut_data_faulted = false;
   tally = bus_tally();
   if (!model) return true;
   if (model->check && !model->check(setup, error)) return false;
@@ -516,8 +520,31 @@ std::string controller_faults_title() {
   return model || faults > 0 ? " \xC2\xB7 faults " + std::to_string(faults) : std::string();
 }
 
+namespace {
+
+bool ssd16xx_in_use() {
+  return model == &SSD1680_CONTROLLER || model == &SSD1681_CONTROLLER ||
+         model == &SSD1683_CONTROLLER;
+}
+
+// The bus falls quiet (the board sleeps with the module powered, or the run ends): a command the
+// chip still waits for bytes of ends (a deep sleep without its byte is named then).
+void chip_bus_rests() {
+  if (module_cut) return;
+  if (ssd16xx_in_use()) ssd16xx_bus_rests(&ssd16xx, now());
+  if (model == &UC8176_CONTROLLER) uc81xx_bus_rests(&uc81xx, now());
+}
+
+// A fault of the board's own, as the chips' are: a line on standard error, counted, traced.
+void board_fault(const std::string &text) {
+  sink_fault(nullptr, now(), text);
+}
+
+} // namespace
+
 void controller_report() {
   if (tally.reported) return;
+  chip_bus_rests();
   tally.reported = true;
   for (const std::string &note : bus_notes(true)) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), note.c_str());
@@ -552,7 +579,12 @@ void controller_finish() {
 }
 
 void controller_board_sleeps(bool cut) {
-  if (!model || !cut) return;
+  if (!model) return;
+  if (!cut) {
+    chip_bus_rests();
+    return;
+  }
+  module_cut = true, cut_data_faulted = false;
   if (trace) {
     close_open_line();
     write_line(now(), "power cut: the board sleeps, the module's supply gated");
@@ -569,6 +601,10 @@ void controller_board_wakes(bool cut) {
     write_line(now(), "power back: the board woke");
   }
   model->power_on(the_setup);
+  module_cut = false;
+  // The glass kept its picture; the chip's RAM did not.
+  if (ssd16xx_in_use()) ssd16xx.core.power_was_cut = true;
+  if (model == &UC8176_CONTROLLER) uc81xx.core.power_was_cut = true;
 }
 
 int glass_turns() {
@@ -597,7 +633,16 @@ void controller_spi(bool data, const std::uint8_t *bytes, std::size_t n) {
   the_clock->service();
   tally.sent += n;
   if (!model && n > 0) count_bus_fault(tally.unreceived), tally.unreceived += n;
-  if (model && n > 0) {
+  if (model && n > 0 && module_cut) {
+    // No supply: the bytes reach no chip. Each command a fault, a run of data one.
+    if (!data)
+      for (std::size_t k = 0; k < n; ++k)
+        board_fault("command " + chip_code(bytes[k]) +
+                    " to the module while its power is cut (the board sleeps): not taken");
+    else if (!cut_data_faulted)
+      board_fault("data to the module while its power is cut (the board sleeps): not taken");
+    cut_data_faulted = data;
+  } else if (model && n > 0) {
     tally.taken += n, tally.spi_taken += n;
     deselected_fault(false);
     if (data && model->spi_data)
@@ -610,17 +655,26 @@ void controller_spi(bool data, const std::uint8_t *bytes, std::size_t n) {
 
 void controller_reset_line(bool low) {
   the_clock->service();
+  if (model && module_cut) return; // no supply: the line reaches no chip
   if (model && model->reset_line) model->reset_line(low);
 }
 
 bool controller_busy() {
   the_clock->service();
   owe(1);
+  if (module_cut) return false; // no supply: the line reads low
   return model && model->busy_level && model->busy_level();
 }
 
 bool controller_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t n) {
   the_clock->service();
+  if (model && module_cut) {
+    board_fault("i2c write to " + hex_address(address) +
+                " while the module's power is cut (the board sleeps): not acknowledged");
+    tally.sent += n;
+    owe(n + 1);
+    return false;
+  }
   const bool acknowledged = model && model->i2c_write && model->i2c_write(address, bytes, n);
   tally.sent += n;
   if (!model) {

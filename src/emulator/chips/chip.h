@@ -119,6 +119,9 @@ struct epaper_core {
   std::uint64_t taken = 0;  // the command's data bytes so far
   std::uint8_t params[16];  // its first ones
   bool run_faulted = false; // the data run after a command has had its fault
+  // Powered up again after the module's supply was cut: the glass keeps a picture that the RAM
+  // of the previous one no longer holds (a differential update's fault says so).
+  bool power_was_cut = false;
 };
 
 // The core as at power-on, reporting to sink, with its chip's table of n commands.

@@ -70,6 +70,7 @@ void defaults(ssd16xx_chip *s) {
   s->control2 = 0xFF;
   s->temperature = 25;
   s->analog = s->clock_on = s->waveform = false;
+  s->analog_was_on = false;
   s->waveform_t = 25;
   s->core.asleep = false;
 }
@@ -167,14 +168,20 @@ inline bool through(int option, bool bit) {
 // Returns the refresh's time (µs), or 0 with no refresh.
 std::uint64_t display(ssd16xx_chip *s, bool mode2) {
   if (!s->analog) {
-    fault(s, "display update with the analog supply off");
+    fault(s, s->analog_was_on ? "display update with the analog supply off: turned off (0x22 bit "
+                                "0x02) since it was last on"
+                              : "display update with the analog supply off: the booster never "
+                                "turned on (no 0x22 with its enable bit 0x40 since the reset)");
     return 0;
   }
   if (!s->waveform) {
     fault(s, "display update with no waveform loaded");
     return 0;
   }
-  if (mode2 && !s->full_done) fault(s, "differential update before any full one since power-up");
+  if (mode2 && !s->full_done)
+    fault(s, s->core.power_was_cut ? "differential update after a power cut with no full one "
+                                     "since: the panel lost its old picture"
+                                   : "differential update before any full one since power-up");
   const int bw_option = s->control1[0] & 0x0F, red_option = s->control1[0] >> 4;
   const int sources = s->sources, gates = s->gates, turns = s->p.turns;
   const int used = std::min(s->mux, gates);
@@ -224,7 +231,7 @@ void activate(ssd16xx_chip *s) {
                                                    (powers_off ? s->p.power_off_busy_us : 0)
                                              : s->p.no_display_busy_us;
   if (q & 0x80) s->clock_on = true;
-  if (q & 0x40) s->analog = true;
+  if (q & 0x40) s->analog = s->analog_was_on = true;
   if (q & 0x20) s->temperature = 25; // the internal sensor
   if (q & 0x10) s->waveform = true, s->waveform_t = s->temperature;
   if (q & 0x04) {
@@ -238,6 +245,16 @@ void activate(ssd16xx_chip *s) {
 
 // ---- Commands and their data
 // ---------------------------------------------------------------------
+
+// A deep sleep command (10) that ends with no data byte: the chip never took its mode, so it
+// stays awake (and keeps drawing its idle current). Named here instead of its count's fault.
+void sleep_without_byte(ssd16xx_chip *s) {
+  epaper_core &c = s->core;
+  if (c.command != 0x10 || c.taken != 0 || c.reset_held) return;
+  fault(s, "deep sleep (0x10) without its data byte: the controller stays awake, drawing its idle "
+           "current");
+  c.command = EPAPER_IGNORED; // ended: its count is not faulted again
+}
 
 void begin_command(ssd16xx_chip *s, int code) {
   s->core.command = code, s->core.taken = 0, s->core.run_faulted = false;
@@ -375,6 +392,7 @@ void ssd16xx_power_on(ssd16xx_chip *s, const ssd16xx_params &params, std::uint64
 
 void ssd16xx_reset_line(ssd16xx_chip *s, bool low, std::uint64_t now_us) {
   epaper_advance_to(&s->core, now_us);
+  if (low) sleep_without_byte(s);
   if (!epaper_reset_line(&s->core, low) || low) return;
   defaults(s);
   busy_for(s, s->p.reset_busy_us);
@@ -382,6 +400,7 @@ void ssd16xx_reset_line(ssd16xx_chip *s, bool low, std::uint64_t now_us) {
 
 void ssd16xx_command(ssd16xx_chip *s, std::uint8_t code, std::uint64_t now_us) {
   epaper_advance_to(&s->core, now_us);
+  sleep_without_byte(s);
   if (epaper_command_gate(&s->core, code)) begin_command(s, code);
 }
 
@@ -397,6 +416,11 @@ void ssd16xx_data(ssd16xx_chip *s, const std::uint8_t *bytes, std::size_t n, std
   }
   for (std::size_t k = 0; k < n; ++k) parameter(s, bytes[k]);
   epaper_trace_parameters(c, command_name(c.command));
+}
+
+void ssd16xx_bus_rests(ssd16xx_chip *s, std::uint64_t now_us) {
+  epaper_advance_to(&s->core, now_us);
+  sleep_without_byte(s);
 }
 
 bool ssd16xx_busy(ssd16xx_chip *s, std::uint64_t now_us) {

@@ -47,6 +47,7 @@ struct ssd16xx_chip {
   std::uint8_t control2 = 0xFF;
   int temperature = 25;
   bool analog = false, clock_on = false, waveform = false;
+  bool analog_was_on = false; // the analog supply turned on since the reset
   int waveform_t = 25;
   bool full_done = false;
   int run_x = 0, run_y = 0; // the counters when a RAM write began
@@ -65,5 +66,8 @@ void ssd16xx_reset_line(ssd16xx_chip *chip, bool low, std::uint64_t now_us);
 void ssd16xx_command(ssd16xx_chip *chip, std::uint8_t code, std::uint64_t now_us);
 void ssd16xx_data(ssd16xx_chip *chip, const std::uint8_t *bytes, std::size_t n,
                   std::uint64_t now_us);
+// The bus falls quiet (the board goes to sleep with the module powered, the run ends): a deep
+// sleep command still waiting for its data byte ends here, with its fault (the chip stays awake).
+void ssd16xx_bus_rests(ssd16xx_chip *chip, std::uint64_t now_us);
 // The BUSY line now: true = high (busy).
 bool ssd16xx_busy(ssd16xx_chip *chip, std::uint64_t now_us);

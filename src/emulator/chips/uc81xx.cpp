@@ -66,6 +66,7 @@ void defaults(uc81xx_chip *s) {
   s->tres_w = s->sources, s->tres_h = s->gates;
   s->px0 = 0, s->px1 = RAM_SOURCES - 1, s->py0 = 0, s->py1 = RAM_GATES - 1;
   s->partial_mode = false, s->powered = false, s->core.asleep = false;
+  s->was_powered = false;
   for (std::vector<std::uint8_t> &t : s->tables) t.clear();
 }
 
@@ -104,13 +105,18 @@ std::string dtm_line(const uc81xx_chip *s) {
 // The display refresh: returns its time (µs), or 0 with none.
 std::uint64_t refresh(uc81xx_chip *s) {
   if (!s->powered) {
-    fault(s, "display refresh with the power off (no power on before it)");
+    fault(s, s->was_powered ? "display refresh with the power off: 0x02 power off since the last "
+                              "0x04 power on"
+                            : "display refresh with the power off: the booster never turned on "
+                              "(no 0x04 power on since the reset)");
     return 0;
   }
   const std::vector<std::uint8_t> *tables = s->tables;
   const bool differential = (s->psr & 0x20) && (tables[1] != tables[2] || tables[3] != tables[4]);
   if (differential && !s->full_done)
-    fault(s, "differential update before any full one since power-up");
+    fault(s, s->core.power_was_cut ? "differential update after a power cut with no full one "
+                                     "since: the panel lost its old picture"
+                                   : "differential update before any full one since power-up");
   const int sources = s->sources, gates = s->gates, turns = s->p.turns;
   const bool one_is_white = (s->cdi & 0x10) != 0;
   const bool shl = (s->psr & 0x04) != 0, ud = (s->psr & 0x08) != 0;
@@ -176,7 +182,7 @@ void begin_command(uc81xx_chip *s, int code) {
     busy_for(s, s->p.power_off_busy_us);
     break;
   case 0x04:
-    s->powered = true;
+    s->powered = s->was_powered = true;
     busy_for(s, s->p.power_on_busy_us);
     break;
   case 0x12: {
@@ -202,6 +208,16 @@ void begin_command(uc81xx_chip *s, int code) {
   }
 }
 
+// A deep sleep command (07) that ends with no check byte: the chip stays awake (and keeps drawing
+// its idle current). Named here instead of its count's fault.
+void sleep_without_byte(uc81xx_chip *s) {
+  epaper_core &c = s->core;
+  if (c.command != 0x07 || c.taken != 0 || c.reset_held) return;
+  fault(s, "deep sleep (0x07) without its check byte 0xA5: the controller stays awake, drawing "
+           "its idle current");
+  c.command = EPAPER_IGNORED; // ended: its count is not faulted again
+}
+
 void parameter(uc81xx_chip *s, std::uint8_t b) {
   epaper_core &c = s->core;
   const std::uint64_t k = c.taken;
@@ -221,6 +237,9 @@ void parameter(uc81xx_chip *s, std::uint8_t b) {
     break;
   case 0x07:
     if (k == 0 && b == 0xA5) c.asleep = true;
+    if (k == 0 && b != 0xA5)
+      fault(s, "deep sleep (0x07) with check byte " + chip_code(b) +
+                   ", not 0xA5: the controller stays awake, drawing its idle current");
     break;
   case 0x20:
   case 0x21:
@@ -298,6 +317,7 @@ void uc81xx_power_on(uc81xx_chip *s, const uc81xx_params &params, std::uint64_t 
 
 void uc81xx_reset_line(uc81xx_chip *s, bool low, std::uint64_t now_us) {
   epaper_advance_to(&s->core, now_us);
+  if (low) sleep_without_byte(s);
   if (!epaper_reset_line(&s->core, low) || low) return;
   defaults(s);
   busy_for(s, s->p.reset_busy_us);
@@ -305,6 +325,7 @@ void uc81xx_reset_line(uc81xx_chip *s, bool low, std::uint64_t now_us) {
 
 void uc81xx_command(uc81xx_chip *s, std::uint8_t code, std::uint64_t now_us) {
   epaper_advance_to(&s->core, now_us);
+  sleep_without_byte(s);
   if (epaper_command_gate(&s->core, code)) begin_command(s, code);
 }
 
@@ -320,6 +341,11 @@ void uc81xx_data(uc81xx_chip *s, const std::uint8_t *bytes, std::size_t n, std::
   }
   for (std::size_t k = 0; k < n; ++k) parameter(s, bytes[k]);
   epaper_trace_parameters(c, command_name(c.command));
+}
+
+void uc81xx_bus_rests(uc81xx_chip *s, std::uint64_t now_us) {
+  epaper_advance_to(&s->core, now_us);
+  sleep_without_byte(s);
 }
 
 // BUSY_N: low while busy.

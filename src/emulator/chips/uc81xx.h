@@ -37,6 +37,7 @@ struct uc81xx_chip {
   int tres_w = 0, tres_h = 0;
   int px0 = 0, px1 = 0, py0 = 0, py1 = 0; // the partial window (pixels, inclusive; x on bytes)
   bool partial_mode = false, powered = false, full_done = false;
+  bool was_powered = false;            // a power on (04) since the reset
   std::vector<std::uint8_t> tables[5]; // 0x20 … 0x24 as last written, at most their lengths
   // A DTM write's place: the byte column and the row, within its window.
   int dtm_x = 0, dtm_y = 0;
@@ -55,5 +56,8 @@ void uc81xx_reset_line(uc81xx_chip *chip, bool low, std::uint64_t now_us);
 // A command byte (D/C low), and a run of data bytes (D/C high).
 void uc81xx_command(uc81xx_chip *chip, std::uint8_t code, std::uint64_t now_us);
 void uc81xx_data(uc81xx_chip *chip, const std::uint8_t *bytes, std::size_t n, std::uint64_t now_us);
+// The bus falls quiet (the board goes to sleep with the module powered, the run ends): a deep
+// sleep command still waiting for its check byte ends here, with its fault (the chip stays awake).
+void uc81xx_bus_rests(uc81xx_chip *chip, std::uint64_t now_us);
 // The BUSY_N line now: true = high (idle).
 bool uc81xx_busy_n(uc81xx_chip *chip, std::uint64_t now_us);

@@ -63,16 +63,17 @@ std::string seconds_text(std::uint64_t ms) {
 }
 
 // What the panel did: an OLED's frames and the bytes it took, "frames: 12 shown, 9216 bytes
-// taken"; an e-paper's (or the plane's) refreshes, "refreshes: full 1, fast 0, partial 2, at most
-// 2 partial without a full one".
+// taken"; an e-paper's (or the plane's) refreshes and the ghosting budget, the most partial
+// refreshes in a row with no full one between them: "refreshes: full 1, fast 0, partial 2;
+// partials since full: at most 2".
 std::string panel_summary() {
   if (oled_controller(controller_in_use()))
     return "frames: " + std::to_string(glass_frames(run_glass(), now_us)) + " shown, " +
            std::to_string(controller_bytes_taken()) + " bytes taken";
   const refresh_counts &c = panel_counts();
   return "refreshes: full " + std::to_string(c.full) + ", fast " + std::to_string(c.fast) +
-         ", partial " + std::to_string(c.partial) + ", at most " +
-         std::to_string(c.most_partial_between_full) + " partial without a full one";
+         ", partial " + std::to_string(c.partial) + "; partials since full: at most " +
+         std::to_string(c.most_partial_between_full);
 }
 
 // "; the glass never changed though the app sent 4736 bytes": a run with no fault (a fault says

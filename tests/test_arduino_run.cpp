@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "closing_line.h"
 #include "emulator/board/board.h"
 #include "emulator/run/runtime.h"
 #include "emulator/run/script.h"
@@ -640,9 +641,10 @@ TEST(ArduinoRun, ABlankPanelSaysWhy) {
     const run_result r = run_sketch(options, "100 end\n", c.setup);
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.err, c.err) << c.what;
-    const std::size_t counts = r.out.rfind("not reached");
+    const std::string out = without_energy(r.out);
+    const std::size_t counts = out.rfind("not reached");
     ASSERT_NE(counts, std::string::npos) << c.what << ": " << r.out;
-    EXPECT_EQ(r.out.substr(counts + 11), c.closing) << c.what;
+    EXPECT_EQ(out.substr(counts + 11), c.closing) << c.what;
   }
 }
 

@@ -93,7 +93,7 @@ bool parse_amount(const std::string &text, const unit *units, int count, long do
   long double a, b;
   const char *end;
   const char *c = text.c_str();
-  if (!leading_number(c, &a, &end)) return false;
+  if (!(*c >= '0' && *c <= '9') || !leading_number(c, &a, &end)) return false;
   b = a;
   if (*end == '-' && !leading_number(end + 1, &b, &end)) return false;
   for (int k = 0; k < count; ++k)
@@ -359,13 +359,12 @@ std::string ms_text(std::uint64_t us) {
 
 void csv_line(std::uint64_t us, const char *part_name, const char *state, std::uint32_t na) {
   if (!acc.csv) return;
-  // The charge so far in mAh to 9 decimals (3.6 pC), rounded: pC / 3.6e12.
+  // The charge so far in mAh to 9 decimals, rounded: 10^-9 mAh is 3600 pC.
   const energy_charge q = total_at(us);
-  const std::uint64_t units = (q.pc * 10 + 18) / 36; // 10^-12 mAh = 3.6 pC, rounded
+  const std::uint64_t units = (q.pc + 1800) / 3600;
   std::fprintf(acc.csv, "%s,%s,%s,%u.%06u,%llu.%09llu\n", ms_text(us).c_str(), part_name, state,
                unsigned(na / 1000000), unsigned(na % 1000000),
-               (unsigned long long)(units / 1000000000000ULL),
-               (unsigned long long)(units % 1000000000000ULL / 1000));
+               (unsigned long long)(units / 1000000000), (unsigned long long)(units % 1000000000));
 }
 
 // A part's new state and current from at_us; a line when either changed.
@@ -584,13 +583,14 @@ std::string energy_battery_life(const energy_charge &capacity, std::uint64_t now
                          (used.pc + used.fc / 1000.0L) * (long double)now_us;
   const long double hours = us / 3.6e9L, days = hours / 24;
   char text[64];
-  if (days >= 10)
-    std::snprintf(text, sizeof text, "%.0Lf days", std::floor(days));
+  // Rounded: whole days from 10 on, tenths of a day from 2, hours below, minutes below an hour.
+  if (days >= 9.95L)
+    std::snprintf(text, sizeof text, "%.0Lf days", days);
   else if (days >= 2)
-    std::snprintf(text, sizeof text, "%.1Lf days", std::floor(days * 10) / 10);
+    std::snprintf(text, sizeof text, "%.1Lf days", days);
   else if (hours >= 1)
-    std::snprintf(text, sizeof text, "%.1Lf hours", std::floor(hours * 10) / 10);
+    std::snprintf(text, sizeof text, "%.1Lf hours", hours);
   else
-    std::snprintf(text, sizeof text, "%.0Lf minutes", std::floor(hours * 60));
+    std::snprintf(text, sizeof text, "%.0Lf minutes", hours * 60);
   return text;
 }

@@ -402,6 +402,25 @@ TEST(EnergyRun, ExpectEnergyPassesAndFails) {
   }
 }
 
+// A deep sleep turns the radio off: the app connects again at each wake.
+TEST(EnergyRun, TheRadioIsOffThroughASleep) {
+  app_options o;
+  o.until_ms = 5000;
+  std::vector<int> on;
+  const run_result r = run_app(
+      o, nullptr,
+      [&] {
+        on.push_back(energy_radio_on());
+        board_radio(true);
+        board_delay(2000);
+        on.push_back(energy_radio_connected(runtime_now_us()));
+        board_deep_sleep_ms(1000);
+      },
+      [] {});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(on, (std::vector<int>{0, 1, 0, 1}));
+}
+
 // ---- Presets and options ----------------------------------------------------------------------
 
 TEST(EnergyOptions, BoardPresetsAndTheirOverrides) {

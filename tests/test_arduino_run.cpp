@@ -17,6 +17,7 @@
 #include "Arduino.h"
 #include "EEPROM.h"
 #include "SPI.h"
+#include "WiFi.h"
 #include "Wire.h"
 #include "quorvane_board.h"
 #include "util/delay.h"
@@ -886,6 +887,57 @@ TEST(ArduinoRun, DelayCallsYieldAndKeepsItsTime) {
   // The delay takes as long as the plain wait of as many µs, whatever yield does.
   EXPECT_EQ(seen[0].substr(seen[0].find(' ') + 1), seen[1]);
   EXPECT_GE(std::stoi(seen[2]), 2); // _delay_ms(2.5): delay(2), then delayMicroseconds(500)
+}
+
+// WiFi switches the board's radio: on with begin (transmitting while it connects, the esp32
+// preset's 1.5 s, then listening), off with disconnect, mode(WIFI_OFF) and a deep sleep; the
+// energy account draws the radio's figures meanwhile (the board's own set to nothing here). (A
+// sleep here would put this program's globals back as the sketch's: test_app_energy.cpp holds
+// the radio off through a sleep.)
+TEST(ArduinoRun, WiFiSwitchesTheRadio) {
+  seen.clear();
+  app_options options;
+  std::string why;
+  ASSERT_TRUE(energy_parse_figures("board", "active=0nA,wait=0nA,bus=0nA", &options.energy_given,
+                                   &why));
+  ASSERT_TRUE(energy_parse_figures("panel", "idle=0nA", &options.energy_given, &why));
+  static std::uint64_t on[2], off[2];
+  const run_result r = run_sketch(options, "20000 end\n", [] {
+    note("before " + std::to_string(WiFi.status()));
+    WiFi.begin("home", "secret");
+    on[0] = runtime_now_us() - 1; // begin's status() took 1 µs after the radio came on
+    note("begun " + std::to_string(WiFi.status()));
+    delay(1000);
+    note("1 s " + std::to_string(WiFi.status()) + " " + WiFi.SSID().c_str());
+    delay(600);
+    note("1.6 s " + std::to_string(WiFi.status()) + " " + WiFi.SSID().c_str() + " " +
+         std::to_string(WiFi.isConnected()));
+    off[0] = runtime_now_us() + 1; // disconnect's tick, then the radio off
+    WiFi.disconnect();
+    note("disconnected " + std::to_string(WiFi.status()) + " " + std::to_string(energy_radio_on()));
+    WiFi.begin(String("home"));
+    on[1] = runtime_now_us() - 1;
+    delay(2000);
+    off[1] = runtime_now_us() + 1;
+    WiFi.mode(WIFI_OFF);
+    note("off " + std::to_string(WiFi.status()) + " " + std::to_string(WiFi.getMode()));
+    WiFi.mode(WIFI_STA); // a mode alone leaves the radio off
+    note("sta " + std::to_string(WiFi.status()) + " " + std::to_string(energy_radio_on()));
+  });
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  const std::vector<std::string> wanted = {"before 0",         "begun 6",
+                                           "1 s 6 ",           "1.6 s 3 home 1",
+                                           "disconnected 0 0", "off 0 0",
+                                           "sta 0 0"};
+  EXPECT_EQ(seen, wanted);
+  // The radio's charge: 1.5 s transmitting at 140 mA (the preset's 120-160 mA), then listening
+  // at 100 mA until off, each time.
+  std::uint64_t fc = 0;
+  for (int k = 0; k < 2; ++k)
+    fc += 140000000ULL * 1500000 + 100000000ULL * (off[k] - on[k] - 1500000);
+  const std::uint64_t end_us = 20000000;
+  const energy_charge q = energy_total(end_us);
+  EXPECT_EQ(q.pc * 1000 + q.fc, fc);
 }
 
 } // namespace

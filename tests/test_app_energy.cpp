@@ -596,23 +596,22 @@ TEST(EnergyChips, OledByTheRule) {
   std::string why;
   ASSERT_TRUE(energy_parse_figures("board", "active=0nA,bus=0nA,wait=0nA", &o.energy_given, &why));
   std::vector<std::uint64_t> now;
-  const std::uint64_t rows = std::uint64_t(oled_glass_rows(*o.controller, turns));
+  // Over SPI a command's parameters go with D/C low too.
+  const auto commands = [](std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) bus_command(b);
+  };
   run_bus(o, [&] {
     now.push_back(energy_current_now(runtime_now_us())); // off at power-on
-    send(0x8D, {0x14});
-    send(0xAF);
-    send(0xA5); // every pixel lit
+    commands({0x8D, 0x14, 0xAF, 0xA5});                  // the pump, on, every pixel lit
     board_delay(5);
     now.push_back(energy_current_now(runtime_now_us()));
-    send(0x81, {0xFF});
+    commands({0x81, 0xFF});
     board_delay(5);
     now.push_back(energy_current_now(runtime_now_us()));
-    send(0xA4); // the RAM again: its power-up noise, some of it lit
-    send(0x20, {0x00});
-    bus_command(0x40);
+    commands({0xA4}); // the RAM again: its power-up noise, some of it lit
     board_delay(5);
     now.push_back(energy_current_now(runtime_now_us()));
-    send(0xAE);
+    commands({0xAE});
     board_delay(5);
     now.push_back(energy_current_now(runtime_now_us()));
   });
@@ -625,7 +624,6 @@ TEST(EnergyChips, OledByTheRule) {
   EXPECT_GT(now[3], f.oled_dark); // the noise: some lit, not all
   EXPECT_LT(now[3], now[2]);
   EXPECT_EQ(now[4], f.panel[panel_off]);
-  (void)rows;
 }
 
 } // namespace

@@ -477,7 +477,7 @@ TEST(ArduinoRun, SpiReachesTheControllerOnlyWhileSelected) {
   });
   // The two bytes that reached nobody are named; the module took its own, so they are no fault.
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(", faults 0; spi: 2 bytes with cs high, beside the module's own; the glass "
+  EXPECT_NE(without_energy(r.out).find(", faults 0; spi: 2 bytes with cs high, beside the module's own; the glass "
                        "never changed though the app sent 10 bytes\n"),
             std::string::npos)
       << r.out;
@@ -901,24 +901,21 @@ TEST(ArduinoRun, WiFiSwitchesTheRadio) {
   ASSERT_TRUE(energy_parse_figures("board", "active=0nA,wait=0nA,bus=0nA", &options.energy_given,
                                    &why));
   ASSERT_TRUE(energy_parse_figures("panel", "idle=0nA", &options.energy_given, &why));
-  static std::uint64_t on[2], off[2];
+  const std::string csv = testing::TempDir() + "wifi_energy.csv";
+  options.energy_csv = csv;
   const run_result r = run_sketch(options, "20000 end\n", [] {
     note("before " + std::to_string(WiFi.status()));
     WiFi.begin("home", "secret");
-    on[0] = runtime_now_us() - 1; // begin's status() took 1 µs after the radio came on
     note("begun " + std::to_string(WiFi.status()));
     delay(1000);
     note("1 s " + std::to_string(WiFi.status()) + " " + WiFi.SSID().c_str());
     delay(600);
     note("1.6 s " + std::to_string(WiFi.status()) + " " + WiFi.SSID().c_str() + " " +
          std::to_string(WiFi.isConnected()));
-    off[0] = runtime_now_us() + 1; // disconnect's tick, then the radio off
     WiFi.disconnect();
     note("disconnected " + std::to_string(WiFi.status()) + " " + std::to_string(energy_radio_on()));
     WiFi.begin(String("home"));
-    on[1] = runtime_now_us() - 1;
     delay(2000);
-    off[1] = runtime_now_us() + 1;
     WiFi.mode(WIFI_OFF);
     note("off " + std::to_string(WiFi.status()) + " " + std::to_string(WiFi.getMode()));
     WiFi.mode(WIFI_STA); // a mode alone leaves the radio off
@@ -930,13 +927,35 @@ TEST(ArduinoRun, WiFiSwitchesTheRadio) {
                                            "disconnected 0 0", "off 0 0",
                                            "sta 0 0"};
   EXPECT_EQ(seen, wanted);
-  // The radio's charge: 1.5 s transmitting at 140 mA (the preset's 120-160 mA), then listening
-  // at 100 mA until off, each time.
+  // The radio's lines: each time on, 1.5 s transmitting at 140 mA (the esp32 preset's
+  // 120-160 mA), then listening at 100 mA until off; the account's charge is their sum.
+  FILE *in = std::fopen(csv.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  char line[256];
+  std::vector<std::pair<std::uint64_t, std::string>> radio;
+  while (std::fgets(line, sizeof line, in)) {
+    unsigned long long ms, us;
+    char part[16], state[16];
+    if (std::sscanf(line, "%llu.%llu,%15[^,],%15[^,],", &ms, &us, part, state) == 4 &&
+        std::string(part) == "radio")
+      radio.push_back({ms * 1000 + us, state});
+  }
+  std::fclose(in);
+  std::remove(csv.c_str());
+  ASSERT_EQ(radio.size(), 7u);
   std::uint64_t fc = 0;
-  for (int k = 0; k < 2; ++k)
-    fc += 140000000ULL * 1500000 + 100000000ULL * (off[k] - on[k] - 1500000);
-  const std::uint64_t end_us = 20000000;
-  const energy_charge q = energy_total(end_us);
+  for (int k = 0; k < 2; ++k) {
+    const std::uint64_t on = radio[1 + 3 * k].first, listen = radio[2 + 3 * k].first,
+                        off = radio[3 + 3 * k].first;
+    EXPECT_EQ(radio[1 + 3 * k].second, "transmit");
+    EXPECT_EQ(radio[2 + 3 * k].second, "listen");
+    EXPECT_EQ(radio[3 + 3 * k].second, "off");
+    EXPECT_EQ(listen - on, 1500000u);
+    fc += 140000000ULL * (listen - on) + 100000000ULL * (off - listen);
+  }
+  EXPECT_EQ(radio[3].first / 1000, 1600u); // disconnect at 1.6 s, the second off 2 s after
+  EXPECT_EQ((radio[6].first - radio[4].first) / 1000, 2000u);
+  const energy_charge q = energy_total(20000000);
   EXPECT_EQ(q.pc * 1000 + q.fc, fc);
 }
 

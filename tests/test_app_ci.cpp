@@ -190,7 +190,8 @@ TEST(AppCi, UpdateWritesTheGoldensThatChanged) {
             "dir/script.txt:3: updated 'dir/golden/new.pbm' (new)\n"
             "dir/script.txt:4: updated 'dir/golden/junk.pbm' (it was not a golden of the display: "
             "not a binary PBM (P4) file)\n");
-  EXPECT_NE(without_energy(r.out).find("expects 4 passed, 0 failed, 0 not reached\n"), std::string::npos);
+  EXPECT_NE(without_energy(r.out).find("expects 4 passed, 0 failed, 0 not reached\n"),
+            std::string::npos);
   for (const char *golden : {"same", "old", "new", "junk"})
     EXPECT_EQ(test_files["dir/golden/" + std::string(golden) + ".pbm"], square_pbm()) << golden;
   EXPECT_EQ(test_files.count("dir/golden/old.diff.png"), 0u);

@@ -198,11 +198,11 @@ TEST(Energy, TheOledRule) {
       {all, 0x7F, 20400000},
       {all / 2, 0x7F, 10950000},
       {all / 4, 0x7F, 6225000},
-      {all, 0x00, 1500000 + 18900000ULL * 140 / 267},  // 11.41 mA
-      {all, 0xFF, 1500000 + 18900000ULL * 395 / 267},  // 29.46 mA
+      {all, 0x00, 1500000 + 18900000ULL * 140 / 267}, // 11.41 mA
+      {all, 0xFF, 1500000 + 18900000ULL * 395 / 267}, // 29.46 mA
       {all / 2, 0xFF, 1500000 + 18900000ULL * 395 / 267 / 2},
-      {all, 300, 1500000 + 18900000ULL * 395 / 267},  // clamped to 255
-      {all * 2, 0x7F, 20400000},                       // no more than all
+      {all, 300, 1500000 + 18900000ULL * 395 / 267}, // clamped to 255
+      {all * 2, 0x7F, 20400000},                     // no more than all
   };
   for (const auto &c : cases)
     EXPECT_EQ(energy_oled_current(dark, lit, c.lit_pixels, all, c.contrast), c.na)
@@ -234,7 +234,8 @@ app_options fixed_options() {
   o.until_ms = 24400;
   o.panel_power_cut = true;
   std::string why;
-  EXPECT_TRUE(energy_parse_figures("panel", "full=8mA,partial=5mA,idle=1mA", &o.energy_given, &why));
+  EXPECT_TRUE(
+      energy_parse_figures("panel", "full=8mA,partial=5mA,idle=1mA", &o.energy_given, &why));
   EXPECT_TRUE(energy_parse_figures("board",
                                    "active=50mA,wait=20mA,sleep=10uA,transmit=150mA,listen=100mA,"
                                    "connect=500ms",
@@ -434,11 +435,29 @@ TEST(EnergyOptions, BoardPresetsAndTheirOverrides) {
       {{"--board", "rp2040"}, 25000000, 25000000, 1300000, 25000000, 0, 0, 0},
       // Over the preset; a delay and the bus as active unless given.
       {{"--board-current", "active=45mA,sleep=5uA"},
-       45000000, 45000000, 5000, 45000000, 140000000, 100000000, 1500},
+       45000000,
+       45000000,
+       5000,
+       45000000,
+       140000000,
+       100000000,
+       1500},
       {{"--board", "nrf52", "--board-current", "active=5mA,connect=3s"},
-       5000000, 1900, 1900, 5000000, 5300000, 5400000, 3000},
+       5000000,
+       1900,
+       1900,
+       5000000,
+       5300000,
+       5400000,
+       3000},
       {{"--board-current", "wait=1mA", "--board-current", "bus=2mA"},
-       60000000, 1000000, 10000, 2000000, 140000000, 100000000, 1500},
+       60000000,
+       1000000,
+       10000,
+       2000000,
+       140000000,
+       100000000,
+       1500},
   };
   for (const auto &c : cases) {
     app_options o;
@@ -511,8 +530,8 @@ TEST(EnergyOptions, BatteryLife) {
   for (const auto &c : cases) {
     app_options o;
     std::string message;
-    ASSERT_EQ(parse({"--headless", "--until", "5000", "--panel-current", "idle=0nA", "--board-current",
-                     "active=10mA,wait=10mA,bus=10mA", "--battery", c.capacity},
+    ASSERT_EQ(parse({"--headless", "--until", "5000", "--panel-current", "idle=0nA",
+                     "--board-current", "active=10mA,wait=10mA,bus=10mA", "--battery", c.capacity},
                     &o, &message),
               options_run)
         << message;

@@ -477,8 +477,9 @@ TEST(ArduinoRun, SpiReachesTheControllerOnlyWhileSelected) {
   });
   // The two bytes that reached nobody are named; the module took its own, so they are no fault.
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(without_energy(r.out).find(", faults 0; spi: 2 bytes with cs high, beside the module's own; the glass "
-                       "never changed though the app sent 10 bytes\n"),
+  EXPECT_NE(without_energy(r.out).find(
+                ", faults 0; spi: 2 bytes with cs high, beside the module's own; the glass "
+                "never changed though the app sent 10 bytes\n"),
             std::string::npos)
       << r.out;
   const std::vector<std::string> expected = {"power on", "C 12", "D A0", "D 0B", "D 12",
@@ -898,8 +899,8 @@ TEST(ArduinoRun, WiFiSwitchesTheRadio) {
   seen.clear();
   app_options options;
   std::string why;
-  ASSERT_TRUE(energy_parse_figures("board", "active=0nA,wait=0nA,bus=0nA", &options.energy_given,
-                                   &why));
+  ASSERT_TRUE(
+      energy_parse_figures("board", "active=0nA,wait=0nA,bus=0nA", &options.energy_given, &why));
   ASSERT_TRUE(energy_parse_figures("panel", "idle=0nA", &options.energy_given, &why));
   const std::string csv = testing::TempDir() + "wifi_energy.csv";
   options.energy_csv = csv;
@@ -922,10 +923,8 @@ TEST(ArduinoRun, WiFiSwitchesTheRadio) {
     note("sta " + std::to_string(WiFi.status()) + " " + std::to_string(energy_radio_on()));
   });
   EXPECT_EQ(r.status, 0) << r.err << r.out;
-  const std::vector<std::string> wanted = {"before 0",         "begun 6",
-                                           "1 s 6 ",           "1.6 s 3 home 1",
-                                           "disconnected 0 0", "off 0 0",
-                                           "sta 0 0"};
+  const std::vector<std::string> wanted = {
+      "before 0", "begun 6", "1 s 6 ", "1.6 s 3 home 1", "disconnected 0 0", "off 0 0", "sta 0 0"};
   EXPECT_EQ(seen, wanted);
   // The radio's lines: each time on, 1.5 s transmitting at 140 mA (the esp32 preset's
   // 120-160 mA), then listening at 100 mA until off; the account's charge is their sum.

@@ -70,7 +70,8 @@ TEST(ControllerCore, TheBusWithoutAController) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "app: bus: 105 bytes sent and no controller to take them: give --panel or "
                    "--controller\n");
-  EXPECT_NE(without_energy(r.out).find(", faults 1; bus: 105 bytes sent and no controller to take them\n"),
+  EXPECT_NE(without_energy(r.out).find(
+                ", faults 1; bus: 105 bytes sent and no controller to take them\n"),
             std::string::npos)
       << r.out;
 }

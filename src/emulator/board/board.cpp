@@ -374,7 +374,7 @@ void note_energy() {
                              oled.contrast);
   }
   if (is_ssd16xx(model))
-    return energy_panel_rest(!ssd16xx.core.asleep       ? panel_idle
+    return energy_panel_rest(!ssd16xx.core.asleep      ? panel_idle
                              : ssd16xx.sleep_mode == 2 ? panel_sleep2
                                                        : panel_sleep1,
                              t);
@@ -437,8 +437,8 @@ energy_setup energy_setup_of(const board_setup &setup) {
   e.oled = oled_controller(c);
   const panel_preset *module = preset_of(setup);
   if (!module)
-    module = find_panel(!e.oled                     ? "GDEY042T81"
-                        : c == &SH1106_CONTROLLER   ? "sh1106-128x64"
+    module = find_panel(!e.oled                                        ? "GDEY042T81"
+                        : c == &SH1106_CONTROLLER                      ? "sh1106-128x64"
                         : oled_glass_rows(*c, setup.panel_turns) == 32 ? "ssd1306-128x32"
                                                                        : "ssd1306-128x64");
   std::string why;

@@ -38,8 +38,9 @@ bool energy_less(const energy_charge &a, const energy_charge &b) {
 
 const char *panel_power_name(panel_power s) {
   static const char *const NAMES[PANEL_POWER_COUNT] = {
-      "refresh full", "refresh fast", "refresh partial", "idle", "deep sleep 1",
-      "deep sleep 2", "cut",          "on",              "off"};
+      "refresh full", "refresh fast", "refresh partial",
+      "idle",         "deep sleep 1", "deep sleep 2",
+      "cut",          "on",           "off"};
   return unsigned(s) < unsigned(PANEL_POWER_COUNT) ? NAMES[s] : "?";
 }
 const char *board_power_name(board_power s) {
@@ -105,12 +106,16 @@ bool parse_amount(const std::string &text, const unit *units, int count, long do
   return false;
 }
 
-const unit CURRENT_UNITS[] = {{"A", 1e9L, false},     {"mA", 1e6L, false},
-                              {"uA", 1e3L, false},    {"\xC2\xB5"
-                                                       "A",
-                                                       1e3L, false},
-                              {"nA", 1, false},       {"W", 1e9L, true},
-                              {"mW", 1e6L, true},     {"uW", 1e3L, true},
+const unit CURRENT_UNITS[] = {{"A", 1e9L, false},
+                              {"mA", 1e6L, false},
+                              {"uA", 1e3L, false},
+                              {"\xC2\xB5"
+                               "A",
+                               1e3L, false},
+                              {"nA", 1, false},
+                              {"W", 1e9L, true},
+                              {"mW", 1e6L, true},
+                              {"uW", 1e3L, true},
                               {"\xC2\xB5"
                                "W",
                                1e3L, true}};
@@ -556,9 +561,10 @@ std::string energy_mah_text(const energy_charge &q, int decimals) {
 
 std::string energy_current_text(std::uint64_t na) {
   char text[32];
-  const char *unit = na >= 1000000 ? "mA" : na >= 1000 ? "\xC2\xB5"
-                                                         "A"
-                                                       : "nA";
+  const char *unit = na >= 1000000 ? "mA"
+                     : na >= 1000  ? "\xC2\xB5"
+                                     "A"
+                                   : "nA";
   const double v = na >= 1000000 ? na / 1e6 : na >= 1000 ? na / 1e3 : double(na);
   if (v >= 100 || unit[0] == 'n')
     std::snprintf(text, sizeof text, "%.0f %s", v, unit);
@@ -579,8 +585,8 @@ std::string energy_battery_life(const energy_charge &capacity, std::uint64_t now
   const energy_charge used = energy_total(now_us);
   if (now_us == 0 || (used.pc == 0 && used.fc == 0)) return std::string();
   // The life at the run's mean current: capacity / (used / time). A projection, not a sum.
-  const long double us = (capacity.pc + capacity.fc / 1000.0L) /
-                         (used.pc + used.fc / 1000.0L) * (long double)now_us;
+  const long double us =
+      (capacity.pc + capacity.fc / 1000.0L) / (used.pc + used.fc / 1000.0L) * (long double)now_us;
   const long double hours = us / 3.6e9L, days = hours / 24;
   char text[64];
   // Rounded: whole days from 10 on, tenths of a day from 2, hours below, minutes below an hour.

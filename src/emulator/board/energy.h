@@ -107,7 +107,7 @@ struct board_preset {
 extern const board_preset BOARDS[];
 extern const int BOARD_COUNT;
 const board_preset *find_board(const char *name); // nullptr when there is none
-std::string board_names();                         // "esp32, nrf52, rp2040"
+std::string board_names();                        // "esp32, nrf52, rp2040"
 
 // ---- The account of a run
 // -------------------------------------------------------------------------

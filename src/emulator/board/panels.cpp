@@ -107,7 +107,8 @@ bool panel_energy_figures(const panel_preset &p, energy_figures *figures, std::s
   if (!*p.currents) return *why = std::string(p.name) + " has no currents", false;
   if (!energy_parse_figures("panel", p.currents, figures, why)) return false;
   // A figure the module does not give: sleep mode 2 as mode 1; the cut module draws nothing.
-  if (!figures->panel_given[panel_sleep2]) figures->panel[panel_sleep2] = figures->panel[panel_sleep1];
+  if (!figures->panel_given[panel_sleep2])
+    figures->panel[panel_sleep2] = figures->panel[panel_sleep1];
   return true;
 }
 

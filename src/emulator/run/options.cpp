@@ -7,6 +7,7 @@
 #include "snapshot/quote.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -334,8 +335,7 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
       return bad_value(name, value, "a board", error, names.c_str());
     }
     options->board = b;
-  } else if (std::strcmp(name, "board-current") == 0 ||
-             std::strcmp(name, "panel-current") == 0) {
+  } else if (std::strcmp(name, "board-current") == 0 || std::strcmp(name, "panel-current") == 0) {
     if (!energy_parse_figures(name[0] == 'b' ? "board" : "panel", value, &options->energy_given,
                               &error->detail))
       return false;
@@ -373,6 +373,15 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
   return true;
 }
 
+// The energy account's options.
+const char *const ENERGY_OPTIONS[] = {"board", "board-current", "panel-current", "energy",
+                                      "battery"};
+bool energy_option(const std::string &name) {
+  for (const char *option : ENERGY_OPTIONS)
+    if (name == option) return true;
+  return false;
+}
+
 } // namespace
 
 const char *const WIRE_NAMES[WIRE_COUNT] = {"cs",   "dc",    "rst",    "busy", "up",    "down",
@@ -399,10 +408,13 @@ bool set_page_option(const char *name, const char *value, app_options *options,
   // the files a desktop run writes are none of the page's.
   static const char *const PAGE_PARAMETERS[] = {
       "scale",      "gap",         "pixel-gap",   "theme",    "timing", "until", "script",
-      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins",  "panel-power",
-      "board",      "board-current", "panel-current"};
+      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins",  "panel-power"};
+  // And the energy account's figures.
+  static const char *const ENERGY_PARAMETERS[] = {"board", "board-current", "panel-current"};
   bool known = false;
   for (const char *parameter : PAGE_PARAMETERS) known = known || std::strcmp(name, parameter) == 0;
+  for (const char *parameter : ENERGY_PARAMETERS)
+    known = known || std::strcmp(name, parameter) == 0;
   option_error bad;
   if (known && apply_option(name, value, options, &bad)) return true;
   *error = printable(name) + "=" + printable(value) + ": ";
@@ -453,21 +465,19 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
                        name == "junit" || name == "controller" || name == "panel-turns" ||
                        name == "bus-trace" || name == "i2c-address" || name == "oled-vcc" ||
                        name == "panel" || name == "record" || name == "pins" ||
-                       name == "panel-power" || name == "nvs" || name == "board" ||
-                       name == "board-current" || name == "panel-current" || name == "energy" ||
-                       name == "battery";
+                       name == "panel-power" || name == "nvs" || energy_option(name);
     if (equals != std::string::npos &&
         (name == "headless" || name == "update" || name == "list-panels" || name == "help")) {
       *message = "--" + name + " takes no value (see --help)";
       return options_bad;
     }
     if (!known) {
-      const std::vector<std::string> all = {
+      std::vector<std::string> all = {
           "scale",       "pixel-gap", "theme",       "timing",      "until",     "script",
           "out",         "junit",     "controller",  "panel-turns", "bus-trace", "i2c-address",
           "oled-vcc",    "panel",     "record",      "pins",        "headless",  "update",
-          "list-panels", "help",      "panel-power", "nvs",         "board",     "board-current",
-          "panel-current", "energy", "battery"};
+          "list-panels", "help",      "panel-power", "nvs"};
+      all.insert(all.end(), std::begin(ENERGY_OPTIONS), std::end(ENERGY_OPTIONS));
       const std::string hint = did_you_mean(nearest_names(name, all), "--");
       *message = "unknown option '" + printable(arg) + "'" +
                  (hint.empty() ? std::string() : ": " + hint) + " (see --help)";

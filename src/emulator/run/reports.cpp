@@ -35,12 +35,11 @@ int report_not_reached() {
         "not reached: the run ended at " + std::to_string(now_us / 1000) + " ms";
     const std::string line = event_failed(e, why);
     if (!options.junit.empty())
-      junit_cases.push_back(
-          {(e.action == action_expect_serial   ? "expect-serial "
-            : e.action == action_expect_energy ? "expect-energy "
-                                               : "") +
-               event_path(run_script, e),
-           e.time_ms, case_failed, line});
+      junit_cases.push_back({(e.action == action_expect_serial   ? "expect-serial "
+                              : e.action == action_expect_energy ? "expect-energy "
+                                                                 : "") +
+                                 event_path(run_script, e),
+                             e.time_ms, case_failed, line});
   }
   return count;
 }

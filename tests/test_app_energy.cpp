@@ -85,7 +85,9 @@ TEST(Energy, FiguresAsWritten) {
     std::uint32_t na = 12345;
     const bool ok = energy_parse_current(c.text, &na);
     EXPECT_EQ(ok, c.na >= 0) << c.text;
-    if (ok) EXPECT_EQ(na, std::uint32_t(c.na)) << c.text;
+    if (ok) {
+      EXPECT_EQ(na, std::uint32_t(c.na)) << c.text;
+    }
   }
   energy_charge q;
   ASSERT_TRUE(energy_parse_charge("2.5mAh", &q));

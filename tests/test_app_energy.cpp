@@ -137,6 +137,37 @@ TEST(Energy, FigureListsAndTheirErrors) {
 }
 
 // The catalogue's figures, as the published ones give them (a power at 3.3 V, a range's middle).
+TEST(Energy, CurrentsInWords) {
+  const struct {
+    std::uint64_t na;
+    const char *text;
+  } cases[] = {{0, "0 nA"},
+               {10, "10 nA"},
+               {999, "999 nA"},
+               {1000, "1.00 \xC2\xB5"
+                      "A"},
+               {19500, "19.5 \xC2\xB5"
+                       "A"},
+               {850000, "850 \xC2\xB5"
+                        "A"},
+               {1500000, "1.50 mA"},
+               {10950000, "11.0 mA"},
+               {8500000, "8.50 mA"},
+               {60000000, "60.0 mA"},
+               {140000000, "140 mA"},
+               {1000000000, "1000 mA"}};
+  for (const auto &c : cases) EXPECT_EQ(energy_current_text(c.na), c.text) << c.na;
+  const struct {
+    std::uint64_t pc;
+    const char *mah;
+  } charges[] = {{0, "0.000"},
+                 {1799999999, "0.000"},
+                 {1800000000, "0.001"}, // half a µAh rounds up
+                 {3600000000000ULL, "1.000"},
+                 {4442400000000ULL, "1.234"}};
+  for (const auto &c : charges) EXPECT_EQ(energy_mah_text({c.pc, 0}), c.mah) << c.pc;
+}
+
 TEST(Energy, TheCataloguesCurrents) {
   const struct {
     const char *module;

@@ -560,18 +560,21 @@ std::string energy_mah_text(const energy_charge &q, int decimals) {
 }
 
 std::string energy_current_text(std::uint64_t na) {
-  char text[32];
-  const char *unit = na >= 1000000 ? "mA"
-                     : na >= 1000  ? "\xC2\xB5"
-                                     "A"
-                                   : "nA";
-  const double v = na >= 1000000 ? na / 1e6 : na >= 1000 ? na / 1e3 : double(na);
-  if (v >= 100 || unit[0] == 'n')
-    std::snprintf(text, sizeof text, "%.0f %s", v, unit);
-  else if (v >= 10)
-    std::snprintf(text, sizeof text, "%.1f %s", v, unit);
+  // Three figures, rounded half up, in whole numbers: 8.50 mA, 10.95 mA as 11.0 mA, 850 µA.
+  const std::uint64_t scale = na >= 1000000 ? 1000000 : na >= 1000 ? 1000 : 1;
+  const char *unit = scale == 1000000 ? "mA"
+                     : scale == 1000  ? "\xC2\xB5"
+                                        "A"
+                                      : "nA";
+  const int decimals = scale == 1 || na >= 100 * scale ? 0 : na >= 10 * scale ? 1 : 2;
+  const std::uint64_t ten = decimals == 0 ? 1 : decimals == 1 ? 10 : 100;
+  const std::uint64_t step = scale / ten, units = (na + step / 2) / step;
+  char text[40];
+  if (decimals == 0)
+    std::snprintf(text, sizeof text, "%llu %s", (unsigned long long)units, unit);
   else
-    std::snprintf(text, sizeof text, "%.2f %s", v, unit);
+    std::snprintf(text, sizeof text, "%llu.%0*llu %s", (unsigned long long)(units / ten), decimals,
+                  (unsigned long long)(units % ten), unit);
   return text;
 }
 

@@ -18,7 +18,7 @@ for controller in ssd1683 uc8176; do
   cat "$work/out" "$work/err"
   [ "$status" = 0 ] || fail "$controller: status $status"
   [ ! -s "$work/err" ] || fail "$controller: it printed errors"
-  grep -Eq '^[0-9]+ ms, [0-9]+ loops, refreshes: full [0-9]+, fast [0-9]+, partial [0-9]+; partials since full: at most [0-9]+; expects [0-9]+ passed, 0 failed, 0 not reached, faults 0$' "$work/out" ||
+  grep -Eq '^[0-9]+ ms, [0-9]+ loops, refreshes: full [0-9]+, fast [0-9]+, partial [0-9]+; partials since full: at most [0-9]+; expects [0-9]+ passed, 0 failed, 0 not reached, faults 0; energy [0-9]+\.[0-9]{3} mAh \(panel [0-9]+\.[0-9]{3}, board [0-9]+\.[0-9]{3}\) at 3\.3 V$' "$work/out" ||
     fail "$controller: the closing line is not as expected"
   grep -q '^0.000 ms: power on: '$controller "$work/$controller.trace" || fail "$controller: no power on in the trace"
   grep -Eq '^[0-9]+\.[0-9]{3} ms: full 2000 ms$' "$work/$controller.trace" || fail "$controller: no full refresh in the trace"

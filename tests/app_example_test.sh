@@ -21,7 +21,7 @@ cat "$work/out.txt" "$work/err"
 [ ! -s "$work/err" ] || fail "it printed errors"
 [ "$(wc -l <"$work/out.txt")" = 1 ] || fail "not one closing line"
 expects=$(grep -Ec '^[0-9]+ +expect ' "$example/script.txt")
-grep -Eq "^[0-9]+ ms, [0-9]+ loops, refreshes: full [0-9]+, fast [0-9]+, partial [0-9]+; partials since full: at most [0-9]+; expects $expects passed, 0 failed, 0 not reached\$" "$work/out.txt" ||
+grep -Eq "^[0-9]+ ms, [0-9]+ loops, refreshes: full [0-9]+, fast [0-9]+, partial [0-9]+; partials since full: at most [0-9]+; expects $expects passed, 0 failed, 0 not reached; energy [0-9]+\\.[0-9]{3} mAh \\(panel [0-9]+\\.[0-9]{3}, board [0-9]+\\.[0-9]{3}\\) at 3\\.3 V\$" "$work/out.txt" ||
   fail "the closing line is not as expected"
 [ "$(listing)" = "$before" ] || fail "the run wrote into the example's folder: $(diff <(echo "$before") <(listing))"
 for picture in "$example"/golden/*.png; do

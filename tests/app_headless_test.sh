@@ -145,7 +145,7 @@ yes '5 tap up' | head -n 1111111 >"$work/long.txt" # 10 MB
 # --- For CI: expects never reached, --out, --update, --junit ---
 run 1 --headless --script s/pass.txt --until 2000
 one_line "$work/err" "$name: s/pass.txt:1: expect at 2500 ms: not reached: the run ended at 2000 ms"
-grep -q "; expects 0 passed, 0 failed, 1 not reached$" "$work/out" || fail "closing line: $(cat "$work/out")"
+grep -q "; expects 0 passed, 0 failed, 1 not reached; energy " "$work/out" || fail "closing line: $(cat "$work/out")"
 # --out: frames and diffs into the folder (made, with its parents), goldens from the script's.
 cat >"$work/s/ci.txt" <<SCRIPT
 2500 frame  deep/f.png

@@ -46,7 +46,7 @@ await unlit "phase 3: all unlit" 10
 await second "phase 4: the new picture" 10
 echo "a full refresh showed its four phases in order: inverse, lit, unlit, the new picture"
 expected_title="$name — full 2 · fast 0 · partial 0 (0 since a full refresh)"
-[ "$(title)" = "$expected_title" ] || fail "title is \"$(title)\", not \"$expected_title\""
+[[ "$(title)" == "$expected_title · "*" mAh · "*" now" ]] || fail "title is \"$(title)\", not \"$expected_title\""
 echo "title: $(title)"
 
 await second_inverse "the next refresh, for the press made during the last one" 10

@@ -54,8 +54,9 @@ echo "window $window, ${capture_size}"
 # Nothing on standard error at start that is not about the app (SFML's vertical-sync notice).
 [ ! -s "$work/stderr" ] || fail "at start $name said on standard error: $(head -3 "$work/stderr")"
 # Before any input only the app's first refresh has happened.
+# The counts, then the energy account's charge so far and current now.
 expected_title="$name — full 1 · fast 0 · partial 0 (0 since a full refresh)"
-got_title() { [ "$(title)" = "$expected_title" ]; }
+got_title() { [[ "$(title)" == "$expected_title · "*" mAh · "*" now" ]]; }
 poll 10 got_title || fail "title is \"$(title)\", not \"$expected_title\""
 echo "title: $(title)"
 

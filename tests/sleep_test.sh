@@ -31,7 +31,7 @@ same "$work/out" "boot 1 cause 0 millis 0 value 7 loops 0 text first calls 1 sel
 boot 2 cause 1 millis 0 value 7 loops 0 text first calls 1 select 0
 boot 3 cause 2 millis 0 value 7 loops 0 text first calls 1 select 1
 boot 4 cause 1 millis 0 value 7 loops 0 text first calls 1 select 0
-200000 ms, 12 loops, refreshes: full 0, fast 0, partial 0; partials since full: at most 0; expects 0 passed, 0 failed, 0 not reached"
+200000 ms, 12 loops, refreshes: full 0, fast 0, partial 0; partials since full: at most 0; expects 0 passed, 0 failed, 0 not reached; energy 0.048 mAh (panel 0.047, board 0.001) at 3.3 V"
 [ ! -s "$work/err" ] || fail "the cycle printed errors: $(cat "$work/err")"
 
 # A press of a button the app did not ask to wake it is lost in the sleep.
@@ -49,21 +49,21 @@ cmp -s "$work/a.pbm" "$work/c.pbm" && fail "the second start did not draw"
 # controller wakes in its power-on state and our driver's first refresh is full. No faults.
 for controller in ssd1683 uc8176; do
   run panel 0 --controller "$controller" --panel-power kept --until 200s
-  grep -q 'refreshes: full 1, fast 0, partial 3;.* faults 0$' "$work/out" ||
+  grep -q 'refreshes: full 1, fast 0, partial 3;.* faults 0; energy ' "$work/out" ||
     fail "$controller kept: $(cat "$work/out")"
   run panel 0 --controller "$controller" --panel-power cut --until 200s --bus-trace trace.txt
-  grep -q 'refreshes: full 4, fast 0, partial 0;.* faults 0$' "$work/out" ||
+  grep -q 'refreshes: full 4, fast 0, partial 0;.* faults 0; energy ' "$work/out" ||
     fail "$controller cut: $(cat "$work/out")"
   grep -q 'power cut: the board sleeps' "$work/trace.txt" || fail "$controller: no cut in the trace"
 done
 # A driver that trusts the panel after a cut: a fault at each wake's partial refresh, named, in
 # the minute after the wake, status 1; with the power kept, none.
 run broken 0 --controller ssd1683 --panel-power kept --until 130s
-grep -q 'faults 0$' "$work/out" || fail "broken driver, kept: $(cat "$work/out")"
+grep -q 'faults 0; energy ' "$work/out" || fail "broken driver, kept: $(cat "$work/out")"
 run broken 1 --controller ssd1683 --panel-power cut --until 130s
 [ "$(grep -Ec '^sleep_app: panel: (6|12)[0-9]{4}\.[0-9]{3} ms: differential update after a power cut with no full one since: the panel lost its old picture$' "$work/err")" = 2 ] ||
   fail "broken driver, cut: $(cat "$work/err")"
-grep -q 'refreshes: full 1, fast 0, partial 2; partials since full: at most 2;.* faults 2$' \
+grep -q 'refreshes: full 1, fast 0, partial 2; partials since full: at most 2;.* faults 2; energy ' \
   "$work/out" || fail "broken driver, cut: $(cat "$work/out")"
 
 # Bad values.
@@ -81,7 +81,7 @@ same "$work/out" "count 0 starts 1 plain 1 cause 0 millis 0 name none
 count 1 starts 2 plain 1 cause 4 millis 0 name seen	once
 count 2 starts 3 plain 1 cause 2 millis 0 name seen	once
 count 3 starts 4 plain 1 cause 4 millis 0 name seen	once
-30000 ms, 0 loops, refreshes: full 0, fast 0, partial 0; partials since full: at most 0; expects 0 passed, 0 failed, 0 not reached"
+30000 ms, 0 loops, refreshes: full 0, fast 0, partial 0; partials since full: at most 0; expects 0 passed, 0 failed, 0 not reached; energy 0.007 mAh (panel 0.007, board 0.000) at 3.3 V"
 (cd "$work" && "$sketch" --headless --until 5s --nvs nvs.txt >out 2>err) || fail "$(cat "$work/err")"
 grep -q '^count 4 starts 1 plain 1 cause 0 ' "$work/out" || fail "a second run: $(cat "$work/out")"
 (cd "$work" && "$sketch" --headless --until 5s >out 2>err) || fail "$(cat "$work/err")"

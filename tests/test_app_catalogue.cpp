@@ -2,6 +2,7 @@
 // options' order, the refusals of a module of another size or one not emulated, the nearest
 // names of a misspelt one, and every module of the build's size through our driver for its chip:
 // the upright picture on its glass, its refresh and power times in the BUSY waits, its looks.
+#include "closing_line.h"
 #include "controller_run.h"
 #include "emulator/board/panels.h"
 #include "plane_picture.h"
@@ -398,7 +399,7 @@ TEST(PanelCatalogue, EveryModuleOfTheBuildsSizeThroughOurDriver) {
       }
     });
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(without_energy(r.out).find(", faults 0\n"), std::string::npos) << r.out << r.err;
   }
   if (modules == 0) GTEST_SKIP() << "no module is " << V_WIDTH << " x " << V_HEIGHT;
 }

@@ -1,5 +1,6 @@
 // Runs as CI sees them: expects the run never reaches, goldens updated from the frames, an
 // output folder, the JUnit report, and messages that quote what they were given printably.
+#include "closing_line.h"
 #include "test_app_run.h"
 
 #include "draw/rect.h"
@@ -77,8 +78,9 @@ TEST(AppCi, ExpectsTheRunNeverReachesFail) {
     if (c.err) {
       EXPECT_EQ(r.err, c.err) << c.what;
     }
-    ASSERT_GE(r.out.size(), std::string(c.expects).size());
-    EXPECT_EQ(r.out.substr(r.out.size() - std::string(c.expects).size()), c.expects) << c.what;
+    const std::string out = without_energy(r.out);
+    ASSERT_GE(out.size(), std::string(c.expects).size());
+    EXPECT_EQ(out.substr(out.size() - std::string(c.expects).size()), c.expects) << c.what;
     EXPECT_EQ(lines(r.out), 1) << r.out;
   }
 }
@@ -188,7 +190,8 @@ TEST(AppCi, UpdateWritesTheGoldensThatChanged) {
             "dir/script.txt:3: updated 'dir/golden/new.pbm' (new)\n"
             "dir/script.txt:4: updated 'dir/golden/junk.pbm' (it was not a golden of the display: "
             "not a binary PBM (P4) file)\n");
-  EXPECT_NE(r.out.find("expects 4 passed, 0 failed, 0 not reached\n"), std::string::npos);
+  EXPECT_NE(without_energy(r.out).find("expects 4 passed, 0 failed, 0 not reached\n"),
+            std::string::npos);
   for (const char *golden : {"same", "old", "new", "junk"})
     EXPECT_EQ(test_files["dir/golden/" + std::string(golden) + ".pbm"], square_pbm()) << golden;
   EXPECT_EQ(test_files.count("dir/golden/old.diff.png"), 0u);

@@ -1,4 +1,5 @@
 // The emulated clock and the input: what each runner call sees of the script's events.
+#include "closing_line.h"
 #include "test_app_run.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,8 @@ TEST(AppClock, EachLoopReturnMovesOneMillisecond) {
   EXPECT_EQ(log, "0 1 2 ");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "3 ms, 3 loops, refreshes: full 0, fast 0, partial 0; partials since full: "
-                   "at most 0; expects 0 passed, 0 failed, 0 not reached\n");
+                   "at most 0; expects 0 passed, 0 failed, 0 not reached; energy 0.000 mAh "
+                   "(panel 0.000, board 0.000) at 3.3 V\n");
 }
 
 TEST(AppClock, TheRunEndsAtTheScriptsEndOrUntilOrAMinute) {
@@ -161,7 +163,8 @@ TEST(AppClock, TheClosingLineCountsTheRefreshes) {
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("refreshes: full "), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.find("; partials")),
+  const std::string out = without_energy(r.out);
+  EXPECT_EQ(out.substr(out.find("; partials")),
             "; partials since full: at most 3; expects 0 passed, 0 failed, 0 not reached\n");
 }
 

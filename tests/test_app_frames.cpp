@@ -1,5 +1,6 @@
 // The script's frames and checks: what they show during and after refreshes, a golden that
 // matches or not, and files that cannot be read or written.
+#include "closing_line.h"
 #include "test_app_run.h"
 
 #include "draw/rect.h"
@@ -136,7 +137,8 @@ TEST(AppFrames, ExpectDifferingWritesADiffAndFails) {
                    "app: dir/script.txt:2: expect at 3000 ms: 2 pixels differ from "
                    "'dir/golden/square.pbm', within x 9-30, y 2-9, the first at (30, 2); diff "
                    "picture: dir/golden/square.diff.png\n");
-  EXPECT_NE(r.out.find("; expects 0 passed, 2 failed, 0 not reached\n"), std::string::npos)
+  EXPECT_NE(without_energy(r.out).find("; expects 0 passed, 2 failed, 0 not reached\n"),
+            std::string::npos)
       << r.out;
   sf::Image diff;
   const std::string &png = test_files["dir/golden/square.diff.png"];

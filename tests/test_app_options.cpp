@@ -253,8 +253,9 @@ TEST(Script, EachErrorNamesItsLine) {
       {"-5 tap up\n", "1: '-5' is not a time in ms from 0 to 4294967295"},
       {"4294967296 end\n", "1: '4294967296' is not a time in ms from 0 to 4294967295"},
       {"\n\n100\n", "3: a time without an event"},
-      {"100 jump up\n", "1: 'jump' is not an event: press, release, tap, turn, frame, "
-                        "expect, record, stop, serial, expect-serial, expect-serial-file or end"},
+      {"100 jump up\n",
+       "1: 'jump' is not an event: press, release, tap, turn, frame, "
+       "expect, record, stop, serial, expect-serial, expect-serial-file, expect-energy or end"},
       {"100 press middle\n", "1: 'middle' is not a button: up, down, left, right, select or back"},
       {"100 press\n", "1: press takes one button: up, down, left, right, select or back"},
       {"100 tap up down\n", "1: tap takes one button: up, down, left, right, select or back"},
@@ -285,9 +286,9 @@ TEST(Script, ErrorsQuoteTheLinePrintably) {
   const Case cases[] = {
       {std::string("100 tap up\n1\0 tap up\n", 20),
        "2: '1\\x00' is not a time in ms from 0 to 4294967295"},
-      {"100 t\xffp up\n",
-       "1: 't\\xffp' is not an event: press, release, tap, turn, "
-       "frame, expect, record, stop, serial, expect-serial, expect-serial-file or end"},
+      {"100 t\xffp up\n", "1: 't\\xffp' is not an event: press, release, tap, turn, "
+                          "frame, expect, record, stop, serial, expect-serial, expect-serial-file, "
+                          "expect-energy or end"},
       {"100 press \x1b[2J\n",
        "1: '\\x1b[2J' is not a button: up, down, left, right, select or back"},
       {"100 frame a\\b\x7f.jpg\n", "1: frame 'a\\\\b\\x7f.jpg' does not end in .png or .pbm"},
@@ -295,7 +296,7 @@ TEST(Script, ErrorsQuoteTheLinePrintably) {
        "1: '" + long_word.substr(0, 200) +
            "\xe2\x80\xa6' is not an event: press, release, "
            "tap, turn, frame, expect, record, stop, serial, expect-serial, "
-           "expect-serial-file or end"},
+           "expect-serial-file, expect-energy or end"},
       {"100 tap " + std::string(200, 'b') + "\n",
        "1: '" + std::string(200, 'b') + "' is not a button: up, down, left, right, select or back"},
   };

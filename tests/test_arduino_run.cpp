@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "closing_line.h"
 #include "emulator/board/board.h"
 #include "emulator/run/runtime.h"
 #include "emulator/run/script.h"
@@ -16,6 +17,7 @@
 #include "Arduino.h"
 #include "EEPROM.h"
 #include "SPI.h"
+#include "WiFi.h"
 #include "Wire.h"
 #include "quorvane_board.h"
 #include "util/delay.h"
@@ -475,8 +477,9 @@ TEST(ArduinoRun, SpiReachesTheControllerOnlyWhileSelected) {
   });
   // The two bytes that reached nobody are named; the module took its own, so they are no fault.
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(", faults 0; spi: 2 bytes with cs high, beside the module's own; the glass "
-                       "never changed though the app sent 10 bytes\n"),
+  EXPECT_NE(without_energy(r.out).find(
+                ", faults 0; spi: 2 bytes with cs high, beside the module's own; the glass "
+                "never changed though the app sent 10 bytes\n"),
             std::string::npos)
       << r.out;
   const std::vector<std::string> expected = {"power on", "C 12", "D A0", "D 0B", "D 12",
@@ -640,9 +643,10 @@ TEST(ArduinoRun, ABlankPanelSaysWhy) {
     const run_result r = run_sketch(options, "100 end\n", c.setup);
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.err, c.err) << c.what;
-    const std::size_t counts = r.out.rfind("not reached");
+    const std::string out = without_energy(r.out);
+    const std::size_t counts = out.rfind("not reached");
     ASSERT_NE(counts, std::string::npos) << c.what << ": " << r.out;
-    EXPECT_EQ(r.out.substr(counts + 11), c.closing) << c.what;
+    EXPECT_EQ(out.substr(counts + 11), c.closing) << c.what;
   }
 }
 
@@ -884,6 +888,74 @@ TEST(ArduinoRun, DelayCallsYieldAndKeepsItsTime) {
   // The delay takes as long as the plain wait of as many µs, whatever yield does.
   EXPECT_EQ(seen[0].substr(seen[0].find(' ') + 1), seen[1]);
   EXPECT_GE(std::stoi(seen[2]), 2); // _delay_ms(2.5): delay(2), then delayMicroseconds(500)
+}
+
+// WiFi switches the board's radio: on with begin (transmitting while it connects, the esp32
+// preset's 1.5 s, then listening), off with disconnect, mode(WIFI_OFF) and a deep sleep; the
+// energy account draws the radio's figures meanwhile (the board's own set to nothing here). (A
+// sleep here would put this program's globals back as the sketch's: test_app_energy.cpp holds
+// the radio off through a sleep.)
+TEST(ArduinoRun, WiFiSwitchesTheRadio) {
+  seen.clear();
+  app_options options;
+  std::string why;
+  ASSERT_TRUE(
+      energy_parse_figures("board", "active=0nA,wait=0nA,bus=0nA", &options.energy_given, &why));
+  ASSERT_TRUE(energy_parse_figures("panel", "idle=0nA", &options.energy_given, &why));
+  const std::string csv = testing::TempDir() + "wifi_energy.csv";
+  options.energy_csv = csv;
+  const run_result r = run_sketch(options, "20000 end\n", [] {
+    note("before " + std::to_string(WiFi.status()));
+    WiFi.begin("home", "secret");
+    note("begun " + std::to_string(WiFi.status()));
+    delay(1000);
+    note("1 s " + std::to_string(WiFi.status()) + " " + WiFi.SSID().c_str());
+    delay(600);
+    note("1.6 s " + std::to_string(WiFi.status()) + " " + WiFi.SSID().c_str() + " " +
+         std::to_string(WiFi.isConnected()));
+    WiFi.disconnect();
+    note("disconnected " + std::to_string(WiFi.status()) + " " + std::to_string(energy_radio_on()));
+    WiFi.begin(String("home"));
+    delay(2000);
+    WiFi.mode(WIFI_OFF);
+    note("off " + std::to_string(WiFi.status()) + " " + std::to_string(WiFi.getMode()));
+    WiFi.mode(WIFI_STA); // a mode alone leaves the radio off
+    note("sta " + std::to_string(WiFi.status()) + " " + std::to_string(energy_radio_on()));
+  });
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  const std::vector<std::string> wanted = {
+      "before 0", "begun 6", "1 s 6 ", "1.6 s 3 home 1", "disconnected 0 0", "off 0 0", "sta 0 0"};
+  EXPECT_EQ(seen, wanted);
+  // The radio's lines: each time on, 1.5 s transmitting at 140 mA (the esp32 preset's
+  // 120-160 mA), then listening at 100 mA until off; the account's charge is their sum.
+  FILE *in = std::fopen(csv.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  char line[256];
+  std::vector<std::pair<std::uint64_t, std::string>> radio;
+  while (std::fgets(line, sizeof line, in)) {
+    unsigned long long ms, us;
+    char part[16], state[16];
+    if (std::sscanf(line, "%llu.%llu,%15[^,],%15[^,],", &ms, &us, part, state) == 4 &&
+        std::string(part) == "radio")
+      radio.push_back({ms * 1000 + us, state});
+  }
+  std::fclose(in);
+  std::remove(csv.c_str());
+  ASSERT_EQ(radio.size(), 7u);
+  std::uint64_t fc = 0;
+  for (int k = 0; k < 2; ++k) {
+    const std::uint64_t on = radio[1 + 3 * k].first, listen = radio[2 + 3 * k].first,
+                        off = radio[3 + 3 * k].first;
+    EXPECT_EQ(radio[1 + 3 * k].second, "transmit");
+    EXPECT_EQ(radio[2 + 3 * k].second, "listen");
+    EXPECT_EQ(radio[3 + 3 * k].second, "off");
+    EXPECT_EQ(listen - on, 1500000u);
+    fc += 140000000ULL * (listen - on) + 100000000ULL * (off - listen);
+  }
+  EXPECT_EQ(radio[3].first / 1000, 1600u); // disconnect at 1.6 s, the second off 2 s after
+  EXPECT_EQ((radio[6].first - radio[4].first) / 1000, 2000u);
+  const energy_charge q = energy_total(20000000);
+  EXPECT_EQ(q.pc * 1000 + q.fc, fc);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The core's side of the controllers: the options, the bus without a controller, the faults in
 // the title and the closing line, and the OLED glass's brightness.
+#include "closing_line.h"
 #include "controller_run.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ TEST(ControllerCore, TheBusWithoutAController) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "app: bus: 105 bytes sent and no controller to take them: give --panel or "
                    "--controller\n");
-  EXPECT_NE(r.out.find(", faults 1; bus: 105 bytes sent and no controller to take them\n"),
+  EXPECT_NE(without_energy(r.out).find(
+                ", faults 1; bus: 105 bytes sent and no controller to take them\n"),
             std::string::npos)
       << r.out;
 }
@@ -94,7 +96,7 @@ TEST(ControllerCore, FaultsInTheTitleAndTheClosingLine) {
   });
   EXPECT_NE(title.find(" \xC2\xB7 faults 2"), std::string::npos) << title;
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(", faults 2\n"), std::string::npos) << r.out;
+  EXPECT_NE(without_energy(r.out).find(", faults 2\n"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("clock: panel: 0.000 ms: unknown command 0x55\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("clock: panel: 0.001 ms: unknown command 0x56\n"), std::string::npos)

@@ -1,6 +1,7 @@
 // Our drivers (panels/ssd16xx.h, panels/uc81xx.h) against the emulated controllers: at the build's
 // size and every turn that fits, full, fast and partial refreshes of regions at the edges leave
 // the glass equal to the plane with no fault; and broken drivers of the classic kinds are caught.
+#include "closing_line.h"
 #include "controller_run.h"
 #include "display/transfer.h"
 #include "drivers/ssd16xx.h"
@@ -63,7 +64,7 @@ TEST(PanelDrivers, TheRunnersRefreshesThroughOurDriverAtEveryTurn) {
         }
       });
       EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out;
+      EXPECT_NE(without_energy(r.out).find(", faults 0\n"), std::string::npos) << r.out;
     }
   if (runs == 0) GTEST_SKIP() << "the display fits no controller";
 }
@@ -111,7 +112,7 @@ TEST(PanelDrivers, BusyWaitGivesUpAfterTenSeconds) {
       // and the next refresh begins the panel again with a reset.
       EXPECT_FALSE(uc ? u.awake : s.awake);
     });
-    EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(without_energy(r.out).find(", faults 0\n"), std::string::npos) << r.out << r.err;
   }
 }
 
@@ -144,7 +145,7 @@ TEST(PanelDrivers, TheRefreshAfterABusyTimeoutIsAFullOne) {
       EXPECT_EQ(panel_counts().full, full + 1);
       EXPECT_EQ(glass_differs_from_plane(), 0);
     });
-    EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(without_energy(r.out).find(", faults 0\n"), std::string::npos) << r.out << r.err;
   }
 }
 

@@ -1,5 +1,6 @@
 // The emulated SSD16xx: each command against its RAMs and the glass, BUSY's times, the faults and
 // the trace.
+#include "closing_line.h"
 #include "controller_run.h"
 #include "emulator/chips/ssd16xx.h"
 
@@ -406,7 +407,7 @@ TEST(Ssd16xxController, NormalSequencesRaiseNoFault) {
   });
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out;
+  EXPECT_NE(without_energy(r.out).find(", faults 0\n"), std::string::npos) << r.out;
 }
 
 TEST(Ssd16xxController, OneFaultForTheDataOfACommandIgnored) {
@@ -417,7 +418,7 @@ TEST(Ssd16xxController, OneFaultForTheDataOfACommandIgnored) {
     wait_while(true);
     bus_data((const std::uint8_t *)"\1", 1); // still 0x24's ignored data
   });
-  EXPECT_NE(r.out.find(", faults 1\n"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(without_energy(r.out).find(", faults 1\n"), std::string::npos) << r.out << r.err;
 }
 
 // ---- The trace ---------------------------------------------------------------------------------
@@ -488,7 +489,7 @@ TEST(Ssd16xxController, TraceFaultsWhileALineIsOpenAreWrittenAtOnce) {
   EXPECT_EQ(faults_in_file, 2000u);
   EXPECT_TRUE(sleep_line_first);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(", faults 2000\n"), std::string::npos) << r.out;
+  EXPECT_NE(without_energy(r.out).find(", faults 2000\n"), std::string::npos) << r.out;
 }
 
 // The bad bytes' faults through the board: a short command, bytes while the reset line is held
@@ -509,7 +510,7 @@ TEST(Ssd16xxController, ShortCommandsAndBytesInResetAreFaults) {
        {"command 0x4F takes 2 bytes, got 1", "1 byte while the reset line is low",
         "3 bytes while the reset line is low"})
     EXPECT_NE(r.err.find(fault), std::string::npos) << fault << "\n" << r.err;
-  EXPECT_NE(r.out.find(", faults 3\n"), std::string::npos) << r.out;
+  EXPECT_NE(without_energy(r.out).find(", faults 3\n"), std::string::npos) << r.out;
 }
 
 TEST(Ssd16xxController, GlassLargerThanTheRamIsABadOption) {

@@ -1,5 +1,6 @@
 // The emulated UC8176: each command against its RAMs and the glass, BUSY_N's times, the table
 // rule, the partial window, the faults and the trace.
+#include "closing_line.h"
 #include "controller_run.h"
 #include "emulator/chips/uc81xx.h"
 
@@ -290,7 +291,7 @@ TEST(Uc81xxController, NormalSequencesRaiseNoFault) {
   });
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find(", faults 0\n"), std::string::npos) << r.out;
+  EXPECT_NE(without_energy(r.out).find(", faults 0\n"), std::string::npos) << r.out;
 }
 
 TEST(Uc81xxController, TraceLines) {
@@ -351,7 +352,7 @@ TEST(Uc81xxController, AnEmptyResolutionHoldsNoBytes) {
           before);
     });
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(", faults 1\n"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(without_energy(r.out).find(", faults 1\n"), std::string::npos) << r.out << r.err;
     EXPECT_NE(r.err.find("resolution "), std::string::npos) << r.err;
   }
 }

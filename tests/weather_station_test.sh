@@ -42,5 +42,5 @@ status=$?
 [ "$status" = 1 ] || fail "cut: status $status"
 [ "$(grep -c 'differential update after a power cut with no full one since: the panel lost its old picture$' "$work/err")" = 3 ] ||
   fail "cut: $(cat "$work/err")"
-grep -q 'partials since full: at most 3;.*, faults 3$' "$work/out" || fail "cut: $(cat "$work/out")"
+grep -q 'partials since full: at most 3;.*, faults 3; energy ' "$work/out" || fail "cut: $(cat "$work/out")"
 echo PASS

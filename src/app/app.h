@@ -33,6 +33,10 @@ wake_cause board_wake_cause(); // why the app is running now
 // button_presses); on, until the RAM is lost, so an app asks again after each wake.
 void board_wake_on_button(button b);
 constexpr unsigned QUORVANE_KEEP_BYTES = 8192;
+
+// The board's radio on (the app uses the network) or off. The runner counts its current in the
+// energy account; a deep sleep turns it off.
+void board_radio(bool on);
 #ifndef QUORVANE_KEEP
 // The section the link checks against QUORVANE_KEEP_BYTES and keeps through the sleep; a device's
 // board code places it in its retained RAM (or defines QUORVANE_KEEP as its own attribute).

@@ -202,6 +202,7 @@ void arduino_input(input_kind kind, int value, const std::string &text, std::uin
     random_state = RANDOM_START; // every run the same sequence
     arduino_sleep_woken(-1);     // no wake source enabled
     arduino_preferences_start();
+    arduino_wifi_start();
     break;
   case input_pressed:
   case input_released:
@@ -245,6 +246,7 @@ void arduino_input(input_kind kind, int value, const std::string &text, std::uin
     pending.clear();
     serial_input.clear();
     arduino_sleep_woken(value);
+    arduino_wifi_start();
     update_reset_line();
     break;
   }
@@ -329,6 +331,9 @@ void delay(unsigned long ms) {
   // clock the rest is one wait, as a page needs it to tell that the app is at rest.
   const std::uint64_t target = runtime_now_us() + std::uint64_t(ms) * 1000;
   if (ms == 0) arduino_take_edges();
+  // The board waits meanwhile (the energy account's wait), yield's work with it.
+  const board_power before = energy_board_state();
+  if (ms > 0) energy_board(board_wait, runtime_now_us());
   for (std::uint64_t now = runtime_now_us(); now < target; now = runtime_now_us()) {
     yield();
     now = runtime_now_us();
@@ -336,6 +341,7 @@ void delay(unsigned long ms) {
     arduino_wait_us(runtime_emulated() ? std::min<std::uint64_t>(target - now, 1000 - now % 1000)
                                        : target - now);
   }
+  if (ms > 0) energy_board(before, runtime_now_us());
 }
 void delayMicroseconds(unsigned int us) {
   arduino_wait_us(us);

@@ -47,6 +47,8 @@ void arduino_eeprom_start();
 void arduino_sleep_woken(int woken_by);
 // Preferences as a run starts: read from --nvs's file, or none.
 void arduino_preferences_start();
+// WiFi as a run starts and at each wake: its mode off, no network named.
+void arduino_wifi_start();
 // Tones, the EEPROM and the port registers as a run starts.
 void arduino_devices_start();
 

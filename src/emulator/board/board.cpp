@@ -111,6 +111,14 @@ void owe(std::uint64_t us) {
   }
 }
 
+// The time n bytes take on the bus, the board's state the bus's meanwhile.
+void bus_time(std::uint64_t n) {
+  if (n == 0) return;
+  energy_bus(true, now());
+  owe(n);
+  energy_bus(false, now());
+}
+
 // ---- The chips' sink: a fault is one line on standard error, "NAME: panel: 1234.567 ms:
 // command 0x24 while busy", counted (the window's title, the page, the closing line "faults 2";
 // a headless run with any ends with status 1), and written to the bus trace.
@@ -348,6 +356,34 @@ template <oled_kind KIND> void oled_refresh(refresh_mode, const panel_area &area
   }
 }
 
+// The energy account told the chip's state at rest after each bus operation (its refreshes the
+// account takes from the glass): an e-paper chip idle or in deep sleep mode 1 or 2 (the UC81xx's
+// one deep sleep keeps its RAM: mode 1); an OLED off, or on with its lit pixels and contrast.
+std::uint64_t counted_generation = ~std::uint64_t(0);
+std::uint64_t counted_lit = 0;
+bool is_ssd16xx(const controller_model *m);
+void note_energy() {
+  const std::uint64_t t = now();
+  if (!model) return energy_watch_glass(t);
+  if (oled_controller(model)) {
+    const bool on = oled.on && (oled.pump || oled.external_vcc) && !oled.in_reset;
+    if (!on) return energy_panel_rest(panel_off, t);
+    if (screen && screen->generation != counted_generation) {
+      counted_generation = screen->generation;
+      counted_lit = 0;
+      for (std::uint8_t byte : oled.picture) counted_lit += unsigned(__builtin_popcount(byte));
+    }
+    return energy_panel_rest(panel_on, t, counted_lit, std::uint64_t(oled.rows) * 128,
+                             oled.contrast);
+  }
+  if (is_ssd16xx(model))
+    return energy_panel_rest(!ssd16xx.core.asleep      ? panel_idle
+                             : ssd16xx.sleep_mode == 2 ? panel_sleep2
+                                                       : panel_sleep1,
+                             t);
+  energy_panel_rest(uc81xx.core.asleep ? panel_sleep1 : panel_idle, t);
+}
+
 } // namespace
 
 extern const controller_model SSD1680_CONTROLLER = {
@@ -392,6 +428,47 @@ const controller_model *find_controller(const char *name) {
   return nullptr;
 }
 
+namespace {
+bool is_ssd16xx(const controller_model *m) {
+  return m == &SSD1680_CONTROLLER || m == &SSD1681_CONTROLLER || m == &SSD1683_CONTROLLER;
+}
+} // namespace
+
+energy_setup energy_setup_of(const board_setup &setup) {
+  energy_setup e;
+  const controller_model *c = setup.controller;
+  e.oled = oled_controller(c);
+  const panel_preset *module = preset_of(setup);
+  if (!module)
+    module = find_panel(!e.oled                                        ? "GDEY042T81"
+                        : c == &SH1106_CONTROLLER                      ? "sh1106-128x64"
+                        : oled_glass_rows(*c, setup.panel_turns) == 32 ? "ssd1306-128x32"
+                                                                       : "ssd1306-128x64");
+  std::string why;
+  energy_figures &f = e.figures;
+  if (module) panel_energy_figures(*module, &f, &why), e.source = module->name;
+  const board_preset *b = setup.board ? setup.board : &BOARDS[0];
+  energy_parse_figures("board", b->figures, &f, &why);
+  // The command line's over them.
+  const energy_figures &g = setup.energy_given;
+  for (int s = 0; s < PANEL_POWER_COUNT; ++s)
+    if (g.panel_given[s]) f.panel[s] = g.panel[s], f.panel_given[s] = true;
+  for (int s = 0; s < BOARD_POWER_COUNT; ++s)
+    if (g.board_given[s]) f.board[s] = g.board[s], f.board_given[s] = true;
+  for (int s = 0; s < RADIO_POWER_COUNT; ++s)
+    if (g.radio_given[s]) f.radio[s] = g.radio[s], f.radio_given[s] = true;
+  if (g.oled_dark_given) f.oled_dark = g.oled_dark, f.oled_dark_given = true;
+  if (g.oled_lit_given) f.oled_lit = g.oled_lit, f.oled_lit_given = true;
+  if (g.connect_given) f.connect_ms = g.connect_ms, f.connect_given = true;
+  // What neither gives: a delay and the bus as the board running; sleep mode 2 as mode 1.
+  if (!f.board_given[board_wait]) f.board[board_wait] = f.board[board_active];
+  if (!f.board_given[board_bus]) f.board[board_bus] = f.board[board_active];
+  if (!f.panel_given[panel_sleep2]) f.panel[panel_sleep2] = f.panel[panel_sleep1];
+  f.radio[radio_off] = 0;
+  e.csv = setup.energy_csv;
+  return e;
+}
+
 bool oled_controller(const controller_model *c) {
   return c == &SSD1306_CONTROLLER || c == &SH1106_CONTROLLER;
 }
@@ -416,8 +493,10 @@ bool controller_start(const board_setup &setup, const board_clock &run_clock, gl
   faults = 0, owed_us = 0;
   module_cut = cut_data_faulted = false;
   tally = bus_tally();
+  counted_generation = ~std::uint64_t(0);
+  if (model && model->check && !model->check(setup, error)) return false;
+  if (!energy_start(energy_setup_of(setup), run_screen, now(), error)) return false;
   if (!model) return true;
-  if (model->check && !model->check(setup, error)) return false;
   if (!setup.bus_trace.empty()) {
     errno = 0;
 #ifdef __EMSCRIPTEN__
@@ -439,6 +518,7 @@ bool controller_start(const board_setup &setup, const board_clock &run_clock, gl
     if (!registered) registered = std::atexit(at_exit) == 0;
   }
   model->power_on(setup);
+  note_energy();
   return true;
 }
 
@@ -576,6 +656,7 @@ void controller_spi_deselected(std::size_t n, int cs_pin, int driven_pin) {
 
 void controller_finish() {
   close_trace();
+  energy_finish(now());
 }
 
 void controller_board_sleeps(bool cut) {
@@ -605,6 +686,7 @@ void controller_board_wakes(bool cut) {
   // The glass kept its picture; the chip's RAM did not.
   if (ssd16xx_in_use()) ssd16xx.core.power_was_cut = true;
   if (model == &UC8176_CONTROLLER) uc81xx.core.power_was_cut = true;
+  note_energy();
 }
 
 int glass_turns() {
@@ -649,14 +731,15 @@ void controller_spi(bool data, const std::uint8_t *bytes, std::size_t n) {
       model->spi_data(bytes, n);
     else if (model->spi_byte)
       for (std::size_t k = 0; k < n; ++k) model->spi_byte(data, bytes[k]);
+    note_energy();
   }
-  owe(n);
+  bus_time(n);
 }
 
 void controller_reset_line(bool low) {
   the_clock->service();
   if (model && module_cut) return; // no supply: the line reaches no chip
-  if (model && model->reset_line) model->reset_line(low);
+  if (model && model->reset_line) model->reset_line(low), note_energy();
 }
 
 bool controller_busy() {
@@ -685,7 +768,8 @@ bool controller_i2c(std::uint8_t address, const std::uint8_t *bytes, std::size_t
   } else {
     ++tally.not_acknowledged[address & 0x7F];
   }
-  owe(n + 1); // the address byte too
+  if (model) note_energy();
+  bus_time(n + 1); // the address byte too
   return acknowledged;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "display/bit_buffer.h"
+#include "emulator/board/energy.h"
 #include "emulator/glass/glass.h"
 
 #include <cstddef>
@@ -27,6 +28,11 @@ struct board_setup {
   std::uint8_t i2c_address = 0x3C; // the OLED module's own, 0x3C or 0x3D
   bool oled_vcc_external = false;  // the OLED module needs no charge pump
   std::string bus_trace;           // the trace's file; empty: none
+  // The energy account: the board preset (nullptr: the first, esp32), the command line's
+  // figures (those marked given) over the module's and the preset's, the CSV's file.
+  const board_preset *board = nullptr;
+  energy_figures energy_given;
+  std::string energy_csv;
 };
 
 // The run's clock as the board sees it. A bus operation takes time (1 µs a byte, the emulated
@@ -105,6 +111,10 @@ void controller_spi_deselected(std::size_t n, int cs_pin, int driven_pin);
 // driving screen. clock must outlive the run.
 bool controller_start(const board_setup &setup, const board_clock &clock, glass *screen,
                       std::string *error);
+// The energy account's figures for a setup: the module's (or, without one, those of the
+// catalogue's first module of the controller's kind: GDEY042T81, ssd1306-128x64 or -128x32,
+// sh1106-128x64), the board preset's, and the given ones over them.
+energy_setup energy_setup_of(const board_setup &setup);
 // The controller of the run, or nullptr.
 const controller_model *controller_in_use();
 // The faults so far; and ", faults N" for the closing line, " · faults N" for the title (both

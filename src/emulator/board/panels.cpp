@@ -12,7 +12,7 @@
 
 #define QUORVANE_PANEL(name, aliases, chip, width, height, columns, rows, column_offset,           \
                        row_offset, turns, full, fast, partial, on, off, busy_limit, colours,       \
-                       looks, i2c, refusal)                                                        \
+                       looks, i2c, refusal, currents, current_source)                              \
   {name,                                                                                           \
    aliases,                                                                                        \
    #chip,                                                                                          \
@@ -30,7 +30,9 @@
    colours,                                                                                        \
    looks,                                                                                          \
    i2c,                                                                                            \
-   refusal},
+   refusal,                                                                                        \
+   currents,                                                                                       \
+   current_source},
 const panel_preset PANELS[] = {
 #include "emulator/board/panels.def"
 };
@@ -84,7 +86,31 @@ std::string padded(const std::string &text, std::size_t width) {
   return text + std::string(width > n ? width - n : 0, ' ');
 }
 
+// The figures of the account as the table shows them: "8.00 mA / 850 µA / 300 µA / 300 µA", an
+// OLED's "19.5 µA / 1.50 mA / 20.4 mA".
+std::string currents_text(const panel_preset &p, bool oled) {
+  energy_figures f;
+  std::string why;
+  if (!panel_energy_figures(p, &f, &why)) return "?";
+  if (oled)
+    return energy_current_text(f.panel[panel_off]) + " / " + energy_current_text(f.oled_dark) +
+           " / " + energy_current_text(f.oled_lit);
+  return energy_current_text(f.panel[panel_refresh_full]) + " / " +
+         energy_current_text(f.panel[panel_idle]) + " / " +
+         energy_current_text(f.panel[panel_sleep1]) + " / " +
+         energy_current_text(f.panel[panel_sleep2]);
+}
+
 } // namespace
+
+bool panel_energy_figures(const panel_preset &p, energy_figures *figures, std::string *why) {
+  if (!*p.currents) return *why = std::string(p.name) + " has no currents", false;
+  if (!energy_parse_figures("panel", p.currents, figures, why)) return false;
+  // A figure the module does not give: sleep mode 2 as mode 1; the cut module draws nothing.
+  if (!figures->panel_given[panel_sleep2])
+    figures->panel[panel_sleep2] = figures->panel[panel_sleep1];
+  return true;
+}
 
 const panel_preset *find_panel(const char *name) {
   for (const panel_preset &p : PANELS) {
@@ -132,7 +158,8 @@ std::string panel_refusal(const panel_preset &p, const char *what) {
 std::string panel_table() {
   std::vector<std::vector<std::string>> rows;
   rows.push_back({"name", "aliases", "kind", "size", "chip", "colours", "looks",
-                  "full / fast / partial ms", "power on / off ms", "I2C"});
+                  "full / fast / partial ms", "power on / off ms", "I2C",
+                  "refresh / idle / deep sleep 1 / 2 (OLED: off / dark / lit)"});
   for (const panel_preset &p : PANELS) {
     const bool refused = panel_refused(p), oled = std::strcmp(panel_kind(p), "OLED") == 0;
     char i2c[8] = "\xE2\x80\x94";
@@ -151,7 +178,7 @@ std::string panel_table() {
                                ms_or_dash(p.timing_ms[refresh_partial]),
          refused || oled ? "\xE2\x80\x94"
                          : ms_or_dash(p.power_on_ms) + " / " + ms_or_dash(p.power_off_ms),
-         i2c});
+         i2c, refused ? "\xE2\x80\x94" : currents_text(p, oled)});
   }
   // The columns' widths in characters.
   std::vector<std::size_t> widths(rows[0].size(), 0);

@@ -7,6 +7,7 @@
 
 #include "drivers/ssd16xx.h"
 #include "drivers/uc81xx.h"
+#include "emulator/board/energy.h"
 #include "emulator/chips/ssd1306.h"
 #include "emulator/chips/ssd16xx.h"
 #include "emulator/chips/uc81xx.h"
@@ -32,6 +33,8 @@ struct panel_preset {
   const char *looks;           // the theme's name
   std::uint8_t i2c_address;    // an OLED's; 0 for none
   const char *refusal;         // why a refused one is not emulated; "" otherwise
+  const char *currents;        // the chip's current in each state, as --panel-current takes them
+  const char *current_source;  // where they come from
 };
 
 extern const panel_preset PANELS[];
@@ -64,6 +67,10 @@ void panel_uc81xx_params(const panel_preset &p, uc81xx_params *params);
 void panel_ssd1306_params(const panel_preset &p, ssd1306_params *params);
 void panel_ssd16xx_driver(const panel_preset &p, ssd16xx_panel *panel);
 void panel_uc81xx_driver(const panel_preset &p, uc81xx_panel *panel);
+
+// The panel's figures of the energy account from a preset's currents (its keys marked given);
+// false with why set when they do not read.
+bool panel_energy_figures(const panel_preset &p, energy_figures *figures, std::string *why);
 
 // The distance between two words as typed: the fewest letters inserted, removed, changed or two
 // side by side swapped, in any case.

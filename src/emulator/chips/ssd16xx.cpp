@@ -302,6 +302,7 @@ void parameter(ssd16xx_chip *s, std::uint8_t b) {
       if (b != 0x01 && b != 0x03)
         fault(s, "deep sleep mode " + chip_code(b) + " not emulated: taken as mode 1");
       c.asleep = true;
+      s->sleep_mode = b == 0x03 ? 2 : 1;
       if (b == 0x03) lose_ram(s), s->full_done = false;
     }
     break;

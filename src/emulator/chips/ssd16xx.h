@@ -50,6 +50,7 @@ struct ssd16xx_chip {
   bool analog_was_on = false; // the analog supply turned on since the reset
   int waveform_t = 25;
   bool full_done = false;
+  int sleep_mode = 0;       // while core.asleep: the deep sleep mode, 1 (RAM kept) or 2 (RAM lost)
   int run_x = 0, run_y = 0; // the counters when a RAM write began
 
   std::uint8_t picture[BIT_BUFFER_SIZE], driven[BIT_BUFFER_SIZE];

@@ -49,6 +49,7 @@ std::string event_text(const script_event &e) {
                      : e.action == action_expect             ? "expect"
                      : e.action == action_expect_serial      ? "expect-serial"
                      : e.action == action_expect_serial_file ? "expect-serial-file"
+                     : e.action == action_expect_energy      ? "expect-energy"
                      : e.action == action_record             ? "record"
                                                              : "stop";
   return std::string(verb) + " at " + std::to_string(e.time_ms) + " ms";
@@ -176,6 +177,7 @@ void note_case(const script_event &e, case_outcome outcome, const std::string &m
   const char *kind = e.action == action_frame           ? "frame "
                      : e.action == action_record        ? "record "
                      : e.action == action_expect_serial ? "expect-serial "
+                     : e.action == action_expect_energy ? "expect-energy "
                                                         : "";
   junit_cases.push_back({kind + path, e.time_ms, outcome, message});
 }
@@ -301,6 +303,20 @@ void check_serial(const script_event &e) {
           " where the file has " + (k < wanted.size() ? quoted(wanted[k]) : "nothing");
   }
   note_case(e, case_failed, event_failed(e, why + last_lines(e, lines)));
+}
+
+void check_energy(const script_event &e) {
+  const std::string &test = event_path(run_script, e); // "< 2.5mAh"
+  energy_charge bound;
+  energy_parse_charge(test.substr(2), &bound);
+  const energy_charge so_far = energy_total(now_us);
+  const bool below = test[0] == '<';
+  if (below ? energy_less(so_far, bound) : energy_less(bound, so_far))
+    return note_case(e, case_passed, "");
+  const std::string why = "the device drew " + energy_mah_text(so_far, 6) + " mAh so far (panel " +
+                          energy_mah_text(energy_panel_charge(now_us)) + ", board " +
+                          energy_mah_text(energy_board_charge(now_us)) + "), not " + test;
+  note_case(e, case_failed, event_failed(e, why));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "snapshot/quote.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,16 @@ const char *const HELP_TEXT = R"(Options:
                             wakes in its power-on state)
   --nvs FILE                the Arduino core's Preferences kept in FILE across runs (default:
                             in memory for the run)
+  --board NAME              the board the energy account takes: esp32 (default), nrf52, rp2040
+  --board-current KEY=VALUE,...
+                            the board's figures over its preset's: active, bus, wait, sleep,
+                            transmit, listen (currents: 40mA, 850uA, 10nA; a power: 26.4mW;
+                            a range: 40-80mA), connect (the radio's time to connect: 1500ms)
+  --panel-current KEY=VALUE,...
+                            the panel's figures over its module's: refresh (or full, fast,
+                            partial), idle, sleep1, sleep2, cut; an OLED's off, dark, lit
+  --energy FILE.csv         the energy account, a line at each change of a part's state
+  --battery CAPACITY        the closing line's life at the run's rate on a battery (2000mAh)
   --out DIR                 with --headless: frames and diff pictures go into DIR (created if
                             missing), at the paths the script gives them; goldens are still
                             read from the script's folder
@@ -317,6 +328,25 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
   } else if (std::strcmp(name, "nvs") == 0) {
     if (!*value) return bad_value(name, value, "a file", error);
     options->nvs = value;
+  } else if (std::strcmp(name, "board") == 0) {
+    const board_preset *b = find_board(value);
+    if (!b) {
+      static const std::string names = board_names();
+      return bad_value(name, value, "a board", error, names.c_str());
+    }
+    options->board = b;
+  } else if (std::strcmp(name, "board-current") == 0 || std::strcmp(name, "panel-current") == 0) {
+    if (!energy_parse_figures(name[0] == 'b' ? "board" : "panel", value, &options->energy_given,
+                              &error->detail))
+      return false;
+  } else if (std::strcmp(name, "energy") == 0) {
+    if (!*value) return bad_value(name, value, "a file", error);
+    options->energy_csv = value;
+  } else if (std::strcmp(name, "battery") == 0) {
+    energy_charge q;
+    if (!energy_parse_charge(value, &q) || (q.pc == 0 && q.fc == 0))
+      return bad_value(name, value, "a capacity (2000mAh, 1.2Ah)", error);
+    options->battery = q, options->battery_given = true;
   } else if (std::strcmp(name, "record") == 0) {
     // The same rule as a frame's name: .png in any case.
     if (frame_kind_of(value) != frame_png)
@@ -341,6 +371,15 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
     return false; // no such option
   }
   return true;
+}
+
+// The energy account's options.
+const char *const ENERGY_OPTIONS[] = {"board", "board-current", "panel-current", "energy",
+                                      "battery"};
+bool energy_option(const std::string &name) {
+  for (const char *option : ENERGY_OPTIONS)
+    if (name == option) return true;
+  return false;
 }
 
 } // namespace
@@ -370,8 +409,12 @@ bool set_page_option(const char *name, const char *value, app_options *options,
   static const char *const PAGE_PARAMETERS[] = {
       "scale",      "gap",         "pixel-gap",   "theme",    "timing", "until", "script",
       "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins",  "panel-power"};
+  // And the energy account's figures.
+  static const char *const ENERGY_PARAMETERS[] = {"board", "board-current", "panel-current"};
   bool known = false;
   for (const char *parameter : PAGE_PARAMETERS) known = known || std::strcmp(name, parameter) == 0;
+  for (const char *parameter : ENERGY_PARAMETERS)
+    known = known || std::strcmp(name, parameter) == 0;
   option_error bad;
   if (known && apply_option(name, value, options, &bad)) return true;
   *error = printable(name) + "=" + printable(value) + ": ";
@@ -422,18 +465,19 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
                        name == "junit" || name == "controller" || name == "panel-turns" ||
                        name == "bus-trace" || name == "i2c-address" || name == "oled-vcc" ||
                        name == "panel" || name == "record" || name == "pins" ||
-                       name == "panel-power" || name == "nvs";
+                       name == "panel-power" || name == "nvs" || energy_option(name);
     if (equals != std::string::npos &&
         (name == "headless" || name == "update" || name == "list-panels" || name == "help")) {
       *message = "--" + name + " takes no value (see --help)";
       return options_bad;
     }
     if (!known) {
-      const std::vector<std::string> all = {
+      std::vector<std::string> all = {
           "scale",       "pixel-gap", "theme",       "timing",      "until",     "script",
           "out",         "junit",     "controller",  "panel-turns", "bus-trace", "i2c-address",
           "oled-vcc",    "panel",     "record",      "pins",        "headless",  "update",
           "list-panels", "help",      "panel-power", "nvs"};
+      all.insert(all.end(), std::begin(ENERGY_OPTIONS), std::end(ENERGY_OPTIONS));
       const std::string hint = did_you_mean(nearest_names(name, all), "--");
       *message = "unknown option '" + printable(arg) + "'" +
                  (hint.empty() ? std::string() : ": " + hint) + " (see --help)";

@@ -15,6 +15,13 @@ glass_looks looks_of(const app_options &options) {
           t.top_rows};
 }
 
+// " · 0.123 mAh · 8.50 mA now": the charge so far and the current now.
+std::string energy_title() {
+  const std::uint64_t now = runtime_now_us();
+  return " \xC2\xB7 " + energy_mah_text(energy_total(now)) + " mAh \xC2\xB7 " +
+         energy_current_text(energy_current_now(now)) + " now";
+}
+
 } // namespace
 
 glass *run_glass() {
@@ -58,7 +65,7 @@ std::string counts_text() {
   return "full " + std::to_string(counts.full) + " \xC2\xB7 fast " + std::to_string(counts.fast) +
          " \xC2\xB7 partial " + std::to_string(counts.partial) + " (" +
          std::to_string(counts.partial_since_full) + " since a full refresh)" +
-         controller_faults_title();
+         controller_faults_title() + energy_title();
 }
 
 int picture_width(const app_options &options) {

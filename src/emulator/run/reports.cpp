@@ -35,9 +35,11 @@ int report_not_reached() {
         "not reached: the run ended at " + std::to_string(now_us / 1000) + " ms";
     const std::string line = event_failed(e, why);
     if (!options.junit.empty())
-      junit_cases.push_back(
-          {(e.action == action_expect_serial ? "expect-serial " : "") + event_path(run_script, e),
-           e.time_ms, case_failed, line});
+      junit_cases.push_back({(e.action == action_expect_serial   ? "expect-serial "
+                              : e.action == action_expect_energy ? "expect-energy "
+                                                                 : "") +
+                                 event_path(run_script, e),
+                             e.time_ms, case_failed, line});
   }
   return count;
 }
@@ -89,6 +91,35 @@ std::string unchanged_note() {
          (sent == 1 ? " byte" : " bytes");
 }
 
+// "; energy 1.234 mAh (panel 0.411, board 0.823) at 3.3 V" and, with --battery, "; at this rate:
+// 143 days".
+std::string energy_part() {
+  std::string text = "; " + energy_line(now_us);
+  if (options.battery_given) {
+    const std::string life = energy_battery_life(options.battery, now_us);
+    if (!life.empty()) text += "; at this rate: " + life;
+  }
+  return text;
+}
+
+// The account's figures as the report's properties.
+std::string energy_properties() {
+  const energy_charge panel = energy_panel_charge(now_us), board = energy_board_charge(now_us);
+  std::string xml = "  <properties>\n";
+  const auto property = [&](const char *name, const std::string &value) {
+    xml += "    <property name=\"" + std::string(name) + "\" value=\"" + value + "\"/>\n";
+  };
+  property("energy_mAh", energy_mah_text(energy_sum(panel, board), 6));
+  property("energy_panel_mAh", energy_mah_text(panel, 6));
+  property("energy_board_mAh", energy_mah_text(board, 6));
+  property("energy_supply_V", "3.3");
+  if (options.battery_given) {
+    const std::string life = energy_battery_life(options.battery, now_us);
+    if (!life.empty()) property("energy_battery_life", life);
+  }
+  return xml + "  </properties>\n";
+}
+
 } // namespace
 
 // The JUnit report: a testsuite named after the script, a testcase for each expect (and for
@@ -106,6 +137,7 @@ void write_junit(const std::string &script_error) {
          std::to_string(failures) + "\" errors=\"" +
          std::to_string(errors + !script_error.empty()) + "\" skipped=\"0\" time=\"" +
          seconds_text(now_us / 1000) + "\">\n";
+  if (script_error.empty()) xml += energy_properties();
   if (!script_error.empty())
     xml += "  <testcase name=\"" + suite + "\" classname=\"" + program +
            "\" time=\"0.000\">\n    <error message=\"" + xml_escaped(script_error) +
@@ -135,10 +167,10 @@ void write_junit(const std::string &script_error) {
   const int not_reached = report_not_reached();
   write_junit("");
   controller_report();
-  std::printf("%llu ms, %llu loops, %s; expects %d passed, %d failed, %d not reached%s%s\n",
+  std::printf("%llu ms, %llu loops, %s; expects %d passed, %d failed, %d not reached%s%s%s\n",
               (unsigned long long)(now_us / 1000), (unsigned long long)loops,
               panel_summary().c_str(), expects_passed, expects_failed, not_reached,
-              controller_faults_line().c_str(), unchanged_note().c_str());
+              controller_faults_line().c_str(), unchanged_note().c_str(), energy_part().c_str());
   std::fflush(stdout);
   controller_finish();
   if (controller_fault_count() > 0 && status == 0) status = 1;

@@ -69,6 +69,7 @@ void note_case(const script_event &e, case_outcome outcome, const std::string &m
 void write_frame(const script_event &e);
 void check_expect(const script_event &e);
 void check_serial(const script_event &e); // expect-serial and expect-serial-file
+void check_energy(const script_event &e); // expect-energy
 void script_recording(const script_event &e);
 void start_recording(const script_event *e);
 void stop_recording();

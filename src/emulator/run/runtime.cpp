@@ -135,6 +135,8 @@ void advance_to(std::uint64_t target) {
       check_expect(e);
     else if (e.action == action_expect_serial || e.action == action_expect_serial_file)
       check_serial(e);
+    else if (e.action == action_expect_energy)
+      check_energy(e);
     else
       script_recording(e);
   }
@@ -167,6 +169,9 @@ board_setup board_setup_of(const app_options &o) {
   setup.i2c_address = o.i2c_address;
   setup.oled_vcc_external = o.oled_vcc_external;
   setup.bus_trace = o.bus_trace;
+  setup.board = o.board;
+  setup.energy_given = o.energy_given;
+  setup.energy_csv = o.energy_csv;
   return setup;
 }
 
@@ -330,6 +335,10 @@ void runtime_deep_sleep_us(std::uint64_t us, bool forever) {
   // Presses while the board sleeps are not counted; one of a button that wakes it ends the sleep.
   for (int &n : presses) n = 0;
   controller_board_sleeps(options.panel_power_cut);
+  // The account: the board asleep, its radio off, the module's supply cut with cut.
+  energy_radio(false, current_us());
+  energy_board(board_sleep, current_us());
+  if (options.panel_power_cut) energy_panel_cut(true, current_us());
   int woken_by = -1;
   if (emulated) {
     // The first press or tap of a waking button in the script before the timer's time.
@@ -355,6 +364,8 @@ void runtime_deep_sleep_us(std::uint64_t us, bool forever) {
   // The wake: the board's RAM is lost (the plane, the runner's counts, the app's data), the
   // panel's supply comes back, and the app starts again.
   controller_board_wakes(options.panel_power_cut);
+  energy_panel_cut(false, current_us());
+  energy_board(board_active, current_us());
   clear_bit_buffer();
   for (int b = 0; b < BUTTON_COUNT; ++b) presses[b] = 0, wakes_on[b] = false;
   steps = 0;
@@ -381,10 +392,18 @@ void board_delay(std::uint32_t ms) {
   // page letting the browser run) is part of the delay, not added to it.
   const std::uint64_t until = current_us() + std::uint64_t(ms) * 1000;
   service();
+  const board_power before = energy_board_state();
+  energy_board(board_wait, current_us());
   if (emulated)
     advance_to(until);
   else
     face->wait_until_us(until);
+  energy_board(before, current_us());
+}
+
+void board_radio(bool on) {
+  service();
+  energy_radio(on, current_us());
 }
 
 bool button_held(button b) {
@@ -426,8 +445,13 @@ void panel_refresh_region(refresh_mode mode, int x, int y, int w, int h) {
   }
   const std::uint64_t t0 = current_us();
   const std::uint64_t length = panel_start(mode, area, t0);
+  energy_watch_glass(t0);
+  // The board waits for the panel meanwhile, as our drivers wait on BUSY.
+  const board_power before = energy_board_state();
+  if (length > 0) energy_board(board_wait, t0);
   if (emulated)
     advance_to(t0 + length);
   else
     face->wait_until_us(t0 + length);
+  energy_board(before, current_us());
 }

@@ -56,6 +56,13 @@ struct app_options {
   std::string record;           // --record FILE.png: a recording of the whole run; empty: none
   bool panel_power_cut = false; // --panel-power cut: the module power-gated while the board sleeps
   std::string nvs; // --nvs FILE: the Arduino core's Preferences kept there; empty: memory
+  // The energy account: --board NAME (nullptr: esp32), --panel-current and --board-current
+  // (the figures they give, marked so), --energy FILE.csv, --battery CAPACITY.
+  const board_preset *board = nullptr;
+  energy_figures energy_given;
+  std::string energy_csv;
+  bool battery_given = false;
+  energy_charge battery;
 };
 
 // The emulated board's wiring, as the Arduino core's pin numbers (app_options::pins): the panel's

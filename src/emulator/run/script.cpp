@@ -1,6 +1,8 @@
 // The headless run's script read line by line into its events.
 #include "emulator/run/script.h"
 
+#include "emulator/board/energy.h"
+
 #include "snapshot/frame.h"
 #include "snapshot/quote.h"
 
@@ -233,13 +235,26 @@ bool parse_script(const std::string &text, script *out, std::string *error,
       const auto found = path_index.emplace(text, std::int32_t(out->paths.size()));
       if (found.second) out->paths.push_back(text);
       event.value = found.first->second;
+    } else if (verb.is("expect-energy")) {
+      event.action = action_expect_energy;
+      // "< 2.5mAh" or "<2.5mAh"; "> …" the same.
+      std::string test;
+      for (int k = 2; k < count; ++k) test += words[k].str();
+      energy_charge q;
+      if (test.size() < 2 || (test[0] != '<' && test[0] != '>') ||
+          !energy_parse_charge(test.substr(1), &q))
+        return fail("expect-energy takes < or > and a charge (< 2.5mAh, > 300uAh)");
+      test = test.substr(0, 1) + " " + test.substr(1);
+      const auto found = path_index.emplace(test, std::int32_t(out->paths.size()));
+      if (found.second) out->paths.push_back(test);
+      event.value = found.first->second;
     } else if (verb.is("end")) {
       event.action = action_end;
       if (arguments != 0) return fail("end takes nothing after it");
       ended = true;
     } else {
       return fail(quoted(verb) + " is not an event: press, release, tap, turn, frame, expect, " +
-                  "record, stop, serial, expect-serial, expect-serial-file or end");
+                  "record, stop, serial, expect-serial, expect-serial-file, expect-energy or end");
     }
     last_time = time;
     out->events.push_back(event);

@@ -7,6 +7,7 @@
 //   1300 expect-serial > HELLO (5)   (a line of the Serial output so far is the rest of the line,
 //                                     with the same escapes)
 //   1500 expect-serial-file golden/serial.txt   (the whole Serial output so far is the file)
+//   9000 expect-energy < 2.5mAh   (the charge the device drew so far is below 2.5 mAh; > above)
 #pragma once
 
 #include "app/app.h"
@@ -31,12 +32,14 @@ enum script_action : std::uint8_t {
   action_end,
   action_serial,
   action_expect_serial,
-  action_expect_serial_file
+  action_expect_serial_file,
+  action_expect_energy
 };
 
-// The expects: a golden picture, a line of the Serial output, or the whole of it.
+// The expects: a golden picture, a line of the Serial output, the whole of it, or the charge.
 inline bool is_expect(script_action a) {
-  return a == action_expect || a == action_expect_serial || a == action_expect_serial_file;
+  return a == action_expect || a == action_expect_serial || a == action_expect_serial_file ||
+         a == action_expect_energy;
 }
 
 // One event, 16 bytes and nothing of its own on the heap, so that a script of millions of lines
@@ -59,7 +62,8 @@ struct script {
   std::vector<std::string> paths;
 };
 
-// The path of a frame, expect or record event, as the script writes it (an expect-serial's text).
+// The path of a frame, expect or record event, as the script writes it (an expect-serial's text;
+// an expect-energy's "< 2.5mAh").
 inline const std::string &event_path(const script &s, const script_event &e) {
   return s.paths[std::size_t(e.value)];
 }

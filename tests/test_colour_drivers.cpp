@@ -154,7 +154,8 @@ TEST(ColourDrivers, Ssd16xxRedPanelRegionsWriteBothRamsAndRefreshFull) {
   EXPECT_EQ(find(0x22, -1)->data, std::vector<std::uint8_t>{0xF7});
 }
 
-// The waveform format read plainly: VS bytes 0-59 (group × 12 + phase, A B C D from the
+#if QUORVANE_PLANES == 2
+// The waveform format read plainly: VS bytes 0-59 (group × 12 + phase, A B C D from the
 // most significant bits), per phase TPA TPB SRAB TPC TPD SRCD RP at 60 + 7 × phase; each frame
 // at VSH1 or VSH2 adds 1 to the ink level, at VSL takes 1, clamped to 0 … 20.
 int run_waveform(const std::vector<std::uint8_t> &w, int group, int level, int *frames) {
@@ -229,6 +230,26 @@ TEST(ColourDrivers, TheGreyWaveformLeavesEachGroupAtItsLevelFromAnyLevel) {
     }
 }
 
+#else
+
+// One plane: no greys; a grey panel (a black and white glass) is driven as a black and white one.
+TEST(ColourDrivers, OnePlaneDrivesAGreyPanelInBlackAndWhite) {
+  random_planes(8);
+  std::vector<recorded_command> as_bw, as_grey;
+  for (const panel_colour_set colours : {colours_bw, colours_grey4}) {
+    the_bus = recording_bus{};
+    ssd16xx_panel panel;
+    panel.colours = colours;
+    ASSERT_TRUE(ssd16xx_refresh(&panel, refresh_full));
+    ASSERT_TRUE(ssd16xx_refresh_region(&panel, refresh_partial, 1, 2, 30, 4));
+    (colours == colours_bw ? as_bw : as_grey) = the_bus.commands;
+  }
+  EXPECT_EQ(stream_hash(as_grey), stream_hash(as_bw));
+  EXPECT_EQ(count(0x32), 0);
+}
+
+#endif
+
 TEST(ColourDrivers, Uc8176RedModeRamsAreTheTableAndEveryRefreshIsTheFullOne) {
   for (int turns = 0; turns < 4; ++turns) {
     SCOPED_TRACE(turns);
@@ -273,8 +294,11 @@ TEST(ColourDrivers, AColourRefreshIsNotCutByTheDefaultBusyLimit) {
       s.colours = u.colours = colours;
       const std::uint64_t t0 = the_bus.now_ms;
       const bool done = uc ? uc81xx_refresh(&u, refresh_full) : ssd16xx_refresh(&s, refresh_full);
-      EXPECT_EQ(done, colours != colours_bw);
-      if (colours == colours_bw)
+      // (One plane: a grey panel is a black and white one.)
+      const bool colour =
+          colours == colours_bwr || (QUORVANE_PLANES == 2 && colours == colours_grey4);
+      EXPECT_EQ(done, colour);
+      if (!colour)
         EXPECT_LT(the_bus.now_ms - t0, 10100u);
       else
         EXPECT_GE(the_bus.now_ms - t0, 27000u);

@@ -158,7 +158,11 @@ __attribute__((noinline)) void write_column_bytes(std::uint8_t *p, std::uint8_t 
   }
 }
 
-// A clipped block: rows rows from row on, columns first … last (on the display).
+// Two planes: every writer writes each plane's bit of the ink, the one-plane way (on for a 1
+// bit, off for a 0), so a span costs two spans and a whole block two memsets.
+#if QUORVANE_PLANES == 2
+// A clipped block: rows rows from row on, columns first … last (on the display): as the
+// one-plane fill_block below.
 __attribute__((always_inline)) inline void write_block(std::uint8_t *row, int rows, unsigned first,
                                                        unsigned last, bool on) {
   if (first == 0 && last == V_WIDTH - 1) { // whole rows lie one after another in the plane
@@ -173,9 +177,6 @@ __attribute__((always_inline)) inline void write_block(std::uint8_t *row, int ro
   }
 }
 
-// Two planes: every writer writes each plane's bit of the ink, the one-plane way (on for a 1
-// bit, off for a 0), so a span costs two spans and a whole block two memsets.
-#if QUORVANE_PLANES == 2
 inline bool plane1_on(bool on) {
   return ink_plane1(on) != 0;
 }
@@ -243,8 +244,20 @@ void fill_block(std::int64_t x_first, std::int64_t x_last, std::int64_t y_first,
   const std::int64_t top = std::max<std::int64_t>(y_first, 0);
   const std::int64_t bottom = std::min<std::int64_t>(y_last, V_HEIGHT - 1);
   if (first > last || top > bottom) return; // empty, or off the display: narrowing only past this
-  write_block(bit_buffer + int(top) * ROW_BYTES, int(bottom - top) + 1, unsigned(first),
-              unsigned(last), on);
+  std::uint8_t *row = bit_buffer + int(top) * ROW_BYTES;
+  const int rows = int(bottom - top) + 1;
+  if (first == 0 && last == V_WIDTH - 1) { // whole rows lie one after another in the plane
+    std::memset(row, on ? 0xFF : 0, std::size_t(rows) * ROW_BYTES);
+    // Where the rows end in padding, it goes back to 0 (a constant test: no code at 8k wide).
+    if (ROW_LAST_BYTE_MASK != 0xFF && on)
+      for (int n = 1; n <= rows; ++n) row[n * ROW_BYTES - 1] = ROW_LAST_BYTE_MASK;
+  } else if (unsigned(first) / 8 == unsigned(last) / 8) { // one byte's mask on every row
+    write_column_bytes(row + unsigned(first) / 8,
+                       mask_from(unsigned(first)) & mask_to(unsigned(last)), rows, on);
+  } else {
+    for (int n = 0; n < rows; ++n, row += ROW_BYTES)
+      write_span(row, unsigned(first), unsigned(last), on);
+  }
 }
 
 void write_row_span_twice(int y, int other_y, int first, int last, bool on) {

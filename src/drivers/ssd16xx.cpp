@@ -36,8 +36,10 @@ static_assert(INK_TABLE[1].ssd16xx_bw == 0 && INK_TABLE[0].ssd16xx_bw == 1 &&
                   INK_TABLE[2].ssd16xx_red == 1 && INK_TABLE[0].ssd16xx_red == 0,
               "the transfers below follow display/ink.h");
 
+// Four greys need the second plane: a one-plane build drives a grey panel (a black and white
+// glass) in black and white, as colours_bw.
 bool in_colour(const ssd16xx_panel *panel) {
-  return panel->colours == colours_bwr || panel->colours == colours_grey4;
+  return panel->colours == colours_bwr || (QUORVANE_PLANES == 2 && panel->colours == colours_grey4);
 }
 
 // A band of RAM bytes of the second plane: colour_buffer as it is (RED RAM bit 1 = plane 2 bit
@@ -78,6 +80,7 @@ bool ssd16xx_wait_for(const ssd16xx_panel *panel) {
   return epaper_wait_while<true>(limit);
 }
 
+#if QUORVANE_PLANES == 2
 // Phases: 0 drives every group towards black for 20 frames (level 20 whatever it was), 1 towards
 // white for 20 (level 0), 2 each group up to its level in 3 + 5 + 12 frames: light grey the first
 // 3, dark grey the first 8, black all 20, white none. A byte's levels are A B C D from the most
@@ -116,6 +119,7 @@ constexpr waveform grey_waveform = make_grey_waveform();
 } // namespace
 
 const std::uint8_t (&SSD16XX_GREY_WAVEFORM)[SSD16XX_WAVEFORM_BYTES] = grey_waveform.bytes;
+#endif
 
 bool ssd16xx_begin(ssd16xx_panel *panel, int quarter_turns) {
   panel->quarter_turns = quarter_turns & 3;
@@ -186,7 +190,9 @@ bool ssd16xx_refresh_region(ssd16xx_panel *panel, refresh_mode mode, int x, int 
     if (panel->red_bypassed) send(0x21, {0x00, 0x00});
     panel->red_bypassed = false;
     const bool grey = panel->colours == colours_grey4;
+#if QUORVANE_PLANES == 2
     if (grey) send(0x32, SSD16XX_GREY_WAVEFORM);
+#endif
     ssd16xx_write_region(panel, 0x24, x, y, w, h);
     ssd16xx_write_region(panel, 0x26, x, y, w, h);
     const bool done = activate(panel, grey ? OWN_WAVEFORM_SEQUENCE : FULL_SEQUENCE);

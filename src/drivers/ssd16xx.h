@@ -23,6 +23,7 @@ constexpr std::uint32_t SSD16XX_COLOUR_BUSY_LIMIT_MS = 40000;
 //   in a one-plane build); every refresh a full one (22 F7, 20), never a fast or partial one.
 // colours_grey4 (SSD1680 / SSD1681): our grey waveform into 0x32, the RAMs as for colours_bwr,
 //   then 22 C7 (display mode 1 with the waveform of 0x32) and 20: four greys (docs/colour.md).
+//   Four greys need two planes: a one-plane build drives a grey panel as colours_bw.
 struct ssd16xx_panel {
   int quarter_turns = 0;
   std::uint32_t busy_limit_ms = SSD16XX_BUSY_LIMIT_MS;
@@ -59,7 +60,9 @@ void ssd16xx_write_region(const ssd16xx_panel *panel, std::uint8_t ram, int x, i
 // Our four-grey waveform, as 0x32 takes it (docs/colour.md): every pixel driven black, then
 // white, then each group to its level (black 20, dark grey 8, light grey 3, white 0).
 constexpr int SSD16XX_WAVEFORM_BYTES = 153;
+#if QUORVANE_PLANES == 2
 extern const std::uint8_t (&SSD16XX_GREY_WAVEFORM)[SSD16XX_WAVEFORM_BYTES];
+#endif
 // Waits while BUSY is high: false after SSD16XX_BUSY_LIMIT_MS (ssd16xx_wait_for: after the
 // panel's busy_limit_ms, and for a colour or grey panel at least SSD16XX_COLOUR_BUSY_LIMIT_MS).
 bool ssd16xx_wait();

@@ -106,7 +106,8 @@ inline ink current_ink() {
 }
 #endif
 
-// Lights (on) or darkens (!on) the pixel at (x, y); positions off the display are dropped.
+// Lights (on) or darkens (!on) the pixel at (x, y); positions off the display are dropped. Two
+// planes: on writes the ink's two bits (set_ink), !on white.
 // Defined here so that every drawing primitive can inline its innermost step.
 inline void set_pixel(int x, int y, bool on) {
   // One unsigned compare per axis rejects negatives as well as x >= V_WIDTH, y >= V_HEIGHT.
@@ -124,7 +125,7 @@ inline void set_pixel(int x, int y, bool on) {
 #endif
 }
 
-// Whether the pixel at (x, y) is lit; false off the display.
+// Whether the pixel at (x, y) is lit (two planes: its bit_buffer bit); false off the display.
 inline bool get_pixel(int x, int y) {
   if (static_cast<unsigned>(x) >= unsigned(V_WIDTH) ||
       static_cast<unsigned>(y) >= unsigned(V_HEIGHT))

@@ -4,10 +4,11 @@
 # library, and with each of clang++, g++ (-O2, also dropping unused sections) and
 # arm-none-eabi-g++ (-Os, one section per function and object, unused ones dropped, as the
 # Cortex-M4 firmware is linked) on a toolkit of three files built here. Those compilers that are
-# not installed are left out and named.
-# Usage: link_size_test.sh CXX TOOLKIT_LIBRARY SOURCE_DIR WIDTH HEIGHT
+# not installed are left out and named. The same for the planes (QUORVANE_PLANES, 1 or 2): a
+# program of the other count at the toolkit's size fails to link, naming its planes and size.
+# Usage: link_size_test.sh CXX TOOLKIT_LIBRARY SOURCE_DIR WIDTH HEIGHT [PLANES]
 set -uo pipefail
-cxx=$1 library=$2 source=$3 width=$4 height=$5
+cxx=$1 library=$2 source=$3 width=$4 height=$5 planes=${6:-1}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,9 +42,16 @@ refused() {
   echo "$name: $(grep -o "undefined reference to \`$symbol'" link.log | head -1)"
 }
 
-size=(-DQUORVANE_WIDTH="$width" -DQUORVANE_HEIGHT="$height")
-other=(-DQUORVANE_WIDTH="$other_w" -DQUORVANE_HEIGHT="$other_h")
-symbol=quorvane_display_${other_w}x${other_h}
+size=(-DQUORVANE_WIDTH="$width" -DQUORVANE_HEIGHT="$height" -DQUORVANE_PLANES="$planes")
+other=(-DQUORVANE_WIDTH="$other_w" -DQUORVANE_HEIGHT="$other_h" -DQUORVANE_PLANES="$planes")
+# The plane's symbol names a two-plane build's planes.
+two=""
+[ "$planes" = 2 ] && two=two_planes_
+symbol=quorvane_display_${two}${other_w}x${other_h}
+# The other count of planes, at the toolkit's size.
+if [ "$planes" = 2 ]; then other_planes=1 other_two=""; else other_planes=2 other_two=two_planes_; fi
+other_count=(-DQUORVANE_WIDTH="$width" -DQUORVANE_HEIGHT="$height" -DQUORVANE_PLANES="$other_planes")
+planes_symbol=quorvane_display_${other_two}${width}x${height}
 flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror -I"$source/src")
 
 # This build's toolkit library.
@@ -51,6 +59,8 @@ links "$(basename "$cxx"), this build's toolkit" "$cxx" "${flags[@]}" -O2 "${siz
 ./same || fail "the program at the toolkit's size did not run"
 refused "$(basename "$cxx"), this build's toolkit" "$symbol" \
   "$cxx" "${flags[@]}" -O2 "${other[@]}" program.cpp "$library" -o other
+refused "$(basename "$cxx"), this build's toolkit, $other_planes plane(s)" "$planes_symbol" \
+  "$cxx" "${flags[@]}" -O2 "${other_count[@]}" program.cpp "$library" -o other_count
 
 # Each compiler on a small toolkit of its own at this build's size.
 toolkit_files=(display/bit_buffer.cpp display/span.cpp draw/rect.cpp)

@@ -158,7 +158,71 @@ __attribute__((noinline)) void write_column_bytes(std::uint8_t *p, std::uint8_t 
   }
 }
 
+// Two planes: every writer writes each plane's bit of the ink, the one-plane way (on for a 1
+// bit, off for a 0), so a span costs two spans and a whole block two memsets.
+#if QUORVANE_PLANES == 2
+// A clipped block: rows rows from row on, columns first … last (on the display): as the
+// one-plane fill_block below.
+__attribute__((always_inline)) inline void write_block(std::uint8_t *row, int rows, unsigned first,
+                                                       unsigned last, bool on) {
+  if (first == 0 && last == V_WIDTH - 1) { // whole rows lie one after another in the plane
+    std::memset(row, on ? 0xFF : 0, std::size_t(rows) * ROW_BYTES);
+    // Where the rows end in padding, it goes back to 0 (a constant test: no code at 8k wide).
+    if (ROW_LAST_BYTE_MASK != 0xFF && on)
+      for (int n = 1; n <= rows; ++n) row[n * ROW_BYTES - 1] = ROW_LAST_BYTE_MASK;
+  } else if (first / 8 == last / 8) { // one byte's mask on every row
+    write_column_bytes(row + first / 8, mask_from(first) & mask_to(last), rows, on);
+  } else {
+    for (int n = 0; n < rows; ++n, row += ROW_BYTES) write_span(row, first, last, on);
+  }
+}
+
+inline bool plane1_on(bool on) {
+  return ink_plane1(on) != 0;
+}
+inline bool plane2_on(bool on) {
+  return ink_plane2(on) != 0;
+}
+__attribute__((always_inline)) inline void write_span_planes(int offset, unsigned first,
+                                                             unsigned last, bool on) {
+  write_span(bit_buffer + offset, first, last, plane1_on(on));
+  write_span(colour_buffer + offset, first, last, plane2_on(on));
+}
+#endif
+
 } // namespace
+
+#if QUORVANE_PLANES == 2
+
+void write_row_span(int y, int first, int last, bool on) {
+  write_span_planes(y * ROW_BYTES, unsigned(first), unsigned(last), on);
+}
+
+void fill_span(std::int64_t x_first, std::int64_t x_last, std::int64_t y, bool on) {
+  const std::int64_t first = std::max<std::int64_t>(x_first, 0);
+  const std::int64_t last = std::min<std::int64_t>(x_last, V_WIDTH - 1);
+  if (first > last || y < 0 || y >= V_HEIGHT) return; // narrowing only past this
+  write_span_planes(int(y) * ROW_BYTES, unsigned(first), unsigned(last), on);
+}
+
+void fill_block(std::int64_t x_first, std::int64_t x_last, std::int64_t y_first,
+                std::int64_t y_last, bool on) {
+  const std::int64_t first = std::max<std::int64_t>(x_first, 0);
+  const std::int64_t last = std::min<std::int64_t>(x_last, V_WIDTH - 1);
+  const std::int64_t top = std::max<std::int64_t>(y_first, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(y_last, V_HEIGHT - 1);
+  if (first > last || top > bottom) return; // empty, or off the display: narrowing only past this
+  const int offset = int(top) * ROW_BYTES, rows = int(bottom - top) + 1;
+  write_block(bit_buffer + offset, rows, unsigned(first), unsigned(last), plane1_on(on));
+  write_block(colour_buffer + offset, rows, unsigned(first), unsigned(last), plane2_on(on));
+}
+
+void write_row_span_twice(int y, int other_y, int first, int last, bool on) {
+  write_span_planes(y * ROW_BYTES, unsigned(first), unsigned(last), on);
+  if (other_y >= 0) write_span_planes(other_y * ROW_BYTES, unsigned(first), unsigned(last), on);
+}
+
+#else
 
 void write_row_span(int y, int first, int last, bool on) {
   write_span(bit_buffer + y * ROW_BYTES, unsigned(first), unsigned(last), on);
@@ -201,3 +265,5 @@ void write_row_span_twice(int y, int other_y, int first, int last, bool on) {
   if (other_y >= 0)
     write_span(bit_buffer + other_y * ROW_BYTES, unsigned(first), unsigned(last), on);
 }
+
+#endif

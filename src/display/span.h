@@ -3,7 +3,8 @@
 // lines and of the sides of rectangles. Each run is written a word at a time on 64-bit
 // machines (a masked word over each end, whole words between) and a byte at a time on 32-bit
 // ones (a masked first byte, whole middle bytes, a masked last byte). Ends are clipped to the
-// display in 64 bits first, so the cost is the visible bytes whatever the run's extent.
+// display in 64 bits first, so the cost is the visible bytes whatever the run's extent. In a
+// two-plane build each writes the ink's bit into each plane (on), or white (!on): two runs.
 #pragma once
 
 #include "display/bit_buffer.h"

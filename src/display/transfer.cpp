@@ -54,7 +54,17 @@ struct plan {
   unsigned invert;  // 0, or 0xFF to store a lit pixel as 0
   int packed_size;  // the panel's pixels along the packed axis
   int other_size;   // and along the other
+#if QUORVANE_PLANES == 2
+  const std::uint8_t *source; // the plane read: bit_buffer or colour_buffer
+#endif
 };
+
+// The plane a transfer of p reads (one plane: bit_buffer itself, the code as it always was).
+#if QUORVANE_PLANES == 2
+#define SOURCE_PLANE(p) ((p).source)
+#else
+#define SOURCE_PLANE(p) bit_buffer
+#endif
 
 plan make_plan(const panel_format &f) {
   const unsigned turns = unsigned(f.quarter_turns) & 3u; // modulo 4, also for negative values
@@ -70,6 +80,9 @@ plan make_plan(const panel_format &f) {
   p.invert = f.invert ? 0xFFu : 0u;
   p.packed_size = p.along_x ? V_WIDTH : V_HEIGHT;
   p.other_size = p.along_x ? V_HEIGHT : V_WIDTH;
+#if QUORVANE_PLANES == 2
+  p.source = bit_buffer;
+#endif
   return p;
 }
 
@@ -281,7 +294,7 @@ __attribute__((target("avx2"))) int row_pages_avx2(std::uint8_t *out, std::ptrdi
 
 // The plane row that other index o reads.
 inline const std::uint8_t *plane_row(const plan &p, int o) {
-  return bit_buffer + std::ptrdiff_t(p.other_down ? V_HEIGHT - 1 - o : o) * ROW_BYTES;
+  return SOURCE_PLANE(p) + std::ptrdiff_t(p.other_down ? V_HEIGHT - 1 - o : o) * ROW_BYTES;
 }
 
 // Where group g's byte sits in a plane row: the byte itself going right; going left, the byte
@@ -494,7 +507,7 @@ void group_rows(const plan &p, int g, const std::uint8_t *rows[8]) {
   const block_rows b = rows_of_group(p, g);
   for (int i = 0; i < 8; ++i) {
     const int y = b.first + i * b.step;
-    rows[i] = y >= 0 && y < V_HEIGHT ? bit_buffer + std::ptrdiff_t(y) * ROW_BYTES
+    rows[i] = y >= 0 && y < V_HEIGHT ? SOURCE_PLANE(p) + std::ptrdiff_t(y) * ROW_BYTES
                                      : (p.invert ? blank.lit : blank.dark);
   }
 }
@@ -682,7 +695,7 @@ void edge_block(const plan &p, const region &r, int g, int column, std::uint8_t 
   for (int i = 0; i < 8; ++i) {
     const int y = rows.first + i * rows.step;
     bytes[i] = y >= 0 && y < V_HEIGHT
-                   ? (bit_buffer[std::ptrdiff_t(y) * ROW_BYTES + column] ^ p.invert) & 0xFFu
+                   ? (SOURCE_PLANE(p)[std::ptrdiff_t(y) * ROW_BYTES + column] ^ p.invert) & 0xFFu
                    : 0u;
   }
   std::uint32_t a = bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
@@ -759,7 +772,8 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
       }
       // Left to right from the leftmost whole column, whichever way the output goes.
       const block_rows rows = rows_of_group(p, g);
-      const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + whole_first;
+      const std::uint8_t *src =
+          SOURCE_PLANE(p) + std::ptrdiff_t(rows.first) * ROW_BYTES + whole_first;
       std::uint8_t *at = block_out(g, whole_first);
       if (rows.step > 0 && !p.other_down)
         page_quads<ROW_BYTES, false>(at, src, count, invert);
@@ -785,7 +799,8 @@ void transfer_down_columns(const plan &p, const region &r, std::uint8_t *out) {
   if (written < r.g0 && whole_last - whole_first + 1 >= 4) {
     for (int g = r.g0; g <= whole_groups_last; ++g) {
       const block_rows rows = rows_of_group(p, g);
-      const std::uint8_t *src = bit_buffer + std::ptrdiff_t(rows.first) * ROW_BYTES + whole_first;
+      const std::uint8_t *src =
+          SOURCE_PLANE(p) + std::ptrdiff_t(rows.first) * ROW_BYTES + whole_first;
       if (rows.step > 0)
         row_quads<ROW_BYTES>(block_out(g, whole_first), stride, src, whole_last - whole_first + 1,
                              invert);
@@ -821,6 +836,56 @@ std::size_t panel_bytes(const panel_format &f) {
   return std::size_t((p.packed_size + 7) / 8) * std::size_t(p.other_size);
 }
 
+#if QUORVANE_PLANES == 2
+namespace {
+
+std::size_t transfer(const plan &p, std::uint8_t *out, std::size_t capacity, int x, int y, int w,
+                     int h) {
+  if (w <= 0 || h <= 0) return 0;
+  // The region's ends in 64 bits, clipped to the panel: no int region overflows.
+  const std::int64_t u_size = p.pages ? p.other_size : p.packed_size;
+  const std::int64_t v_size = p.pages ? p.packed_size : p.other_size;
+  const std::int64_t u0 = std::max<std::int64_t>(x, 0);
+  const std::int64_t u1 = std::min<std::int64_t>(std::int64_t(x) + w - 1, u_size - 1);
+  const std::int64_t v0 = std::max<std::int64_t>(y, 0);
+  const std::int64_t v1 = std::min<std::int64_t>(std::int64_t(y) + h - 1, v_size - 1);
+  if (u0 > u1 || v0 > v1) return 0;
+  // Past the clipping every end is on the panel, so fits in an int.
+  const int a0 = int(p.pages ? v0 : u0), a1 = int(p.pages ? v1 : u1);
+  const int o0 = int(p.pages ? u0 : v0), o1 = int(p.pages ? u1 : v1);
+  region r{a0 / 8, a1 / 8, o0, o1, 0, 0};
+  const std::ptrdiff_t groups = r.g1 - r.g0 + 1, others = r.o1 - r.o0 + 1;
+  if (p.pages)
+    r.group_step = others, r.other_step = 1;
+  else
+    r.group_step = 1, r.other_step = groups;
+  const std::size_t bytes = std::size_t(groups) * std::size_t(others);
+  if (capacity < bytes) return 0;
+  if (p.along_x)
+    transfer_along_rows(p, r, out);
+  else
+    transfer_down_columns(p, r, out);
+  return bytes;
+}
+
+} // namespace
+
+std::size_t transfer_region(std::uint8_t *out, std::size_t capacity, const panel_format &f, int x,
+                            int y, int w, int h) {
+  return transfer(make_plan(f), out, capacity, x, y, w, h);
+}
+
+std::size_t transfer_colour_region(std::uint8_t *out, std::size_t capacity, const panel_format &f,
+                                   int x, int y, int w, int h) {
+  plan p = make_plan(f);
+  p.source = colour_buffer;
+  return transfer(p, out, capacity, x, y, w, h);
+}
+
+std::size_t transfer_colour_plane(std::uint8_t *out, std::size_t capacity, const panel_format &f) {
+  return transfer_colour_region(out, capacity, f, 0, 0, panel_width(f), panel_height(f));
+}
+#else
 std::size_t transfer_region(std::uint8_t *out, std::size_t capacity, const panel_format &f, int x,
                             int y, int w, int h) {
   if (w <= 0 || h <= 0) return 0;
@@ -850,6 +915,7 @@ std::size_t transfer_region(std::uint8_t *out, std::size_t capacity, const panel
     transfer_down_columns(p, r, out);
   return bytes;
 }
+#endif
 
 std::size_t transfer_plane(std::uint8_t *out, std::size_t capacity, const panel_format &f) {
   return transfer_region(out, capacity, f, 0, 0, panel_width(f), panel_height(f));

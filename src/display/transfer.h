@@ -1,8 +1,12 @@
 // The plane in the layout and orientation of a panel controller's memory: rows or vertical
 // pages of eight pixels a byte, either bit first, turned by quarter turns, 1 for lit or for dark.
+// A two-plane build (display/bit_buffer.h) sends its second plane, colour_buffer, the same way
+// with transfer_colour_region and transfer_colour_plane.
 // What goes out over the wire to the panel is then one run of bytes that the controller takes as
 // it is. No allocation: the caller gives the memory, and its size.
 #pragma once
+
+#include "display/ink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,3 +51,11 @@ std::size_t transfer_plane(std::uint8_t *out, std::size_t capacity, const panel_
 // region is safe.
 std::size_t transfer_region(std::uint8_t *out, std::size_t capacity, const panel_format &f, int x,
                             int y, int w, int h);
+
+#if QUORVANE_PLANES == 2
+// The same of colour_buffer, the second plane: bit 1 where its bit is 1 (0 with invert), in the
+// same layouts, turns and regions.
+std::size_t transfer_colour_plane(std::uint8_t *out, std::size_t capacity, const panel_format &f);
+std::size_t transfer_colour_region(std::uint8_t *out, std::size_t capacity, const panel_format &f,
+                                   int x, int y, int w, int h);
+#endif

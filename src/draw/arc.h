@@ -140,8 +140,12 @@ __attribute__((noinline)) inline void draw_flat_runs(std::int64_t left_centre,
 inline void plot_in_row(std::uint8_t *bytes, std::int64_t x, bool on) {
   if (std::uint64_t(x) >= std::uint64_t(V_WIDTH)) return;
   const std::uint8_t mask = std::uint8_t(0x80u >> (unsigned(x) % 8));
+#if QUORVANE_PLANES == 2
+  ink_pixel{ink_plane1(on), ink_plane2(on)}(bytes + unsigned(x) / 8, mask);
+#else
   std::uint8_t &byte = bytes[unsigned(x) / 8];
   byte = on ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
+#endif
 }
 
 // Sets the row's pixels on row y, which must be on the display (the row loops visit no other):

@@ -175,6 +175,8 @@ void write_middle_bytes(const middle_bytes &m, bool on, bool reversed) {
 #endif
   write_middle(m, on, reversed);
 }
+// Into Plane: bit_buffer, or (two planes) colour_buffer.
+template <std::uint8_t *Plane>
 void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bool reversed) {
   if (w <= 0 || h <= 0) return;
   // The image's rows j and columns i on the display: first <= i, j <= last, in 64 bits so that
@@ -199,7 +201,7 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
   const int k_last = k_first + (last - first);
   const unsigned head = 0xFFu >> (plane_first & 7), tail = 0xFFu << (7 - (plane_last & 7)) & 0xFF;
   const int rows = int(row_last - row_first) + 1;
-  std::uint8_t *const out = bit_buffer + int(y + row_first) * ROW_BYTES;
+  std::uint8_t *const out = Plane + int(y + row_first) * ROW_BYTES;
   const std::uint8_t *const in = bits + std::ptrdiff_t(row_first * stride);
 
   // Whole plane rows from whole image rows, one after another in both: one run of bytes. Not
@@ -280,10 +282,22 @@ void draw_bits(int x, int y, const std::uint8_t *bits, int w, int h, bool on, bo
 
 } // namespace
 
+// Two planes: each plane's bit of the ink where the image has a 1 bit, the one-plane way (a 1
+// bit of the ink lights the plane's pixel, a 0 bit darkens it).
 void draw_bitmap(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
-  draw_bits(x, y, bits, w, h, on, false);
+#if QUORVANE_PLANES == 2
+  draw_bits<bit_buffer>(x, y, bits, w, h, ink_plane1(on) != 0, false);
+  draw_bits<colour_buffer>(x, y, bits, w, h, ink_plane2(on) != 0, false);
+#else
+  draw_bits<bit_buffer>(x, y, bits, w, h, on, false);
+#endif
 }
 
 void draw_xbm(int x, int y, const std::uint8_t *bits, int w, int h, bool on) {
-  draw_bits(x, y, bits, w, h, on, true);
+#if QUORVANE_PLANES == 2
+  draw_bits<bit_buffer>(x, y, bits, w, h, ink_plane1(on) != 0, true);
+  draw_bits<colour_buffer>(x, y, bits, w, h, ink_plane2(on) != 0, true);
+#else
+  draw_bits<bit_buffer>(x, y, bits, w, h, on, true);
+#endif
 }

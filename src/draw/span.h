@@ -25,9 +25,25 @@ struct either_pixel {
   }
 };
 
+#if QUORVANE_PLANES == 2
+// Two planes: a pointer into bit_buffer and a mask, and the same byte of colour_buffer, each
+// given its plane's bits of the ink (one copy of the loops, as on 32-bit machines).
+struct ink_pixel {
+  unsigned plane1, plane2; // each 0xFF or 0: the ink's bit in that plane, or white
+  void operator()(std::uint8_t *p, unsigned mask) const {
+    *p = std::uint8_t((*p & ~mask) | (mask & plane1));
+    std::uint8_t *const colour = colour_buffer + (p - bit_buffer);
+    *colour = std::uint8_t((*colour & ~mask) | (mask & plane2));
+  }
+};
+#endif
+
 // Calls loop(write) with the pixel writer for on: one of the two per-colour writers where loops
-// come in a copy per colour, else the one that serves both.
+// come in a copy per colour, else the one that serves both (two planes: the ink's writer).
 template <typename Loop> inline void with_pixel_writer(bool on, Loop loop) {
+#if QUORVANE_PLANES == 2
+  loop(ink_pixel{ink_plane1(on), ink_plane2(on)});
+#else
   if constexpr (LOOP_PER_COLOUR) {
     if (on)
       loop(light_pixel{});
@@ -36,4 +52,5 @@ template <typename Loop> inline void with_pixel_writer(bool on, Loop loop) {
   } else {
     loop(either_pixel{on ? 0xFFu : 0u});
   }
+#endif
 }

@@ -6,6 +6,7 @@
 #include "drivers/glass_box.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +25,18 @@ template <std::size_t N> void send(std::uint8_t code, const std::uint8_t (&data)
 constexpr std::uint8_t PSR_OWN_WAVEFORM = 0x1F, PSR_TABLES = 0x3F;
 // VCOM and data interval: a data bit 1 is white, the border white.
 constexpr std::uint8_t CDI = 0x97;
+// The red mode: panel settings bit 4 (KW/R) 0, the controller's own waveform; the data interval
+// with DDX 11 (DTM1 bit 1 white, DTM2 bit 0 red) and the border floating.
+constexpr std::uint8_t PSR_RED = PSR_OWN_WAVEFORM & ~0x10, CDI_RED = 0xF7;
+
+// The RAMs' bits are the ink table's: DTM1 = NOT plane 1, DTM2 = NOT plane 2.
+static_assert(INK_TABLE[1].uc8176_dtm1 == 0 && INK_TABLE[0].uc8176_dtm1 == 1 &&
+                  INK_TABLE[2].uc8176_dtm2 == 0 && INK_TABLE[0].uc8176_dtm2 == 1,
+              "the transfers below follow display/ink.h");
+
+bool in_red(const uc81xx_panel *panel) {
+  return panel->colours == colours_bwr;
+}
 
 // The differential waveform: one group of phases per table (the controller's layout: a level
 // byte, four frame counts, a repeat count), the rest zero. A pixel staying white or black is
@@ -41,10 +54,11 @@ bool gave_up(uc81xx_panel *panel) {
   return false;
 }
 
-// The region's bytes (a glass box) into the NEW RAM, row after row, in bands.
-void write_new(const uc81xx_panel *panel, const glass_box &box) {
-  bus_command(0x13);
-  // RAM bit 1 is white (CDI): the plane's lit pixels are 0 bits.
+// The region's bytes (a glass box) into DTM 0x13 (the NEW RAM; red mode: the red plane) or 0x10
+// (red mode: the black and white plane), row after row, in bands. The bits are the plane's
+// inverted: RAM bit 1 is white (CDI), and in red mode DTM2 bit 0 is red.
+void write_ram(const uc81xx_panel *panel, const glass_box &box, std::uint8_t ram, bool colour) {
+  bus_command(ram);
   const panel_format format = {rows_msb_first, panel->quarter_turns, true};
   std::uint8_t band[BAND_BYTES];
   const int row_bytes = (box.u1 - 1) / 8 - box.u0 / 8 + 1;
@@ -52,8 +66,18 @@ void write_new(const uc81xx_panel *panel, const glass_box &box) {
   if (rows < 1) rows = 1;
   for (int v = box.v0; v < box.v1; v += rows) {
     const int n = v + rows <= box.v1 ? rows : box.v1 - v;
-    const std::size_t bytes =
-        transfer_region(band, sizeof band, format, box.u0, v, box.u1 - box.u0, n);
+    std::size_t bytes;
+    if (!colour) {
+      bytes = transfer_region(band, sizeof band, format, box.u0, v, box.u1 - box.u0, n);
+    } else {
+#if QUORVANE_PLANES == 2
+      bytes = transfer_colour_region(band, sizeof band, format, box.u0, v, box.u1 - box.u0, n);
+#else
+      // No second plane: no red anywhere.
+      bytes = transfer_region(band, sizeof band, format, box.u0, v, box.u1 - box.u0, n);
+      std::memset(band, 0xFF, bytes);
+#endif
+    }
     bus_data(band, bytes);
   }
 }
@@ -65,7 +89,9 @@ bool uc81xx_wait() {
 }
 
 bool uc81xx_wait_for(const uc81xx_panel *panel) {
-  return epaper_wait_while<false>(panel->busy_limit_ms);
+  std::uint32_t limit = panel->busy_limit_ms;
+  if (in_red(panel) && limit < UC81XX_COLOUR_BUSY_LIMIT_MS) limit = UC81XX_COLOUR_BUSY_LIMIT_MS;
+  return epaper_wait_while<false>(limit);
 }
 
 bool uc81xx_begin(uc81xx_panel *panel, int quarter_turns) {
@@ -73,6 +99,15 @@ bool uc81xx_begin(uc81xx_panel *panel, int quarter_turns) {
   if (!epaper_start<false>(panel->busy_limit_ms)) return false;
   const int width = glass_box_sources(panel->quarter_turns);
   const int height = glass_box_gates(panel->quarter_turns);
+  if (in_red(panel)) {
+    // The red mode takes the controller's own waveform only: no tables of ours.
+    send(0x00, {PSR_RED});
+    send(0x61, {std::uint8_t(width >> 8), std::uint8_t(width), std::uint8_t(height >> 8),
+                std::uint8_t(height)});
+    send(0x50, {CDI_RED});
+    panel->awake = true;
+    return true;
+  }
   send(0x00, {PSR_OWN_WAVEFORM});
   send(0x61, {std::uint8_t(width >> 8), std::uint8_t(width), std::uint8_t(height >> 8),
               std::uint8_t(height)});
@@ -101,8 +136,10 @@ bool uc81xx_refresh_region(uc81xx_panel *panel, refresh_mode mode, int x, int y,
     mode = refresh_full;
     box = {0, width, 0, height};
   }
-  const bool partial = mode == refresh_partial;
-  send(0x00, {partial ? PSR_TABLES : PSR_OWN_WAVEFORM});
+  const bool red = in_red(panel);
+  // In red mode every refresh is the controller's full one (never differential).
+  const bool partial = mode == refresh_partial && !red;
+  send(0x00, {red ? PSR_RED : partial ? PSR_TABLES : PSR_OWN_WAVEFORM});
   const bool window = box.u0 != 0 || box.u1 != width || box.v0 != 0 || box.v1 != height;
   if (window) {
     const int right = box.u1 - 1, bottom = box.v1 - 1;
@@ -111,12 +148,13 @@ bool uc81xx_refresh_region(uc81xx_panel *panel, refresh_mode mode, int x, int y,
                 std::uint8_t(right), std::uint8_t(box.v0 >> 8), std::uint8_t(box.v0),
                 std::uint8_t(bottom >> 8), std::uint8_t(bottom), 0x01});
   }
-  write_new(panel, box);
+  if (red) write_ram(panel, box, 0x10, false); // DTM1: black and white
+  write_ram(panel, box, 0x13, red);            // DTM2 (red), or NEW
   // A controller still busy after the limit takes no command: the refresh ends there, and the
   // next one begins the panel again with a reset (out of the partial mode, the power off).
   bus_command(0x04); // power on
   if (!uc81xx_wait_for(panel)) return gave_up(panel);
-  bus_command(0x12); // the refresh; OLD then holds NEW over it
+  bus_command(0x12); // the refresh; OLD then holds NEW over it (black/white mode)
   if (!uc81xx_wait_for(panel)) return gave_up(panel);
   bus_command(0x02); // power off
   if (!uc81xx_wait_for(panel)) return gave_up(panel);

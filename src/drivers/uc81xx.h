@@ -11,12 +11,22 @@
 
 // The BUSY_N line's longest wait by default; a longer one is reported as false.
 constexpr std::uint32_t UC81XX_BUSY_LIMIT_MS = 10000;
+// The least BUSY_N limit of a black/white/red refresh, whatever busy_limit_ms says: it lasts
+// about 16 s.
+constexpr std::uint32_t UC81XX_COLOUR_BUSY_LIMIT_MS = 40000;
 
-// A panel: the build's display on a glass turned quarter_turns (transfer.h's quarter turns), and
-// the longest BUSY_N wait for it (a module's own, from its preset).
+// A panel: the build's display on a glass turned quarter_turns (transfer.h's quarter turns), the
+// longest BUSY_N wait for it (a module's own, from its preset) and its glass's colours.
+//
+// colours_bw: the plane into the NEW RAM (0x13), refreshed full, or partial with our tables.
+// colours_bwr: the red mode (panel settings bit 4 = 0, data interval 0xF7): DTM1 (0x10) = NOT
+//   plane 1, DTM2 (0x13) = NOT plane 2 (colour_buffer; all 1, no red, in a one-plane build);
+//   every refresh the controller's own full waveform, never our partial tables.
+// colours_grey4: the UC8176 has no grey waveform of ours; driven as colours_bw.
 struct uc81xx_panel {
   int quarter_turns = 0;
   std::uint32_t busy_limit_ms = UC81XX_BUSY_LIMIT_MS;
+  panel_colour_set colours = colours_bw;
   bool awake = false;     // begun, and not put to sleep since
   bool full_done = false; // a full refresh since power-up: partial ones may follow
 };
@@ -42,6 +52,6 @@ void uc81xx_sleep(uc81xx_panel *panel);
 // its power-on state, so the next refresh begins the panel again and is a full one.
 void uc81xx_power_cut(uc81xx_panel *panel);
 // Waits while BUSY_N is low: false after UC81XX_BUSY_LIMIT_MS (uc81xx_wait_for: after the
-// panel's busy_limit_ms).
+// panel's busy_limit_ms, and for a black/white/red panel at least UC81XX_COLOUR_BUSY_LIMIT_MS).
 bool uc81xx_wait();
 bool uc81xx_wait_for(const uc81xx_panel *panel);

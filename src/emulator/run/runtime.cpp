@@ -433,6 +433,12 @@ void panel_refresh(refresh_mode mode) {
   panel_refresh_region(mode, 0, 0, V_WIDTH, V_HEIGHT);
 }
 
+// Stand-in until the run takes --panel-colours: every panel is black and white. (To be replaced
+// by the run's own panel_colours when the colour panels' options are merged.)
+panel_colour_set panel_colours() {
+  return colours_bw;
+}
+
 void panel_refresh_region(refresh_mode mode, int x, int y, int w, int h) {
   service();
   panel_area area;

@@ -49,3 +49,9 @@ void panel_refresh(refresh_mode mode);
 // The region x … x + w − 1, y … y + h − 1 of the plane, clipped to the display and widened to
 // whole bytes in x; an empty region refreshes nothing and takes no time.
 void panel_refresh_region(refresh_mode mode, int x, int y, int w, int h);
+
+// The glass on the panel's controller: black and white, black/white/red, or four greys.
+enum panel_colour_set { colours_bw, colours_bwr, colours_grey4 };
+// What the app runs on: the emulator's --panel-colours (colours_bw on a device build unless
+// the build says otherwise).
+panel_colour_set panel_colours();

@@ -263,7 +263,7 @@ TEST(Script, EachErrorNamesItsLine) {
       {"100 turn 1000001\n", "1: turn takes a number of steps from -1000000 to 1000000"},
       {"100 frame a.jpg\n", "1: frame 'a.jpg' does not end in .png or .pbm"},
       {"100 frame\n", "1: frame takes one file name (without spaces)"},
-      {"100 expect a.png\n", "1: expect 'a.png' does not end in .pbm"},
+      {"100 expect a.gif\n", "1: expect 'a.gif' does not end in .pbm or .png"},
       {"100 expect a b.pbm\n", "1: expect takes one file name (without spaces)"},
       {"100 end now\n", "1: end takes nothing after it"},
       {"100 end\n200 tap up\n", "2: an event after end"},

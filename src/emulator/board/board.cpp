@@ -206,6 +206,7 @@ ssd16xx_params ssd16xx_setup(const char *name, const board_setup &setup) {
   p.turns = setup.panel_turns & 3;
   p.screen = screen;
   p.sink = board_sink();
+  p.colours = setup.colours;
   return p;
 }
 template <const char *NAME> bool ssd16xx_fits_at(const board_setup &setup, std::string *error) {
@@ -251,6 +252,7 @@ uc81xx_params uc81xx_setup(const board_setup &setup) {
   p.turns = setup.panel_turns & 3;
   p.screen = screen;
   p.sink = board_sink();
+  p.colours = setup.colours;
   return p;
 }
 bool uc81xx_fits_at(const board_setup &setup, std::string *error) {

@@ -27,6 +27,7 @@ struct board_setup {
   std::uint8_t i2c_address = 0x3C; // the OLED module's own, 0x3C or 0x3D
   bool oled_vcc_external = false;  // the OLED module needs no charge pump
   std::string bus_trace;           // the trace's file; empty: none
+  panel_colour_set colours = colours_bw; // the glass on the chip (--panel-colours)
 };
 
 // The run's clock as the board sees it. A bus operation takes time (1 µs a byte, the emulated

@@ -11,8 +11,8 @@ glass the_glass;
 
 glass_looks looks_of(const app_options &options) {
   const theme &t = *options.look;
-  return {t.lit,     t.unlit, options.scale, options.pixel_gap, t.top_rows ? t.lit_top : nullptr,
-          t.top_rows};
+  return {t.lit,     t.unlit,    options.scale, options.pixel_gap, t.top_rows ? t.lit_top : nullptr,
+          t.top_rows, t.red};
 }
 
 } // namespace
@@ -27,6 +27,9 @@ void panel_reset(const std::uint32_t timing_ms[3]) {
 void panel_set_instant(bool on) {
   glass_set_instant(&the_glass, on);
 }
+void panel_set_colours(panel_colour_set colours) {
+  glass_set_colours(&the_glass, colours);
+}
 std::uint64_t panel_start(refresh_mode m, const panel_area &a, std::uint64_t t0_us) {
   return glass_refresh(&the_glass, m, a, bit_buffer, nullptr, t0_us);
 }
@@ -38,6 +41,10 @@ const std::uint8_t *panel_bits(std::uint64_t now_us) {
 }
 int panel_residue(int x, int y, std::uint64_t now_us) {
   return glass_residue(&the_glass, x, y, now_us);
+}
+bool panel_shows_colour(std::uint64_t now_us, int *x, int *y, const char **what) {
+  *what = the_glass.colours == colours_bwr ? "red" : "grey";
+  return glass_shows_colour(&the_glass, now_us, x, y);
 }
 void panel_render(std::uint8_t *rgba, const app_options &options, std::uint64_t now_us) {
   glass_render(&the_glass, rgba, looks_of(options), now_us);

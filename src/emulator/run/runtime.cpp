@@ -167,6 +167,7 @@ board_setup board_setup_of(const app_options &o) {
   setup.i2c_address = o.i2c_address;
   setup.oled_vcc_external = o.oled_vcc_external;
   setup.bus_trace = o.bus_trace;
+  setup.colours = o.panel_colours;
   return setup;
 }
 
@@ -187,6 +188,7 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   tell(input_started, 0, "", 0);
   panel_reset(o.timing_ms);
   panel_set_instant(o.panel_instant);
+  panel_set_colours(o.panel_colours);
   clear_bit_buffer();
   static const board_clock clock = {runtime_now_us, runtime_service, runtime_pass_us,
                                     runtime_emulated};
@@ -405,6 +407,10 @@ int encoder_steps() {
   const int n = steps;
   steps = 0;
   return n;
+}
+
+panel_colour_set panel_colours() {
+  return options.panel_colours;
 }
 
 void panel_refresh() {

@@ -2,7 +2,8 @@
 // driver does: both RAMs written (the RED RAM's bit 1 red), a colour full refresh (22 F7), then
 // at 20 s a black/white differential (22 DC) with the old picture in the RED RAM. Its pictures:
 // a black block and a red block overlapping (red wins), then the black block erased, which takes
-// the red of the overlap with it and leaves the rest of the red as it was.
+// the red of the overlap with it and leaves the rest of the red as it was. It does nothing but
+// on a black/white/red glass (panel_colours()).
 #include "app/app.h"
 #include "app/bus.h"
 #include "display/bit_buffer.h"
@@ -51,6 +52,8 @@ bool all_white(int, int) {
 } // namespace
 
 void app_setup() {
+  // Only on the glass it is written for: what the run says it is.
+  if (panel_colours() != colours_bwr) return;
   bus_reset();
   wait_busy();
   command(0x12);
@@ -67,6 +70,7 @@ void app_setup() {
 }
 
 void app_loop() {
+  if (panel_colours() != colours_bwr) return board_delay(100);
   if (!erased && board_millis() >= 20000) {
     erased = true;
     write_ram(0x24, all_white);

@@ -63,6 +63,10 @@ status=$?
 printf '500 frame f.pbm\n500 end\n' >"$work/white.txt"
 run --script "$work/white.txt" >"$work/out.txt" 2>"$work/err" || fail "a PBM of white: $(cat "$work/err")"
 [ -s "$work/f.pbm" ] || fail "no PBM of a white panel"
+# panel_colours() is what the run says: on a black/white glass the app refreshes nothing.
+run --until 1000 --panel-colours bw >"$work/out.txt" 2>"$work/err" || fail "--panel-colours bw: $(cat "$work/err")"
+grep -q "refreshes: full 0, fast 0, partial 0" "$work/out.txt" || fail "--panel-colours bw: $(cat "$work/out.txt")"
+
 # A recording of it: the white panel, its inverse and all black (one frame: the old picture was
 # white), all white, the new black and white, then the red; each for its phase's share.
 run --until 17000 --record "$work/rec.png" >"$work/out.txt" 2>"$work/err" || fail "the recording: $(cat "$work/err")"

@@ -116,6 +116,15 @@ TEST(ChipColours, Ssd16xxRedWinsThroughTheOptionsOfBothRams) {
     ssd_settle(b.get());
     EXPECT_EQ(shown_row(b.get(), V_HEIGHT - 1, 0, 8), std::string(c.row) + c.row)
         << "21 " << int(c.a);
+    // The last column too, and every pixel of the glass by the same rule.
+    for (int y = 0; y < V_HEIGHT; ++y)
+      for (int x = 0; x < V_WIDTH; ++x)
+        if (shown(b.get(), x, y) != c.row[x % 4]) {
+          ADD_FAILURE() << "21 " << int(c.a) << ": (" << x << ", " << y << ") shows "
+                        << shown(b.get(), x, y);
+          y = V_HEIGHT;
+          break;
+        }
     EXPECT_EQ(b->screen.counts.full, 1);
     EXPECT_TRUE(b->r.faults.empty()) << b->r.faults[0];
   }

@@ -164,6 +164,10 @@ std::string ram_line(const ssd16xx_chip *s) {
 inline bool through(int option, bool bit) {
   return option == 4 ? false : option == 8 ? !bit : bit;
 }
+// Eight RAM bits through it.
+inline std::uint8_t through_byte(int option, std::uint8_t bits) {
+  return option == 4 ? 0 : option == 8 ? std::uint8_t(~bits) : bits;
+}
 
 // The time of a refresh as the trace gives it: "1462 ms", "1462.5 ms".
 std::string ms_text(std::uint64_t us) {
@@ -213,7 +217,25 @@ std::uint64_t colour_display(ssd16xx_chip *s) {
   std::memset(s->picture, 0, sizeof s->picture);
   std::memset(s->red_picture, 0, sizeof s->red_picture);
   std::memset(s->driven, 0, sizeof s->driven);
-  for (int v = 0; v < used; ++v) {
+  // The glass upright in the RAM's own order: a gate's bytes are the picture's row, eight
+  // pixels at a time (the row's last bits past the display left clear).
+  const bool upright = s->p.turns == 0 && !s->tb;
+  const std::uint8_t last_mask = std::uint8_t(0xFF00u >> ((V_WIDTH - 1) % 8 + 1));
+  for (int v = 0; upright && v < used; ++v) {
+    const std::uint8_t *bw_row = s->bw + std::size_t(v) * std::size_t(s->row_bytes);
+    const std::uint8_t *red_row = s->red + std::size_t(v) * std::size_t(s->row_bytes);
+    std::uint8_t *black = s->picture + std::size_t(v) * ROW_BYTES;
+    std::uint8_t *red = s->red_picture + std::size_t(v) * ROW_BYTES;
+    std::uint8_t *driven = s->driven + std::size_t(v) * ROW_BYTES;
+    for (int k = 0; k < ROW_BYTES; ++k) {
+      const std::uint8_t mask = k == ROW_BYTES - 1 ? last_mask : 0xFF;
+      const std::uint8_t r = std::uint8_t(through_byte(red_option, red_row[k]) & mask);
+      red[k] = r;
+      black[k] = std::uint8_t(~through_byte(bw_option, bw_row[k]) & ~r & mask);
+      driven[k] = mask;
+    }
+  }
+  for (int v = 0; !upright && v < used; ++v) {
     const int r = s->tb ? s->mux - 1 - v : v;
     const std::uint8_t *bw_row = s->bw + std::size_t(r) * std::size_t(s->row_bytes);
     const std::uint8_t *red_row = s->red + std::size_t(r) * std::size_t(s->row_bytes);

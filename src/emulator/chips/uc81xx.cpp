@@ -84,6 +84,16 @@ void write_dtm(uc81xx_chip *s, std::uint8_t *ram, const std::uint8_t *bytes, std
   if (s->win_x1 < s->win_x0 || s->win_y1 < s->win_y0) return;
   std::size_t i = 0;
   while (i < n) {
+    // A window of whole RAM rows at a row's start: as many rows as the bytes fill, at once.
+    if (s->win_x0 == 0 && s->win_x1 == ROW_BYTES_RAM - 1 && s->dtm_x == 0 &&
+        n - i >= std::size_t(ROW_BYTES_RAM)) {
+      const std::size_t rows = std::min<std::size_t>(std::size_t(s->win_y1 - s->dtm_y + 1),
+                                                     (n - i) / ROW_BYTES_RAM);
+      std::memcpy(ram + std::size_t(s->dtm_y) * ROW_BYTES_RAM, bytes + i, rows * ROW_BYTES_RAM);
+      i += rows * ROW_BYTES_RAM, s->dtm_y += int(rows);
+      if (s->dtm_y > s->win_y1) s->dtm_y = s->win_y0;
+      continue;
+    }
     const std::size_t m = std::min<std::size_t>(std::size_t(s->win_x1 - s->dtm_x + 1), n - i);
     std::memcpy(ram + std::size_t(s->dtm_y) * ROW_BYTES_RAM + s->dtm_x, bytes + i, m);
     i += m, s->dtm_x += int(m);

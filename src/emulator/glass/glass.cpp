@@ -49,6 +49,17 @@ void settle(glass *g, std::uint64_t now_us) {
   g->active = false;
   if (g->mode == refresh_partial) return; // took effect at its start
   const panel_area &a = g->area;
+  // A black/white/red glass's whole area: its rows of S and of red copied as bytes.
+  if (!g->masked && g->colours == colours_bwr && g->kind != glass_kind_grey) {
+    for (int y = a.y; y < a.y + a.h; ++y) {
+      const std::size_t at = std::size_t(y) * ROW_BYTES + std::size_t(a.x) / 8;
+      const std::size_t n = std::size_t(a.w + 7) / 8;
+      std::memcpy(&g->shown[at], &g->drawn[at], n);
+      std::memcpy(&g->red[at], &g->red_drawn[at], n);
+      std::memset(&g->residue[std::size_t(y) * V_WIDTH + std::size_t(a.x)], 0, std::size_t(a.w));
+    }
+    return;
+  }
   if (g->colours != colours_bw || g->kind != glass_kind_bw) {
     for (int y = a.y; y < a.y + a.h; ++y)
       for (int x = a.x; x < a.x + a.w; ++x)

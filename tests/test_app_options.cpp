@@ -371,7 +371,8 @@ TEST(Script, FrameKindIgnoresCase) {
   script parsed;
   std::string error;
   ASSERT_TRUE(parse_script("1 frame x.pBm\n2 expect y.PbM\n", &parsed, &error)) << error;
-  EXPECT_FALSE(parse_script("1 expect y.Png\n", &parsed, &error));
+  EXPECT_TRUE(parse_script("1 expect y.Png\n", &parsed, &error)) << error; // a colour golden
+  EXPECT_FALSE(parse_script("1 expect y.Pgm\n", &parsed, &error));
 }
 
 TEST(Script, EventsAreCompactAndPathsKeptOnce) {

@@ -8,8 +8,8 @@
 //
 // The input: its first byte chooses the chip (ssd1680, ssd1681, ssd1683, uc8176, ssd1306,
 // sh1106), its mounting and, for the e-paper chips, the glass's colours (bits 5 and 6: 0 black
-// and white, 1 and 3 black/white/red, 2 four-grey); then events, each a byte (its low three bits the kind) and the bytes
-// it takes.
+// and white, 1 and 3 black/white/red, 2 four-grey); then events, each a byte (its low three bits
+// the kind) and the bytes it takes.
 #include "emulator/chips/ssd1306.h"
 #include "emulator/chips/ssd16xx.h"
 #include "emulator/chips/uc81xx.h"

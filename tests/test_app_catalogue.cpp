@@ -274,8 +274,9 @@ TEST(PanelCatalogue, ListPanelsIsTheTable) {
   for (int k = 0; k < PANEL_COUNT; ++k)
     EXPECT_NE(message.find(std::string("| `") + PANELS[k].name + "` "), std::string::npos);
   EXPECT_NE(
-      message.find("| `GDEY0213B74`      | `2.13in-ssd1680`      | e-paper | 122 \xC3\x97 250 (of 128) "
-                   "| ssd1680 | bw      | paper      | 1700 / 500 / 500         | 100 / 150  "),
+      message.find(
+          "| `GDEY0213B74`      | `2.13in-ssd1680`      | e-paper | 122 \xC3\x97 250 (of 128) "
+          "| ssd1680 | bw      | paper      | 1700 / 500 / 500         | 100 / 150  "),
       std::string::npos)
       << message;
   ASSERT_EQ(parse({"--help"}, &o, &message), options_help);

@@ -161,7 +161,8 @@ TEST(AppOptions, PanelColours) {
   app_options o;
   std::string message;
   EXPECT_EQ(parse({"--panel-colours", "red"}, &o, &message), options_bad);
-  EXPECT_EQ(message, "--panel-colours 'red' is not a panel's colours (bw, bwr, grey4) (see --help)");
+  EXPECT_EQ(message,
+            "--panel-colours 'red' is not a panel's colours (bw, bwr, grey4) (see --help)");
   std::string error;
   EXPECT_TRUE(set_page_option("panel-colours", "grey4", &o, &error)) << error;
   EXPECT_EQ(o.panel_colours, colours_grey4);

@@ -153,7 +153,8 @@ TEST(ChipColours, Ssd16xxColourRefreshTakesThePanelsTimeBusyAllAlong) {
     ssd_start(b.get(), "ssd1683", colours_bwr);
     ssd_ram(b.get(), 0x24, pair_bw);
     ssd_ram(b.get(), 0x26, pair_red);
-    for (std::size_t k = 0; k + 1 < c.steps.size(); ++k) ssd(b.get(), c.steps[k].first, c.steps[k].second);
+    for (std::size_t k = 0; k + 1 < c.steps.size(); ++k)
+      ssd(b.get(), c.steps[k].first, c.steps[k].second);
     ssd_wait(b.get());
     b->r.trace.clear();
     const std::uint64_t start = b->now;
@@ -263,7 +264,8 @@ TEST(ChipColours, Ssd16xxCustomWaveformOnARedPanelIsAFault) {
 // grey 8, light grey 3, white 0. 60 frames: 1200 ms.
 std::vector<std::uint8_t> grey_waveform() {
   std::vector<std::uint8_t> lut(153, 0x00);
-  for (int g = 0; g < 5; ++g) lut[std::size_t(g) * 12 + 0] = 0x40, lut[std::size_t(g) * 12 + 1] = 0x80;
+  for (int g = 0; g < 5; ++g)
+    lut[std::size_t(g) * 12 + 0] = 0x40, lut[std::size_t(g) * 12 + 1] = 0x80;
   lut[0 * 12 + 2] = 0x54, lut[2 * 12 + 2] = 0x50, lut[3 * 12 + 2] = 0x40;
   lut[60 + 0] = 20;
   lut[60 + 7] = 20;
@@ -492,8 +494,10 @@ TEST(ChipColours, Uc8176RedModeInThePartialWindow) {
   // The window x 8 … 23, y 2 … 5: its DTM bytes only, red in its first byte column.
   uc(b.get(), 0x91);
   uc(b.get(), 0x90, {0x00, 0x08, 0x00, 0x17, 0x00, 0x02, 0x00, 0x05, 0x01});
-  uc_dtm(b.get(), 0x10, [](int x, int) { return x >= 16; }, 1, 2, 2, 5);
-  uc_dtm(b.get(), 0x13, [](int x, int) { return x >= 16; }, 1, 2, 2, 5);
+  uc_dtm(
+      b.get(), 0x10, [](int x, int) { return x >= 16; }, 1, 2, 2, 5);
+  uc_dtm(
+      b.get(), 0x13, [](int x, int) { return x >= 16; }, 1, 2, 2, 5);
   uc(b.get(), 0x12);
   uc_settle(b.get());
   const std::string white(8, '.'), red(8, 'R');
@@ -516,15 +520,35 @@ TEST(ChipColours, Uc8176ModeAndPanelFaults) {
   } cases[] = {
       {"red mode on a bwr panel", colours_bwr, 0x0F, 0xF7, false, {}},
       {"bw mode on a bw panel", colours_bw, 0x1F, 0x97, false, {}},
-      {"red mode on a bw panel", colours_bw, 0x0F, 0xF7, false,
+      {"red mode on a bw panel",
+       colours_bw,
+       0x0F,
+       0xF7,
+       false,
        {"display refresh in red mode (KW/R 0) on a black/white panel"}},
-      {"bw mode on a bwr panel", colours_bwr, 0x1F, 0x97, false,
+      {"bw mode on a bwr panel",
+       colours_bwr,
+       0x1F,
+       0x97,
+       false,
        {"display refresh in black/white mode (KW/R 1) on a black/white/red panel"}},
-      {"DDX 01 in red mode", colours_bwr, 0x0F, 0x97, false,
+      {"DDX 01 in red mode",
+       colours_bwr,
+       0x0F,
+       0x97,
+       false,
        {"VCOM and data interval: DDX 1 in red mode not emulated: taken as 3"}},
-      {"DDX 00 in red mode", colours_bwr, 0x0F, 0x07, false,
+      {"DDX 00 in red mode",
+       colours_bwr,
+       0x0F,
+       0x07,
+       false,
        {"VCOM and data interval: DDX 0 in red mode not emulated: taken as 3"}},
-      {"tables on a grey panel", colours_grey4, 0x3F, 0x97, true,
+      {"tables on a grey panel",
+       colours_grey4,
+       0x3F,
+       0x97,
+       true,
        {"this custom waveform is not emulated"}},
       {"tables on a bw panel", colours_bw, 0x3F, 0x97, true, {}},
   };

@@ -60,8 +60,9 @@ TEST(GlassColours, ColourRefreshShowsItsFivePhasesInTurn) {
   const panel_area whole = {0, 0, V_WIDTH, V_HEIGHT};
   glass_refresh_colour(g.get(), refresh_full, whole, before->black, before->red, nullptr, 0);
   const std::uint64_t t0 = 2000 * 1000;
-  EXPECT_EQ(glass_refresh_colour(g.get(), refresh_full, whole, after->black, after->red, nullptr, t0),
-            1000u * 1000);
+  EXPECT_EQ(
+      glass_refresh_colour(g.get(), refresh_full, whole, after->black, after->red, nullptr, t0),
+      1000u * 1000);
   // The shares 3, 2, 2, 3, 10 twentieths of 1000 ms: phases end at 150, 250, 350, 500, 1000 ms.
   const struct {
     std::uint64_t ms;
@@ -103,8 +104,8 @@ TEST(GlassColours, InstantShowsTheEndAtOnce) {
   auto before = std::make_unique<planes>(), after = std::make_unique<planes>();
   four_pixels(before.get(), after.get());
   const panel_area whole = {0, 0, V_WIDTH, V_HEIGHT};
-  EXPECT_EQ(glass_refresh_colour(g.get(), refresh_full, whole, after->black, after->red, nullptr, 0),
-            0u);
+  EXPECT_EQ(
+      glass_refresh_colour(g.get(), refresh_full, whole, after->black, after->red, nullptr, 0), 0u);
   EXPECT_EQ(glass_phase(g.get(), 0), -1);
   std::string shown;
   for (int x = 0; x < 4; ++x) shown += colour_at(g.get(), x, 0, 0);

@@ -199,9 +199,8 @@ std::uint64_t grey_display(ssd16xx_chip *s) {
   }
   const std::uint64_t ms64 = w.frames * 20;
   const std::uint32_t ms = std::uint32_t(std::min<std::uint64_t>(ms64, UINT32_MAX));
-  const std::uint64_t us = glass_refresh_levels(s->p.screen, s->levels,
-                                                used == s->gates ? nullptr : s->driven, ms,
-                                                s->core.now);
+  const std::uint64_t us = glass_refresh_levels(
+      s->p.screen, s->levels, used == s->gates ? nullptr : s->driven, ms, s->core.now);
   s->full_done = true;
   if (chip_tracing(s->core.sink))
     trace(s, "grey " + ms_text(us) + ", " + std::to_string(w.frames) + " frames");
@@ -394,8 +393,7 @@ void parameter(ssd16xx_chip *s, std::uint8_t b) {
       // Only A[1:0] choose: 00 awake, 01 mode 1 (the RAM kept), 11 mode 2 (the RAM lost).
       const int m = b & 3;
       if (m == 0) break;
-      if (m == 2)
-        fault(s, "deep sleep mode " + chip_code(b) + " not emulated: taken as mode 1");
+      if (m == 2) fault(s, "deep sleep mode " + chip_code(b) + " not emulated: taken as mode 1");
       c.asleep = true;
       if (m == 3) lose_ram(s), s->full_done = false;
     }
@@ -464,8 +462,7 @@ level_map then_frames(const level_map &m, int vs, int frames) {
   const int step = vs == 2 ? -1 : vs == 0 ? 0 : 1;
   level_map out;
   for (int k = 0; k < GLASS_LEVELS; ++k)
-    out.to[k] =
-        std::uint8_t(std::max(0, std::min(GLASS_LEVELS - 1, int(m.to[k]) + step * frames)));
+    out.to[k] = std::uint8_t(std::max(0, std::min(GLASS_LEVELS - 1, int(m.to[k]) + step * frames)));
   return out;
 }
 // m, then body n times.
@@ -488,14 +485,16 @@ ssd16xx_grey_waveform ssd16xx_decode_grey(const std::uint8_t *lut) {
   for (int n = 0; n < 12; ++n) {
     const std::uint8_t *t = lut + 60 + 7 * n;
     const int tpa = t[0], tpb = t[1], srab = t[2], tpc = t[3], tpd = t[4], srcd = t[5], rp = t[6];
-    w.frames += std::uint64_t(rp + 1) *
-                (std::uint64_t(srab + 1) * std::uint64_t(tpa + tpb) +
-                 std::uint64_t(srcd + 1) * std::uint64_t(tpc + tpd));
+    w.frames += std::uint64_t(rp + 1) * (std::uint64_t(srab + 1) * std::uint64_t(tpa + tpb) +
+                                         std::uint64_t(srcd + 1) * std::uint64_t(tpc + tpd));
     for (int g = 0; g < 4; ++g) {
       const std::uint8_t vs = lut[g * 12 + n];
-      const level_map ab = then_frames(then_frames(identity_map(), vs >> 6, tpa), (vs >> 4) & 3, tpb);
-      const level_map cd = then_frames(then_frames(identity_map(), (vs >> 2) & 3, tpc), vs & 3, tpd);
-      const level_map body = then_repeated(then_repeated(identity_map(), ab, srab + 1), cd, srcd + 1);
+      const level_map ab =
+          then_frames(then_frames(identity_map(), vs >> 6, tpa), (vs >> 4) & 3, tpb);
+      const level_map cd =
+          then_frames(then_frames(identity_map(), (vs >> 2) & 3, tpc), vs & 3, tpd);
+      const level_map body =
+          then_repeated(then_repeated(identity_map(), ab, srab + 1), cd, srcd + 1);
       groups[g] = then_repeated(groups[g], body, rp + 1);
     }
   }

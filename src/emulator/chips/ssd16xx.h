@@ -53,7 +53,7 @@ struct ssd16xx_chip {
   int temperature = 25;
   bool analog = false, clock_on = false, waveform = false;
   int waveform_t = 25;
-  bool custom = false;                    // the waveform is one written by 32
+  bool custom = false;                     // the waveform is one written by 32
   std::uint8_t lut[SSD16XX_LUT_MOST] = {}; // 32's bytes, as written
   int lut_bytes = 0;
   bool full_done = false;

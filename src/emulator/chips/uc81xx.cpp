@@ -87,8 +87,8 @@ void write_dtm(uc81xx_chip *s, std::uint8_t *ram, const std::uint8_t *bytes, std
     // A window of whole RAM rows at a row's start: as many rows as the bytes fill, at once.
     if (s->win_x0 == 0 && s->win_x1 == ROW_BYTES_RAM - 1 && s->dtm_x == 0 &&
         n - i >= std::size_t(ROW_BYTES_RAM)) {
-      const std::size_t rows = std::min<std::size_t>(std::size_t(s->win_y1 - s->dtm_y + 1),
-                                                     (n - i) / ROW_BYTES_RAM);
+      const std::size_t rows =
+          std::min<std::size_t>(std::size_t(s->win_y1 - s->dtm_y + 1), (n - i) / ROW_BYTES_RAM);
       std::memcpy(ram + std::size_t(s->dtm_y) * ROW_BYTES_RAM, bytes + i, rows * ROW_BYTES_RAM);
       i += rows * ROW_BYTES_RAM, s->dtm_y += int(rows);
       if (s->dtm_y > s->win_y1) s->dtm_y = s->win_y0;
@@ -158,7 +158,8 @@ std::uint64_t colour_refresh(uc81xx_chip *s) {
       glass_refresh_colour(s->p.screen, refresh_full, whole, s->picture, s->red_picture,
                            all ? nullptr : s->driven, s->core.now);
   s->full_done = true;
-  if (chip_tracing(s->core.sink)) chip_trace(s->core.sink, s->core.now, "colour full " + ms_text(us));
+  if (chip_tracing(s->core.sink))
+    chip_trace(s->core.sink, s->core.now, "colour full " + ms_text(us));
   return us;
 }
 

@@ -110,8 +110,8 @@ int colour_phase_class(const glass &g, int k, int x, int y) {
     return bit_at(g.drawn, x, y) && !bit_at(g.red_drawn, x, y) ? CLASS_LIT : 0;
   default:
     return g.colours == colours_bwr && bit_at(g.red_drawn, x, y) ? CLASS_RED
-           : bit_at(g.drawn, x, y)                                ? CLASS_LIT
-                                                                  : 0;
+           : bit_at(g.drawn, x, y)                               ? CLASS_LIT
+                                                                 : 0;
   }
 }
 
@@ -220,8 +220,10 @@ std::uint64_t glass_refresh_colour(glass *g, refresh_mode m, const panel_area &a
   if (m == refresh_partial) return glass_refresh(g, m, a, picture, mask, t0_us);
   begin_refresh(g, m, glass_kind_colour, a, g->timing[m], picture, red, mask, t0_us);
   refresh_counts &counts = g->counts;
-  if (m == refresh_full) counts.partial_since_full = 0, ++counts.full;
-  else ++counts.fast;
+  if (m == refresh_full)
+    counts.partial_since_full = 0, ++counts.full;
+  else
+    ++counts.fast;
   settle(g, t0_us);
   return g->length_us;
 }
@@ -340,9 +342,8 @@ bool glass_shows_colour(glass *g, std::uint64_t now_us, int *px, int *py) {
   for (int y = 0; y < V_HEIGHT; ++y)
     for (int x = 0; x < V_WIDTH; ++x) {
       const int level = g->level[std::size_t(y) * V_WIDTH + x];
-      const bool colour = g->colours == colours_bwr
-                              ? bit_at(g->red, x, y)
-                              : level != 0 && level != GLASS_LEVELS - 1;
+      const bool colour = g->colours == colours_bwr ? bit_at(g->red, x, y)
+                                                    : level != 0 && level != GLASS_LEVELS - 1;
       if (colour) return *px = x, *py = y, true;
     }
   return false;

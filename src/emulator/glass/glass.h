@@ -51,10 +51,10 @@ struct glass {
   // The colours the glass shows (glass_set_colours): on colours_bwr the red bits (a red pixel
   // shows red whatever its S bit), on colours_grey4 the ink levels (S is then level >= 10).
   panel_colour_set colours = colours_bw;
-  std::uint8_t red[BIT_BUFFER_SIZE];                          // red shown
-  std::uint8_t red_drawn[BIT_BUFFER_SIZE];                    // red when the refresh began
-  std::uint8_t level[std::size_t(V_WIDTH) * V_HEIGHT];        // ink levels shown, a byte a pixel
-  std::uint8_t level_drawn[std::size_t(V_WIDTH) * V_HEIGHT];  // the grey refresh's levels
+  std::uint8_t red[BIT_BUFFER_SIZE];                         // red shown
+  std::uint8_t red_drawn[BIT_BUFFER_SIZE];                   // red when the refresh began
+  std::uint8_t level[std::size_t(V_WIDTH) * V_HEIGHT];       // ink levels shown, a byte a pixel
+  std::uint8_t level_drawn[std::size_t(V_WIDTH) * V_HEIGHT]; // the grey refresh's levels
   // An OLED glass (glass_show): lit pixels at this brightness, 0 … 255; -1 for e-paper.
   int brightness = -1;
   std::uint32_t timing[3] = {}; // the refreshes' times in ms, by refresh_mode
@@ -100,9 +100,8 @@ std::uint64_t glass_refresh_colour(glass *g, refresh_mode mode, const panel_area
 // A four-grey glass's grey refresh: the driven pixels (nullptr: all) take levels (a byte a
 // pixel, y · V_WIDTH + x, each 0 … 20) at its end, length_ms from now; until then the glass
 // shows what it showed. Counted as a full refresh.
-std::uint64_t glass_refresh_levels(glass *g, const std::uint8_t *levels,
-                                   const std::uint8_t *driven, std::uint32_t length_ms,
-                                   std::uint64_t now_us);
+std::uint64_t glass_refresh_levels(glass *g, const std::uint8_t *levels, const std::uint8_t *driven,
+                                   std::uint32_t length_ms, std::uint64_t now_us);
 // The colours the glass shows from now; glass_reset does not change them.
 void glass_set_colours(glass *g, panel_colour_set colours);
 // An OLED glass: shows picture (the plane's layout, 1 = lit) at once, lit pixels at brightness

@@ -117,7 +117,8 @@ void check_png_expect(const script_event &e) {
   int gw = 0, gh = 0;
   std::vector<std::uint8_t> golden;
   std::string why;
-  const bool decoded = read && old.size() <= PNG_GOLDEN_LIMIT && decode_png(old, &gw, &gh, &golden, &why);
+  const bool decoded =
+      read && old.size() <= PNG_GOLDEN_LIMIT && decode_png(old, &gw, &gh, &golden, &why);
   std::size_t differing = 0, first = 0;
   if (decoded && gw == w && gh == h)
     for (std::size_t n = 0; n < now.size(); n += 4)
@@ -130,11 +131,12 @@ void check_png_expect(const script_event &e) {
     }
     if (!write_golden(path, bytes, &error)) return note_case(e, case_error, event_failed(e, error));
     if (face->remove_file) face->remove_file(output_path(diff));
-    const std::string change = !read      ? "new"
-                               : !decoded ? "it was not a PNG: " + why
-                               : gw != w || gh != h
-                                   ? "its size was " + std::to_string(gw) + " \xC3\x97 " + std::to_string(gh)
-                                   : std::to_string(differing) + " picture pixels changed";
+    const std::string change =
+        !read      ? "new"
+        : !decoded ? "it was not a PNG: " + why
+        : gw != w || gh != h
+            ? "its size was " + std::to_string(gw) + " \xC3\x97 " + std::to_string(gh)
+            : std::to_string(differing) + " picture pixels changed";
     std::printf("%s:%u: updated %s (%s)\n", printable(options.script).c_str(), unsigned(e.line),
                 quoted(path).c_str(), change.c_str());
     return note_case(e, case_passed, "");

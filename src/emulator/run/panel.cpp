@@ -11,7 +11,7 @@ glass the_glass;
 
 glass_looks looks_of(const app_options &options) {
   const theme &t = *options.look;
-  return {t.lit,     t.unlit,    options.scale, options.pixel_gap, t.top_rows ? t.lit_top : nullptr,
+  return {t.lit,      t.unlit, options.scale, options.pixel_gap, t.top_rows ? t.lit_top : nullptr,
           t.top_rows, t.red};
 }
 

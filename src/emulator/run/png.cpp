@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -475,20 +475,20 @@ int decode_symbol(bit_reader &r, const huffman &h) {
   return -1;
 }
 
-constexpr std::uint16_t READ_LENGTH_BASE[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                           15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
-                                           67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint16_t READ_LENGTH_BASE[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t READ_LENGTH_EXTRA[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t READ_DIST_BASE[30] = {1,    2,    3,    4,    5,    7,     9,     13,
-                                         17,   25,   33,   49,   65,   97,    129,   193,
-                                         257,  385,  513,  769,  1025, 1537,  2049,  3073,
-                                         4097, 6145, 8193, 12289, 16385, 24577};
+                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint16_t READ_DIST_BASE[30] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::uint8_t READ_DIST_EXTRA[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 // A zlib stream inflated into out, at most limit bytes; false on any fault.
-bool inflate(const std::uint8_t *p, std::size_t n, std::size_t limit, std::vector<std::uint8_t> &out) {
+bool inflate(const std::uint8_t *p, std::size_t n, std::size_t limit,
+             std::vector<std::uint8_t> &out) {
   if (n < 6 || (p[0] & 0x0F) != 8 || ((p[0] << 8) | p[1]) % 31 != 0 || (p[1] & 0x20)) return false;
   bit_reader r{p + 2, n - 2};
   bool last = false;
@@ -543,7 +543,8 @@ bool inflate(const std::uint8_t *p, std::size_t n, std::size_t limit, std::vecto
         if (k + repeat > hlit + hdist) return false;
         while (repeat--) lengths[k++] = std::uint8_t(value);
       }
-      if (r.over || !build_huffman(lit, lengths, hlit) || !build_huffman(dist, lengths + hlit, hdist))
+      if (r.over || !build_huffman(lit, lengths, hlit) ||
+          !build_huffman(dist, lengths + hlit, hdist))
         return false;
     } else {
       return false;
@@ -558,7 +559,8 @@ bool inflate(const std::uint8_t *p, std::size_t n, std::size_t limit, std::vecto
       }
       if (sym == 256) break;
       if (sym > 285) return false;
-      const std::size_t len = READ_LENGTH_BASE[sym - 257] + get_bits(r, READ_LENGTH_EXTRA[sym - 257]);
+      const std::size_t len =
+          READ_LENGTH_BASE[sym - 257] + get_bits(r, READ_LENGTH_EXTRA[sym - 257]);
       const int d = decode_symbol(r, dist);
       if (d < 0 || d > 29) return false;
       const std::size_t back = READ_DIST_BASE[d] + get_bits(r, READ_DIST_EXTRA[d]);
@@ -592,7 +594,8 @@ bool decode_png(const std::string &file, int *width, int *height, std::vector<st
     const std::uint32_t len = get_u32(p + at);
     if (len > n - at - 12) return *error = "a PNG chunk is cut short", false;
     const std::uint8_t *kind = p + at + 4, *body = p + at + 8;
-    if (crc32(kind, len + 4) != get_u32(body + len)) return *error = "a PNG chunk's CRC is wrong", false;
+    if (crc32(kind, len + 4) != get_u32(body + len))
+      return *error = "a PNG chunk's CRC is wrong", false;
     if (std::memcmp(kind, "IHDR", 4) == 0) {
       if (len != 13) return *error = "a bad PNG header", false;
       w = get_u32(body), h = get_u32(body + 4), depth = body[8], type = body[9];
@@ -612,12 +615,18 @@ bool decode_png(const std::string &file, int *width, int *height, std::vector<st
     }
     at += 12 + len;
   }
-  const int channels = type == 0 ? 1 : type == 2 ? 3 : type == 3 ? 1 : type == 4 ? 2 : type == 6 ? 4 : 0;
-  const bool depth_ok = type == 3 ? depth == 1 || depth == 2 || depth == 4 || depth == 8
+  const int channels = type == 0   ? 1
+                       : type == 2 ? 3
+                       : type == 3 ? 1
+                       : type == 4 ? 2
+                       : type == 6 ? 4
+                                   : 0;
+  const bool depth_ok = type == 3   ? depth == 1 || depth == 2 || depth == 4 || depth == 8
                         : type == 0 ? depth == 1 || depth == 2 || depth == 4 || depth == 8
                                     : depth == 8;
   if (!channels || !depth_ok) return *error = "a PNG of a colour type or depth not read", false;
-  if (w == 0 || h == 0 || w > 16384 || h > 16384) return *error = "a PNG of no size or too large", false;
+  if (w == 0 || h == 0 || w > 16384 || h > 16384)
+    return *error = "a PNG of no size or too large", false;
   const std::size_t stride = (std::size_t(w) * std::size_t(channels) * std::size_t(depth) + 7) / 8;
   const std::size_t bpp = std::max<std::size_t>(1, std::size_t(channels) * std::size_t(depth) / 8);
   std::vector<std::uint8_t> raw;
@@ -634,9 +643,12 @@ bool decode_png(const std::string &file, int *width, int *height, std::vector<st
     for (std::size_t x = 0; x < stride; ++x) {
       const int a = x >= bpp ? row[x - bpp] : 0, b = prior[x], c = x >= bpp ? prior[x - bpp] : 0;
       int v = in[1 + x];
-      if (filter == 1) v += a;
-      else if (filter == 2) v += b;
-      else if (filter == 3) v += (a + b) / 2;
+      if (filter == 1)
+        v += a;
+      else if (filter == 2)
+        v += b;
+      else if (filter == 3)
+        v += (a + b) / 2;
       else if (filter == 4) {
         const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
         v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -657,9 +669,12 @@ bool decode_png(const std::string &file, int *width, int *height, std::vector<st
         }
       } else {
         const std::uint8_t *px = row.data() + std::size_t(x) * std::size_t(channels);
-        if (type == 2) out[0] = px[0], out[1] = px[1], out[2] = px[2], out[3] = 255;
-        else if (type == 4) out[0] = out[1] = out[2] = px[0], out[3] = px[1];
-        else std::memcpy(out, px, 4);
+        if (type == 2)
+          out[0] = px[0], out[1] = px[1], out[2] = px[2], out[3] = 255;
+        else if (type == 4)
+          out[0] = out[1] = out[2] = px[0], out[3] = px[1];
+        else
+          std::memcpy(out, px, 4);
       }
     }
     prior.swap(row);

@@ -7,8 +7,9 @@
 // sent: a run of input's live heap stays under a bound.
 //
 // The input: its first byte chooses the chip (ssd1680, ssd1681, ssd1683, uc8176, ssd1306,
-// sh1106) and its mounting; then events, each a byte (its low three bits the kind) and the bytes
-// it takes.
+// sh1106), its mounting and, for the e-paper chips, the glass's colours (bits 5 and 6: 0 black
+// and white, 1 and 3 black/white/red, 2 four-grey); then events, each a byte (its low three bits
+// the kind) and the bytes it takes.
 #include "emulator/chips/ssd1306.h"
 #include "emulator/chips/ssd16xx.h"
 #include "emulator/chips/uc81xx.h"
@@ -172,17 +173,23 @@ void run(const std::uint8_t *data, std::size_t size) {
   }
   const std::uint32_t times[3] = {std::uint32_t(data[0]) * 7, 11, 3};
   glass_reset(&screen, times);
+  static const panel_colour_set COLOURS[] = {colours_bw, colours_bwr, colours_grey4, colours_bwr};
+  const panel_colour_set colours = which < 4 ? COLOURS[(data[0] >> 5) & 3] : colours_bw;
+  glass_set_colours(&screen, colours);
   std::uint64_t now = 0;
   std::string error;
   static const char *const SSD_NAMES[] = {"ssd1680", "ssd1681", "ssd1683"};
   if (which < 3) {
     ssd16xx_params p = ssd16xx_preset(SSD_NAMES[which]);
-    p.screen = &screen, p.turns = turns, p.sink = sink;
+    p.screen = &screen, p.turns = turns, p.sink = sink, p.colours = colours;
+    // A display larger than the SSD1680's or SSD1681's RAM: the chip's rules (four greys among
+    // them) fuzzed all the same, on a RAM of the family's largest.
+    if (!ssd16xx_fits(p, &error)) p.ram_sources = 400, p.ram_gates = 300;
     if (!ssd16xx_fits(p, &error)) return; // a board refuses this glass
     ssd16xx_power_on(&ssd, p, now);
   } else if (which == 3) {
     uc81xx_params p;
-    p.screen = &screen, p.turns = turns, p.sink = sink;
+    p.screen = &screen, p.turns = turns, p.sink = sink, p.colours = colours;
     if (!uc81xx_fits(p, &error)) return;
     uc81xx_power_on(&uc, p, now);
   } else {

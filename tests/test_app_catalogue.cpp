@@ -43,7 +43,8 @@ TEST(PanelCatalogue, EveryLineIsWhole) {
     SCOPED_TRACE(p.name);
     EXPECT_EQ(find_panel(p.name), &p) << "each name once";
     EXPECT_NE(find_theme(p.looks), nullptr) << p.looks;
-    EXPECT_STREQ(p.colours, "bw");
+    const std::string colours = p.colours;
+    EXPECT_TRUE(colours == "bw" || colours == "bwr" || colours == "grey4") << colours;
     if (panel_refused(p)) {
       EXPECT_STRNE(p.refusal, "");
       continue;
@@ -59,6 +60,15 @@ TEST(PanelCatalogue, EveryLineIsWhole) {
       EXPECT_EQ(p.column_offset, std::strcmp(p.chip, "sh1106") == 0 ? 2 : 0);
       EXPECT_EQ(p.i2c_address, 0x3C);
       EXPECT_EQ(p.busy_limit_ms, 0u);
+      EXPECT_EQ(colours, "bw");
+    } else if (colours == "bwr") {
+      // A colour module's fast time is its own or its full one; its black/white partial (a
+      // differential, or the UC8176's red mode's full refresh) no longer than its full one.
+      EXPECT_EQ(p.columns, (p.width + 7) / 8 * 8);
+      EXPECT_LE(p.timing_ms[refresh_fast], p.timing_ms[refresh_full]);
+      EXPECT_LE(p.timing_ms[refresh_partial], p.timing_ms[refresh_full]);
+      EXPECT_GT(p.busy_limit_ms, p.timing_ms[refresh_full] + p.power_on_ms + p.power_off_ms);
+      EXPECT_STREQ(p.looks, "paper");
     } else {
       EXPECT_EQ(p.columns, (p.width + 7) / 8 * 8);
       EXPECT_EQ(p.rows, p.height);
@@ -265,8 +275,9 @@ TEST(PanelCatalogue, ListPanelsIsTheTable) {
   for (int k = 0; k < PANEL_COUNT; ++k)
     EXPECT_NE(message.find(std::string("| `") + PANELS[k].name + "` "), std::string::npos);
   EXPECT_NE(
-      message.find("| `GDEY0213B74`    | `2.13in-ssd1680` | e-paper | 122 \xC3\x97 250 (of 128) "
-                   "| ssd1680 | bw      | paper      | 1700 / 500 / 500         | 100 / 150  "),
+      message.find(
+          "| `GDEY0213B74`      | `2.13in-ssd1680`      | e-paper | 122 \xC3\x97 250 (of 128) "
+          "| ssd1680 | bw      | paper      | 1700 / 500 / 500         | 100 / 150  "),
       std::string::npos)
       << message;
   ASSERT_EQ(parse({"--help"}, &o, &message), options_help);
@@ -321,6 +332,9 @@ TEST(PanelCatalogue, EveryModuleOfTheBuildsSizeThroughOurDriver) {
   for (int k = 0; k < PANEL_COUNT; ++k) {
     const panel_preset &p = PANELS[k];
     if (!panel_fits_build(p) || panel_refused(p)) continue;
+    // A black/white/red module's refreshes are all full, of both planes: the weather example's
+    // runs on both colour chips (a two-plane build) and the chips' own tests show them.
+    if (std::strcmp(p.colours, "bwr") == 0) continue;
     SCOPED_TRACE(p.name);
     ++modules;
     app_options o;

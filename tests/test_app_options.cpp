@@ -130,6 +130,48 @@ TEST(AppOptions, BadValuesNameTheOption) {
   }
 }
 
+// --panel-colours, and a colour module's --panel setting it (an option after it overriding it);
+// the page's parameter the same; a bad value named with its choices.
+TEST(AppOptions, PanelColours) {
+  const struct {
+    std::vector<const char *> args;
+    panel_colour_set colours;
+  } cases[] = {
+      {{}, colours_bw},
+      {{"--panel-colours", "bwr"}, colours_bwr},
+      {{"--panel-colours=grey4"}, colours_grey4},
+      {{"--panel-colours", "bwr", "--panel-colours", "bw"}, colours_bw},
+      {{"--panel", "GDEY042Z98"}, colours_bwr},
+      {{"--panel", "4.2in-uc8176-bwr"}, colours_bwr},
+      {{"--panel", "GDEY029T94-grey4"}, colours_grey4},
+      {{"--panel", "GDEY042T81"}, colours_bw},
+      {{"--panel-colours", "grey4", "--panel", "GDEY042Z98"}, colours_bwr},
+      {{"--panel", "GDEY042Z98", "--panel-colours", "bw"}, colours_bw},
+  };
+  for (const auto &c : cases) {
+    app_options o;
+    std::string message;
+    const char *first = c.args.empty() ? "(none)" : c.args.back();
+    const options_result result = parse(c.args, &o, &message);
+    if (result == options_bad && message.find("build it with PANEL") != std::string::npos)
+      continue; // a module of another size than the build's
+    ASSERT_EQ(result, options_run) << first << ": " << message;
+    EXPECT_EQ(o.panel_colours, c.colours) << first;
+  }
+  app_options o;
+  std::string message;
+  EXPECT_EQ(parse({"--panel-colours", "red"}, &o, &message), options_bad);
+  EXPECT_EQ(message,
+            "--panel-colours 'red' is not a panel's colours (bw, bwr, grey4) (see --help)");
+  std::string error;
+  EXPECT_TRUE(set_page_option("panel-colours", "grey4", &o, &error)) << error;
+  EXPECT_EQ(o.panel_colours, colours_grey4);
+  EXPECT_FALSE(set_page_option("panel-colours", "rgb", &o, &error));
+  EXPECT_EQ(error, "panel-colours=rgb: not a panel's colours; one of bw, bwr, grey4");
+  EXPECT_EQ(parse({"--help"}, &o, &message), options_help);
+  EXPECT_NE(message.find("--panel-colours"), std::string::npos);
+}
+
 TEST(AppOptions, TheRunsOptionsForCi) {
   app_options o;
   std::string message;
@@ -264,7 +306,7 @@ TEST(Script, EachErrorNamesItsLine) {
       {"100 turn 1000001\n", "1: turn takes a number of steps from -1000000 to 1000000"},
       {"100 frame a.jpg\n", "1: frame 'a.jpg' does not end in .png or .pbm"},
       {"100 frame\n", "1: frame takes one file name (without spaces)"},
-      {"100 expect a.png\n", "1: expect 'a.png' does not end in .pbm"},
+      {"100 expect a.gif\n", "1: expect 'a.gif' does not end in .pbm or .png"},
       {"100 expect a b.pbm\n", "1: expect takes one file name (without spaces)"},
       {"100 end now\n", "1: end takes nothing after it"},
       {"100 end\n200 tap up\n", "2: an event after end"},
@@ -331,7 +373,8 @@ TEST(Script, FrameKindIgnoresCase) {
   script parsed;
   std::string error;
   ASSERT_TRUE(parse_script("1 frame x.pBm\n2 expect y.PbM\n", &parsed, &error)) << error;
-  EXPECT_FALSE(parse_script("1 expect y.Png\n", &parsed, &error));
+  EXPECT_TRUE(parse_script("1 expect y.Png\n", &parsed, &error)) << error; // a colour golden
+  EXPECT_FALSE(parse_script("1 expect y.Pgm\n", &parsed, &error));
 }
 
 TEST(Script, EventsAreCompactAndPathsKeptOnce) {

@@ -254,7 +254,9 @@ TEST(Uc81xxController, EachFault) {
              uc_refresh();
        },
        "differential update before any full one"},
-      {"the red mode", [] { uc_reset(), send(0x00, {0x0F}); }, "red mode (KW/R 0) not emulated"},
+      {"the red mode on a black/white panel",
+       [] { uc_reset(), uc_tres(), send(0x00, {0x0F}), uc_power_on(), uc_refresh(); },
+       "display refresh in red mode (KW/R 0) on a black/white panel"},
       {"a resolution other than the glass",
        [] {
          uc_reset(), send(0x61, {0, 8, 0, 8});

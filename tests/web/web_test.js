@@ -278,7 +278,8 @@ async function checkAddress(browser) {
                ['timing', '1,2', 'not three times in ms from 0 to 60000, as FULL,FAST,PARTIAL'],
                ['zoom', '3', 'not an option'], ['record', 'run.png', 'not an option'],
                ['panel', 'GDEY0213B74', 'GDEY0213B74 is 122 × 250; this page was built for 400 × 300: build it with PANEL ' +
-                'GDEY0213B74 (the panels of this size: GDEY042T81, GYE042A87, GDEW042T2, GDEW042M01)'],
+                'GDEY0213B74 (the panels of this size: GDEY042T81, GYE042A87, GDEW042T2, GDEW042M01, ' +
+                'GDEY042Z98, GDEW042Z15)'],
                ['panel', 'GDEY042T8', 'not a panel of the catalogue, epaper or instant (--list-panels shows the catalogue); ' +
                 'did you mean GDEY042T81?']];
   for (const [name, value, why] of bad) {
@@ -305,7 +306,7 @@ async function checkAddress(browser) {
     ['controller=sh1106&panel-turns=1',
      [`controller=sh1106: drives a 128 × 64 glass; this page 400 × 300 turned by panel-turns=1 is 300 × 400: ${SH1106_FIX}`], []],
     ['controller=ssd1680', [RAM('ssd1680', 0, 400, 300, '176 x 296', SSD1680_FIX)], []],
-    ['controller=ssd1683&panel-turns=1', [RAM('ssd1683', 1, 300, 400, '400 x 300', 'use panel-turns=0 (or a preset: panel=GDEY042T81, GYE042A87)')], []],
+    ['controller=ssd1683&panel-turns=1', [RAM('ssd1683', 1, 300, 400, '400 x 300', 'use panel-turns=0 (or a preset: panel=GDEY042T81, GYE042A87, GDEY042Z98)')], []],
     ['theme=foo&controller=ssd1306',
      [`theme=foo: not a theme; ${THEME_CHOICES}`, `controller=ssd1306: drives a 128 × 64 or 128 × 32 glass; this page is 400 × 300: ${SSD1306_FIX}`], []],
     ['controller=ssd1306&theme=paper&scale=3&gap=1',

@@ -217,6 +217,7 @@ ssd16xx_params ssd16xx_setup(const char *name, const board_setup &setup) {
   p.turns = setup.panel_turns & 3;
   p.screen = screen;
   p.sink = board_sink();
+  p.colours = setup.colours;
   return p;
 }
 template <const char *NAME> bool ssd16xx_fits_at(const board_setup &setup, std::string *error) {
@@ -234,6 +235,7 @@ template <const char *NAME> void ssd16xx_on(const board_setup &setup) {
   ssd16xx_driver = ssd16xx_panel();
   if (const panel_preset *module = preset_of(setup)) panel_ssd16xx_driver(*module, &ssd16xx_driver);
   ssd16xx_driver.quarter_turns = setup.panel_turns & 3;
+  ssd16xx_driver.colours = setup.colours;
 }
 void ssd16xx_reset(bool low) {
   ssd16xx_reset_line(&ssd16xx, low, now());
@@ -262,6 +264,7 @@ uc81xx_params uc81xx_setup(const board_setup &setup) {
   p.turns = setup.panel_turns & 3;
   p.screen = screen;
   p.sink = board_sink();
+  p.colours = setup.colours;
   return p;
 }
 bool uc81xx_fits_at(const board_setup &setup, std::string *error) {
@@ -279,6 +282,7 @@ void uc81xx_on(const board_setup &setup) {
   uc81xx_driver = uc81xx_panel();
   if (const panel_preset *module = preset_of(setup)) panel_uc81xx_driver(*module, &uc81xx_driver);
   uc81xx_driver.quarter_turns = setup.panel_turns & 3;
+  uc81xx_driver.colours = setup.colours;
 }
 void uc81xx_reset(bool low) {
   uc81xx_reset_line(&uc81xx, low, now());

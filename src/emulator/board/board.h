@@ -28,6 +28,7 @@ struct board_setup {
   std::uint8_t i2c_address = 0x3C; // the OLED module's own, 0x3C or 0x3D
   bool oled_vcc_external = false;  // the OLED module needs no charge pump
   std::string bus_trace;           // the trace's file; empty: none
+  panel_colour_set colours = colours_bw; // the glass on the chip (--panel-colours)
   // The energy account: the board preset (nullptr: the first, esp32), the command line's
   // figures (those marked given) over the module's and the preset's, the CSV's file.
   const board_preset *board = nullptr;

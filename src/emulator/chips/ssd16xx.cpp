@@ -72,6 +72,7 @@ void defaults(ssd16xx_chip *s) {
   s->analog = s->clock_on = s->waveform = false;
   s->analog_was_on = false;
   s->waveform_t = 25;
+  s->custom = false, s->lut_bytes = 0;
   s->core.asleep = false;
 }
 
@@ -164,6 +165,103 @@ std::string ram_line(const ssd16xx_chip *s) {
 inline bool through(int option, bool bit) {
   return option == 4 ? false : option == 8 ? !bit : bit;
 }
+// Eight RAM bits through it.
+inline std::uint8_t through_byte(int option, std::uint8_t bits) {
+  return option == 4 ? 0 : option == 8 ? std::uint8_t(~bits) : bits;
+}
+
+// The time of a refresh as the trace gives it: "1462 ms", "1462.5 ms".
+std::string ms_text(std::uint64_t us) {
+  return std::to_string(us / 1000) + (us % 1000 ? "." + std::to_string(us % 1000) : "") + " ms";
+}
+
+// A four-grey panel driven by a waveform of 32: each pixel of the gates in use, in its group
+// (2 × RED + BW after 21's options), goes from the level the glass shows to the one the
+// waveform leaves it at.
+std::uint64_t grey_display(ssd16xx_chip *s) {
+  const ssd16xx_grey_waveform w = ssd16xx_decode_grey(s->lut);
+  const int bw_option = s->control1[0] & 0x0F, red_option = s->control1[0] >> 4;
+  const int used = std::min(s->mux, s->gates);
+  std::memset(s->driven, 0, sizeof s->driven);
+  for (int v = 0; v < used; ++v) {
+    const int r = s->tb ? s->mux - 1 - v : v;
+    const std::uint8_t *bw_row = s->bw + std::size_t(r) * std::size_t(s->row_bytes);
+    const std::uint8_t *red_row = s->red + std::size_t(r) * std::size_t(s->row_bytes);
+    for (int u = 0; u < s->sources; ++u) {
+      const int shift = 7 - u % 8;
+      const int group = 2 * through(red_option, (red_row[u / 8] >> shift) & 1) +
+                        through(bw_option, (bw_row[u / 8] >> shift) & 1);
+      int x, y;
+      glass_to_display(s->p.turns, u, v, &x, &y);
+      const int from = glass_level(s->p.screen, x, y, s->core.now);
+      s->levels[std::size_t(y) * V_WIDTH + std::size_t(x)] = w.end_level[group][from];
+      glass_put(s->driven, x, y, true);
+    }
+  }
+  const std::uint64_t ms64 = w.frames * 20;
+  const std::uint32_t ms = std::uint32_t(std::min<std::uint64_t>(ms64, UINT32_MAX));
+  const std::uint64_t us = glass_refresh_levels(
+      s->p.screen, s->levels, used == s->gates ? nullptr : s->driven, ms, s->core.now);
+  s->full_done = true;
+  if (chip_tracing(s->core.sink))
+    trace(s, "grey " + ms_text(us) + ", " + std::to_string(w.frames) + " frames");
+  return us;
+}
+
+// A black/white/red panel's mode 1: every pixel of the gates in use red if its RED bit is 1
+// (red wins), else black if its BW bit is 0, else white; the fast kind after a waveform loaded
+// at FAST_WAVEFORM_T or above.
+std::uint64_t colour_display(ssd16xx_chip *s) {
+  const int bw_option = s->control1[0] & 0x0F, red_option = s->control1[0] >> 4;
+  const int used = std::min(s->mux, s->gates);
+  std::memset(s->picture, 0, sizeof s->picture);
+  std::memset(s->red_picture, 0, sizeof s->red_picture);
+  std::memset(s->driven, 0, sizeof s->driven);
+  // The glass upright in the RAM's own order: a gate's bytes are the picture's row, eight
+  // pixels at a time (the row's last bits past the display left clear).
+  const bool upright = s->p.turns == 0 && !s->tb;
+  const std::uint8_t last_mask = std::uint8_t(0xFF00u >> ((V_WIDTH - 1) % 8 + 1));
+  for (int v = 0; upright && v < used; ++v) {
+    const std::uint8_t *bw_row = s->bw + std::size_t(v) * std::size_t(s->row_bytes);
+    const std::uint8_t *red_row = s->red + std::size_t(v) * std::size_t(s->row_bytes);
+    std::uint8_t *black = s->picture + std::size_t(v) * ROW_BYTES;
+    std::uint8_t *red = s->red_picture + std::size_t(v) * ROW_BYTES;
+    std::uint8_t *driven = s->driven + std::size_t(v) * ROW_BYTES;
+    for (int k = 0; k < ROW_BYTES; ++k) {
+      const std::uint8_t mask = k == ROW_BYTES - 1 ? last_mask : 0xFF;
+      const std::uint8_t r = std::uint8_t(through_byte(red_option, red_row[k]) & mask);
+      red[k] = r;
+      black[k] = std::uint8_t(~through_byte(bw_option, bw_row[k]) & ~r & mask);
+      driven[k] = mask;
+    }
+  }
+  for (int v = 0; !upright && v < used; ++v) {
+    const int r = s->tb ? s->mux - 1 - v : v;
+    const std::uint8_t *bw_row = s->bw + std::size_t(r) * std::size_t(s->row_bytes);
+    const std::uint8_t *red_row = s->red + std::size_t(r) * std::size_t(s->row_bytes);
+    for (int u = 0; u < s->sources; ++u) {
+      const int shift = 7 - u % 8;
+      const bool red = through(red_option, (red_row[u / 8] >> shift) & 1);
+      const bool white = through(bw_option, (bw_row[u / 8] >> shift) & 1);
+      int x, y;
+      glass_to_display(s->p.turns, u, v, &x, &y);
+      if (red)
+        glass_put(s->red_picture, x, y, true);
+      else if (!white)
+        glass_put(s->picture, x, y, true);
+      glass_put(s->driven, x, y, true);
+    }
+  }
+  const panel_area whole = {0, 0, V_WIDTH, V_HEIGHT};
+  const refresh_mode mode = s->waveform_t >= FAST_WAVEFORM_T ? refresh_fast : refresh_full;
+  const std::uint64_t us =
+      glass_refresh_colour(s->p.screen, mode, whole, s->picture, s->red_picture,
+                           used == s->gates ? nullptr : s->driven, s->core.now);
+  s->full_done = true;
+  if (chip_tracing(s->core.sink))
+    trace(s, std::string(mode == refresh_fast ? "colour fast " : "colour full ") + ms_text(us));
+  return us;
+}
 
 // Returns the refresh's time (µs), or 0 with no refresh.
 std::uint64_t display(ssd16xx_chip *s, bool mode2) {
@@ -182,6 +280,14 @@ std::uint64_t display(ssd16xx_chip *s, bool mode2) {
     fault(s, s->core.power_was_cut ? "differential update after a power cut with no full one "
                                      "since: the panel lost its old picture"
                                    : "differential update before any full one since power-up");
+  if (s->p.colours == colours_grey4 && s->custom) {
+    // Four greys come only from the waveform of their length on the SSD1680 and SSD1681; any
+    // other is shown as the panel's own black and white one.
+    if (s->lut_bytes == SSD16XX_GREY_LUT_BYTES && std::strcmp(s->p.name, "ssd1683") != 0)
+      return grey_display(s);
+    fault(s, "this custom waveform is not emulated");
+  }
+  if (s->p.colours == colours_bwr && !mode2) return colour_display(s);
   const int bw_option = s->control1[0] & 0x0F, red_option = s->control1[0] >> 4;
   const int sources = s->sources, gates = s->gates, turns = s->p.turns;
   const int used = std::min(s->mux, gates);
@@ -211,14 +317,11 @@ std::uint64_t display(ssd16xx_chip *s, bool mode2) {
   const std::uint64_t us =
       glass_refresh(s->p.screen, mode, whole, s->picture, all ? nullptr : s->driven, s->core.now);
   if (!mode2) s->full_done = true;
-  if (chip_tracing(s->core.sink)) {
-    const std::string ms =
-        std::to_string(us / 1000) + (us % 1000 ? "." + std::to_string(us % 1000) : "");
+  if (chip_tracing(s->core.sink))
     trace(s, mode == refresh_partial
-                 ? "differential " + ms + " ms, " + std::to_string(count) + " pixels driven"
-             : mode == refresh_fast ? "fast " + ms + " ms"
-                                    : "full " + ms + " ms");
-  }
+                 ? "differential " + ms_text(us) + ", " + std::to_string(count) + " pixels driven"
+             : mode == refresh_fast ? "fast " + ms_text(us)
+                                    : "full " + ms_text(us));
   return us;
 }
 
@@ -233,7 +336,7 @@ void activate(ssd16xx_chip *s) {
   if (q & 0x80) s->clock_on = true;
   if (q & 0x40) s->analog = s->analog_was_on = true;
   if (q & 0x20) s->temperature = 25; // the internal sensor
-  if (q & 0x10) s->waveform = true, s->waveform_t = s->temperature;
+  if (q & 0x10) s->waveform = true, s->waveform_t = s->temperature, s->custom = false;
   if (q & 0x04) {
     const std::uint64_t shown = display(s, (q & 0x08) != 0);
     if (s->analog && s->waveform) us = shown;
@@ -271,6 +374,12 @@ void begin_command(ssd16xx_chip *s, int code) {
   case 0x20:
     activate(s);
     break;
+  case 0x32:
+    // A black/white/red panel's own waveform is its colour one: another is not emulated.
+    s->custom = s->p.colours != colours_bwr, s->lut_bytes = 0;
+    if (s->p.colours == colours_bwr)
+      fault(s, "custom waveform on a black/white/red panel is not emulated");
+    break;
   default:
     break;
   }
@@ -298,12 +407,13 @@ void parameter(ssd16xx_chip *s, std::uint8_t b) {
     break;
   case 0x10:
     if (k == 0) {
-      if (b == 0x00) break;
-      if (b != 0x01 && b != 0x03)
-        fault(s, "deep sleep mode " + chip_code(b) + " not emulated: taken as mode 1");
+      // Only A[1:0] choose: 00 awake, 01 mode 1 (the RAM kept), 11 mode 2 (the RAM lost).
+      const int m = b & 3;
+      if (m == 0) break;
+      if (m == 2) fault(s, "deep sleep mode " + chip_code(b) + " not emulated: taken as mode 1");
       c.asleep = true;
-      s->sleep_mode = b == 0x03 ? 2 : 1;
-      if (b == 0x03) lose_ram(s), s->full_done = false;
+      s->sleep_mode = m == 3 ? 2 : 1;
+      if (m == 3) lose_ram(s), s->full_done = false;
     }
     break;
   case 0x11:
@@ -330,6 +440,7 @@ void parameter(ssd16xx_chip *s, std::uint8_t b) {
     break;
   case 0x32:
     if (k == 0) s->waveform = true, s->waveform_t = 25; // a custom waveform: never the fast one
+    if (k < std::uint64_t(SSD16XX_LUT_MOST)) s->lut[k] = b, s->lut_bytes = int(k) + 1;
     break;
   case 0x44:
     if (k == 0) s->x_start = clamp(s, b, s->row_bytes - 1, "RAM X window start");
@@ -354,7 +465,61 @@ void parameter(ssd16xx_chip *s, std::uint8_t b) {
   ++c.taken;
 }
 
+// A map of the 21 ink levels: where each goes.
+struct level_map {
+  std::uint8_t to[GLASS_LEVELS];
+};
+level_map identity_map() {
+  level_map m;
+  for (int k = 0; k < GLASS_LEVELS; ++k) m.to[k] = std::uint8_t(k);
+  return m;
+}
+// m, then frames at the source level vs (00 VSS leaves the level, 01 VSH1 and 11 VSH2 add one a
+// frame, 10 VSL takes one), clamped to 0 … 20.
+level_map then_frames(const level_map &m, int vs, int frames) {
+  const int step = vs == 2 ? -1 : vs == 0 ? 0 : 1;
+  level_map out;
+  for (int k = 0; k < GLASS_LEVELS; ++k)
+    out.to[k] = std::uint8_t(std::max(0, std::min(GLASS_LEVELS - 1, int(m.to[k]) + step * frames)));
+  return out;
+}
+// m, then body n times.
+level_map then_repeated(const level_map &m, const level_map &body, int n) {
+  level_map out = m;
+  for (int r = 0; r < n; ++r)
+    for (int k = 0; k < GLASS_LEVELS; ++k) out.to[k] = body.to[out.to[k]];
+  return out;
+}
+
 } // namespace
+
+ssd16xx_grey_waveform ssd16xx_decode_grey(const std::uint8_t *lut) {
+  ssd16xx_grey_waveform w;
+  w.frames = 0;
+  level_map groups[4];
+  for (level_map &m : groups) m = identity_map();
+  // Phase n runs (RP + 1) × {(SRAB + 1) × [A for TPA frames, B for TPB], (SRCD + 1) × [C for
+  // TPC, D for TPD]}; its levels A B C D for group g are byte g · 12 + n, two bits each.
+  for (int n = 0; n < 12; ++n) {
+    const std::uint8_t *t = lut + 60 + 7 * n;
+    const int tpa = t[0], tpb = t[1], srab = t[2], tpc = t[3], tpd = t[4], srcd = t[5], rp = t[6];
+    w.frames += std::uint64_t(rp + 1) * (std::uint64_t(srab + 1) * std::uint64_t(tpa + tpb) +
+                                         std::uint64_t(srcd + 1) * std::uint64_t(tpc + tpd));
+    for (int g = 0; g < 4; ++g) {
+      const std::uint8_t vs = lut[g * 12 + n];
+      const level_map ab =
+          then_frames(then_frames(identity_map(), vs >> 6, tpa), (vs >> 4) & 3, tpb);
+      const level_map cd =
+          then_frames(then_frames(identity_map(), (vs >> 2) & 3, tpc), vs & 3, tpd);
+      const level_map body =
+          then_repeated(then_repeated(identity_map(), ab, srab + 1), cd, srcd + 1);
+      groups[g] = then_repeated(groups[g], body, rp + 1);
+    }
+  }
+  for (int g = 0; g < 4; ++g)
+    for (int k = 0; k < GLASS_LEVELS; ++k) w.end_level[g][k] = groups[g].to[k];
+  return w;
+}
 
 ssd16xx_params ssd16xx_preset(const char *name) {
   ssd16xx_params p;

@@ -12,6 +12,8 @@
 
 // The largest RAM of the family: the SSD1683's 400 sources (50 bytes) × 300 gates.
 constexpr int SSD16XX_MOST_RAM_BYTES = 50 * 300;
+// The longest waveform 32 takes, and the length of the one a four-grey panel is driven with.
+constexpr int SSD16XX_LUT_MOST = 227, SSD16XX_GREY_LUT_BYTES = 153;
 
 // What a chip of the family is built with: a panel preset fills it.
 struct ssd16xx_params {
@@ -20,6 +22,9 @@ struct ssd16xx_params {
   glass *screen = nullptr;                // the glass it drives
   int turns = 0;                          // the build's display as the glass holds it
   chip_sink sink;                         // where its faults and trace go
+  // The glass on the chip (the panel's colours, not the chip's): black/white, black/white/red
+  // or four-grey; the glass named by screen shows the same.
+  panel_colour_set colours = colours_bw;
   // The BUSY times (µs): after a reset, and for an activation without a display step: one that
   // turns the analog supply on (power on), one that turns it off (power off), both (their sum),
   // or neither.
@@ -49,12 +54,25 @@ struct ssd16xx_chip {
   bool analog = false, clock_on = false, waveform = false;
   bool analog_was_on = false; // the analog supply turned on since the reset
   int waveform_t = 25;
+  bool custom = false;                     // the waveform is one written by 32
+  std::uint8_t lut[SSD16XX_LUT_MOST] = {}; // 32's bytes, as written
+  int lut_bytes = 0;
   bool full_done = false;
   int sleep_mode = 0;       // while core.asleep: the deep sleep mode, 1 (RAM kept) or 2 (RAM lost)
   int run_x = 0, run_y = 0; // the counters when a RAM write began
 
-  std::uint8_t picture[BIT_BUFFER_SIZE], driven[BIT_BUFFER_SIZE];
+  std::uint8_t picture[BIT_BUFFER_SIZE], driven[BIT_BUFFER_SIZE], red_picture[BIT_BUFFER_SIZE];
+  std::uint8_t levels[std::size_t(V_WIDTH) * V_HEIGHT]; // a grey refresh's ink levels
 };
+
+// A four-grey waveform of 32 (SSD16XX_GREY_LUT_BYTES bytes) decoded: the ink level (0 white …
+// 20 black) each of the pixel groups 0 … 3 (2 × RED + BW) ends at from each level it starts at,
+// and its frames (at 50 Hz, 20 ms each).
+struct ssd16xx_grey_waveform {
+  std::uint8_t end_level[4][GLASS_LEVELS];
+  std::uint64_t frames;
+};
+ssd16xx_grey_waveform ssd16xx_decode_grey(const std::uint8_t *lut);
 
 // Whether the glass (the build's display turned by turns) fits the chip's RAM; false with error
 // set to one line.

@@ -85,6 +85,16 @@ void write_dtm(uc81xx_chip *s, std::uint8_t *ram, const std::uint8_t *bytes, std
   if (s->win_x1 < s->win_x0 || s->win_y1 < s->win_y0) return;
   std::size_t i = 0;
   while (i < n) {
+    // A window of whole RAM rows at a row's start: as many rows as the bytes fill, at once.
+    if (s->win_x0 == 0 && s->win_x1 == ROW_BYTES_RAM - 1 && s->dtm_x == 0 &&
+        n - i >= std::size_t(ROW_BYTES_RAM)) {
+      const std::size_t rows =
+          std::min<std::size_t>(std::size_t(s->win_y1 - s->dtm_y + 1), (n - i) / ROW_BYTES_RAM);
+      std::memcpy(ram + std::size_t(s->dtm_y) * ROW_BYTES_RAM, bytes + i, rows * ROW_BYTES_RAM);
+      i += rows * ROW_BYTES_RAM, s->dtm_y += int(rows);
+      if (s->dtm_y > s->win_y1) s->dtm_y = s->win_y0;
+      continue;
+    }
     const std::size_t m = std::min<std::size_t>(std::size_t(s->win_x1 - s->dtm_x + 1), n - i);
     std::memcpy(ram + std::size_t(s->dtm_y) * ROW_BYTES_RAM + s->dtm_x, bytes + i, m);
     i += m, s->dtm_x += int(m);
@@ -102,6 +112,58 @@ std::string dtm_line(const uc81xx_chip *s) {
          std::to_string(s->win_y1);
 }
 
+std::string ms_text(std::uint64_t us) {
+  return std::to_string(us / 1000) + (us % 1000 ? "." + std::to_string(us % 1000) : "") + " ms";
+}
+
+// The red mode's refresh on a black/white/red panel: DTM1 the black/white plane (bit 1 white),
+// DTM2 the red one (bit 0 red), red winning; a full refresh of the area (the whole glass, or
+// the partial window in partial mode), never differential, and both RAMs kept as they are.
+std::uint64_t colour_refresh(uc81xx_chip *s) {
+  if ((s->cdi & 0x30) != 0x30)
+    fault(s, "VCOM and data interval: DDX " + std::to_string((s->cdi >> 4) & 3) +
+                 " in red mode not emulated: taken as 3");
+  if (s->psr & 0x20)
+    fault(s, "panel setting: register waveforms (REG 1) in red mode not emulated: the panel's "
+             "own used");
+  const int sources = s->sources, gates = s->gates, turns = s->p.turns;
+  const bool shl = (s->psr & 0x04) != 0, ud = (s->psr & 0x08) != 0;
+  int x0, x1, y0, y1;
+  area(s, &x0, &x1, &y0, &y1);
+  std::memset(s->picture, 0, sizeof s->picture);
+  std::memset(s->red_picture, 0, sizeof s->red_picture);
+  std::memset(s->driven, 0, sizeof s->driven);
+  long glass_pixels = 0;
+  for (int v = 0; v < gates; ++v) {
+    const int ry = ud ? v : gates - 1 - v;
+    if (ry < y0 || ry > y1) continue;
+    const std::uint8_t *bw_row = s->old_ram + std::size_t(ry) * ROW_BYTES_RAM;
+    const std::uint8_t *red_row = s->new_ram + std::size_t(ry) * ROW_BYTES_RAM;
+    for (int u = 0; u < sources; ++u) {
+      const int rx = shl ? u : sources - 1 - u;
+      if (rx / 8 < x0 || rx / 8 > x1) continue;
+      ++glass_pixels;
+      const int shift = 7 - rx % 8;
+      int x, y;
+      glass_to_display(turns, u, v, &x, &y);
+      if (!((red_row[rx / 8] >> shift) & 1))
+        glass_put(s->red_picture, x, y, true);
+      else if (!((bw_row[rx / 8] >> shift) & 1))
+        glass_put(s->picture, x, y, true);
+      glass_put(s->driven, x, y, true);
+    }
+  }
+  const panel_area whole = {0, 0, V_WIDTH, V_HEIGHT};
+  const bool all = glass_pixels == long(sources) * gates;
+  const std::uint64_t us =
+      glass_refresh_colour(s->p.screen, refresh_full, whole, s->picture, s->red_picture,
+                           all ? nullptr : s->driven, s->core.now);
+  s->full_done = true;
+  if (chip_tracing(s->core.sink))
+    chip_trace(s->core.sink, s->core.now, "colour full " + ms_text(us));
+  return us;
+}
+
 // The display refresh: returns its time (µs), or 0 with none.
 std::uint64_t refresh(uc81xx_chip *s) {
   if (!s->powered) {
@@ -111,8 +173,21 @@ std::uint64_t refresh(uc81xx_chip *s) {
                               "(no 0x04 power on since the reset)");
     return 0;
   }
+  // KW/R (PSR bit 4) 0 is the red mode, which only a black/white/red panel takes; such a
+  // panel takes nothing else.
+  const bool red_mode = !(s->psr & 0x10), bwr = s->p.colours == colours_bwr;
+  if (red_mode && !bwr)
+    fault(s, "display refresh in red mode (KW/R 0) on a black/white panel");
+  else if (!red_mode && bwr)
+    fault(s, "display refresh in black/white mode (KW/R 1) on a black/white/red panel");
+  if (red_mode) return colour_refresh(s);
   const std::vector<std::uint8_t> *tables = s->tables;
-  const bool differential = (s->psr & 0x20) && (tables[1] != tables[2] || tables[3] != tables[4]);
+  bool differential = (s->psr & 0x20) && (tables[1] != tables[2] || tables[3] != tables[4]);
+  if (s->p.colours == colours_grey4 && (s->psr & 0x20)) {
+    bool written = false;
+    for (int k = 0; k < 5; ++k) written = written || !tables[k].empty();
+    if (written) fault(s, "this custom waveform is not emulated"), differential = false;
+  }
   if (differential && !s->full_done)
     fault(s, s->core.power_was_cut ? "differential update after a power cut with no full one "
                                      "since: the panel lost its old picture"
@@ -155,14 +230,11 @@ std::uint64_t refresh(uc81xx_chip *s) {
   const std::uint64_t us =
       glass_refresh(s->p.screen, mode, whole, s->picture, all ? nullptr : s->driven, s->core.now);
   if (!differential) s->full_done = true;
-  if (chip_tracing(s->core.sink)) {
-    const std::string ms =
-        std::to_string(us / 1000) + (us % 1000 ? "." + std::to_string(us % 1000) : "");
+  if (chip_tracing(s->core.sink))
     chip_trace(s->core.sink, s->core.now,
                differential
-                   ? "differential " + ms + " ms, " + std::to_string(count) + " pixels driven"
-                   : "full " + ms + " ms");
-  }
+                   ? "differential " + ms_text(us) + ", " + std::to_string(count) + " pixels driven"
+                   : "full " + ms_text(us));
   return us;
 }
 
@@ -232,7 +304,6 @@ void parameter(uc81xx_chip *s, std::uint8_t b) {
         break;
       }
       s->psr = b;
-      if (!(b & 0x10)) fault(s, "panel setting: the red mode (KW/R 0) not emulated");
     }
     break;
   case 0x07:

@@ -22,6 +22,9 @@ struct uc81xx_params {
   glass *screen = nullptr; // the glass it drives
   int turns = 0;           // the build's display as the glass holds it
   chip_sink sink;          // where its faults and trace go
+  // The glass on the chip (the panel's colours, not the chip's): black/white, black/white/red
+  // or four-grey; the glass named by screen shows the same.
+  panel_colour_set colours = colours_bw;
   // The BUSY_N times (µs): after a reset, after power on and after power off.
   std::uint64_t reset_busy_us = 1000, power_on_busy_us = 20000, power_off_busy_us = 2000;
 };
@@ -43,7 +46,7 @@ struct uc81xx_chip {
   int dtm_x = 0, dtm_y = 0;
   int win_x0 = 0, win_x1 = 0, win_y0 = 0, win_y1 = 0; // the DTM window (bytes, rows, inclusive)
 
-  std::uint8_t picture[BIT_BUFFER_SIZE], driven[BIT_BUFFER_SIZE];
+  std::uint8_t picture[BIT_BUFFER_SIZE], driven[BIT_BUFFER_SIZE], red_picture[BIT_BUFFER_SIZE];
 };
 
 // Whether the glass (the build's display turned by turns) fits the chip's RAM; false with error

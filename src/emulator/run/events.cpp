@@ -83,16 +83,97 @@ std::string unreadable(const std::string &path, const std::string &error) {
          (missing ? "; run with --update to make it" : "");
 }
 
+// Why the panel's picture cannot be a PBM now (it shows red or a grey), empty when it can: a
+// PBM holds black and white only, and is never a colour picture turned black and white.
+std::string pbm_refusal() {
+  int x, y;
+  const char *what;
+  if (!panel_shows_colour(now_us, &x, &y, &what)) return std::string();
+  return std::string("a PBM holds black and white only, and the panel shows ") + what + " (at (" +
+         std::to_string(x) + ", " + std::to_string(y) + ")): use a .png";
+}
+
+// What the panel shows now in the run's looks, as RGBA.
+std::vector<std::uint8_t> shown_rgba() {
+  const int w = picture_width(options), h = picture_height(options);
+  std::vector<std::uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
+  panel_render(rgba.data(), options, now_us);
+  return rgba;
+}
+
+// The largest PNG golden read.
+constexpr std::size_t PNG_GOLDEN_LIMIT = std::size_t(64) << 20;
+
+// An expect of a .png golden: what the panel shows in the run's looks (theme, scale, gap),
+// decoded pixel by pixel against it; with --update the golden is written.
+void check_png_expect(const script_event &e) {
+  const std::string &as_written = event_path(run_script, e);
+  const std::string path = input_path(as_written);
+  const int w = picture_width(options), h = picture_height(options);
+  const std::vector<std::uint8_t> now = shown_rgba();
+  const std::string bytes = encode_png(now.data(), w, h);
+  const std::string diff = diff_name(as_written);
+  std::string old, error;
+  const bool read = face->read_file(path, PNG_GOLDEN_LIMIT, &old, nullptr, &error);
+  int gw = 0, gh = 0;
+  std::vector<std::uint8_t> golden;
+  std::string why;
+  const bool decoded =
+      read && old.size() <= PNG_GOLDEN_LIMIT && decode_png(old, &gw, &gh, &golden, &why);
+  std::size_t differing = 0, first = 0;
+  if (decoded && gw == w && gh == h)
+    for (std::size_t n = 0; n < now.size(); n += 4)
+      if (std::memcmp(&now[n], &golden[n], 4) != 0 && differing++ == 0) first = n / 4;
+  const bool same = decoded && gw == w && gh == h && differing == 0;
+  if (options.update) {
+    if (same) {
+      if (face->remove_file) face->remove_file(output_path(diff));
+      return note_case(e, case_passed, "");
+    }
+    if (!write_golden(path, bytes, &error)) return note_case(e, case_error, event_failed(e, error));
+    if (face->remove_file) face->remove_file(output_path(diff));
+    const std::string change =
+        !read      ? "new"
+        : !decoded ? "it was not a PNG: " + why
+        : gw != w || gh != h
+            ? "its size was " + std::to_string(gw) + " \xC3\x97 " + std::to_string(gh)
+            : std::to_string(differing) + " picture pixels changed";
+    std::printf("%s:%u: updated %s (%s)\n", printable(options.script).c_str(), unsigned(e.line),
+                quoted(path).c_str(), change.c_str());
+    return note_case(e, case_passed, "");
+  }
+  if (!read) return note_case(e, case_error, event_failed(e, unreadable(path, error)));
+  if (!decoded) {
+    if (why.empty()) why = "larger than " + std::to_string(PNG_GOLDEN_LIMIT >> 20) + " MiB";
+    return note_case(e, case_error, event_failed(e, quoted(path) + ": " + why));
+  }
+  if (same) {
+    if (face->remove_file) face->remove_file(output_path(diff));
+    return note_case(e, case_passed, "");
+  }
+  // The frame as it is now, beside the golden's name, to look at against it.
+  const bool drawn = write_output(diff, bytes, &error);
+  const std::string where = drawn ? "the frame now: " + printable(output_path(diff)) : error;
+  if (gw != w || gh != h)
+    return note_case(e, case_failed,
+                     event_failed(e, quoted(path) + " is " + std::to_string(gw) + " \xC3\x97 " +
+                                         std::to_string(gh) + ", the frame " + std::to_string(w) +
+                                         " \xC3\x97 " + std::to_string(h) + "; " + where));
+  note_case(e, case_failed,
+            event_failed(e, std::to_string(differing) + " picture pixels differ from " +
+                                quoted(path) + ", the first at (" +
+                                std::to_string(first % std::size_t(w)) + ", " +
+                                std::to_string(first / std::size_t(w)) + "); " + where));
+}
+
 std::string frame_bytes(frame_kind kind) {
   if (kind == frame_pbm) {
     Frame frame;
     std::memcpy(frame.data(), panel_bits(now_us), frame.size());
     return encode_pbm(frame, 1);
   }
-  const int w = picture_width(options), h = picture_height(options);
-  std::vector<std::uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
-  panel_render(rgba.data(), options, now_us);
-  return encode_png(rgba.data(), w, h);
+  const std::vector<std::uint8_t> rgba = shown_rgba();
+  return encode_png(rgba.data(), picture_width(options), picture_height(options));
 }
 
 std::string box_text(const FrameDifference &d) {
@@ -184,7 +265,8 @@ void note_case(const script_event &e, case_outcome outcome, const std::string &m
 
 void write_frame(const script_event &e) {
   const std::string &path = event_path(run_script, e);
-  std::string error;
+  std::string error = frame_kind_of(path) == frame_pbm ? pbm_refusal() : std::string();
+  if (!error.empty()) return note_case(e, case_error, event_failed(e, quoted(path) + ": " + error));
   if (write_output(path, frame_bytes(frame_kind_of(path)), &error)) return;
   note_case(e, case_error, event_failed(e, error));
 }
@@ -194,6 +276,9 @@ void check_expect(const script_event &e) {
   const std::string path = input_path(as_written);
   std::string bytes, error;
   Frame golden, now;
+  if (frame_kind_of(as_written) == frame_png) return check_png_expect(e);
+  error = pbm_refusal();
+  if (!error.empty()) return note_case(e, case_error, event_failed(e, quoted(path) + ": " + error));
   std::memcpy(now.data(), panel_bits(now_us), now.size());
   if (options.update) return update_golden(e, now);
   std::uint64_t size = 0;

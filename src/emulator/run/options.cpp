@@ -12,14 +12,15 @@
 #include <vector>
 
 const theme THEMES[THEME_COUNT] = {
-    {"white-on-black", {255, 255, 255}, {0, 0, 0}, {}, 0},
-    {"paper", {26, 26, 26}, {236, 234, 226}, {}, 0},
-    {"oled-blue", {110, 200, 255}, {0, 0, 0}, {}, 0},
-    {"lcd-green", {40, 56, 24}, {155, 188, 15}, {}, 0},
-    {"black-on-white", {0, 0, 0}, {255, 255, 255}, {}, 0},
-    {"oled-white", {236, 242, 248}, {0, 0, 0}, {}, 0},
+    {"white-on-black", {255, 255, 255}, {0, 0, 0}, {}, 0, {240, 48, 40}},
+    // Red as a printed red on the paper.
+    {"paper", {26, 26, 26}, {236, 234, 226}, {}, 0, {178, 34, 40}},
+    {"oled-blue", {110, 200, 255}, {0, 0, 0}, {}, 0, {255, 80, 72}},
+    {"lcd-green", {40, 56, 24}, {155, 188, 15}, {}, 0, {140, 40, 16}},
+    {"black-on-white", {0, 0, 0}, {255, 255, 255}, {}, 0, {220, 0, 0}},
+    {"oled-white", {236, 242, 248}, {0, 0, 0}, {}, 0, {255, 72, 64}},
     // The two-colour modules: the top 16 rows yellow, the rest blue.
-    {"oled-yellow-blue", {110, 200, 255}, {0, 0, 0}, {255, 214, 60}, 16},
+    {"oled-yellow-blue", {110, 200, 255}, {0, 0, 0}, {255, 214, 60}, 16, {255, 80, 72}},
 };
 
 std::string theme_names() {
@@ -60,6 +61,8 @@ const char *const HELP_TEXT = R"(Options:
                             an option after it overrides its value. Its size must be the
                             build's. Without a controller: epaper (default: flashes and
                             ghosts) or instant (every refresh at once, no flash, no ghosts)
+  --panel-colours SET       the glass on the controller: bw (default: black and white), bwr
+                            (black/white/red) or grey4 (four greys); a module sets its own
   --list-panels             the catalogue: name, kind, size, chip, colours, looks, times
   --pins NAME=PIN,...       the Arduino core's wiring: cs (5), dc (17), rst (16), busy (4),
                             up (32), down (33), left (25), right (26), select (27), back (14),
@@ -170,6 +173,9 @@ bool apply_panel(const char *value, app_options *options, option_error *error) {
   for (int k = 0; k < 3; ++k) options->timing_ms[k] = p->timing_ms[k];
   if (p->i2c_address) options->i2c_address = p->i2c_address;
   options->panel_instant = false;
+  options->panel_colours = std::strcmp(p->colours, "bwr") == 0     ? colours_bwr
+                           : std::strcmp(p->colours, "grey4") == 0 ? colours_grey4
+                                                                   : colours_bw;
   if (!options->theme_given) {
     const theme *look = find_theme(p->looks);
     if (look) options->look = look;
@@ -315,6 +321,15 @@ bool apply_option(const char *name, const char *value, app_options *options, opt
     if (std::strcmp(value, "instant") != 0 && std::strcmp(value, "epaper") != 0)
       return apply_panel(value, options, error);
     options->panel_instant = std::strcmp(value, "instant") == 0;
+  } else if (std::strcmp(name, "panel-colours") == 0) {
+    if (std::strcmp(value, "bw") == 0)
+      options->panel_colours = colours_bw;
+    else if (std::strcmp(value, "bwr") == 0)
+      options->panel_colours = colours_bwr;
+    else if (std::strcmp(value, "grey4") == 0)
+      options->panel_colours = colours_grey4;
+    else
+      return bad_value(name, value, "a panel's colours", error, "bw, bwr, grey4");
   } else if (std::strcmp(name, "until") == 0) {
     if (!parse_duration(value, &n))
       return bad_value(name, value,
@@ -408,7 +423,8 @@ bool set_page_option(const char *name, const char *value, app_options *options,
   // the files a desktop run writes are none of the page's.
   static const char *const PAGE_PARAMETERS[] = {
       "scale",      "gap",         "pixel-gap",   "theme",    "timing", "until", "script",
-      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins",  "panel-power"};
+      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins",  "panel-power",
+      "panel-colours"};
   // And the energy account's figures.
   static const char *const ENERGY_PARAMETERS[] = {"board", "board-current", "panel-current"};
   bool known = false;
@@ -465,7 +481,8 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
                        name == "junit" || name == "controller" || name == "panel-turns" ||
                        name == "bus-trace" || name == "i2c-address" || name == "oled-vcc" ||
                        name == "panel" || name == "record" || name == "pins" ||
-                       name == "panel-power" || name == "nvs" || energy_option(name);
+                       name == "panel-power" || name == "nvs" || energy_option(name) ||
+                       name == "panel-colours";
     if (equals != std::string::npos &&
         (name == "headless" || name == "update" || name == "list-panels" || name == "help")) {
       *message = "--" + name + " takes no value (see --help)";
@@ -476,7 +493,7 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
           "scale",       "pixel-gap", "theme",       "timing",      "until",     "script",
           "out",         "junit",     "controller",  "panel-turns", "bus-trace", "i2c-address",
           "oled-vcc",    "panel",     "record",      "pins",        "headless",  "update",
-          "list-panels", "help",      "panel-power", "nvs"};
+          "list-panels", "help",      "panel-power", "nvs",         "panel-colours"};
       all.insert(all.end(), std::begin(ENERGY_OPTIONS), std::end(ENERGY_OPTIONS));
       const std::string hint = did_you_mean(nearest_names(name, all), "--");
       *message = "unknown option '" + printable(arg) + "'" +

@@ -19,12 +19,17 @@ void panel_set_instant(bool on);
 // takes (µs), which the caller lets pass before the app goes on. A refresh still in progress
 // is finished first: its time must be over.
 std::uint64_t panel_start(refresh_mode mode, const panel_area &area, std::uint64_t t0_us);
+// The colours the glass shows (--panel-colours); panel_reset does not change them.
+void panel_set_colours(panel_colour_set colours);
 // The phase shown at now (0 …), or -1 when no refresh is in progress then.
 int panel_phase(std::uint64_t now_us);
 // S at now, in the plane's layout.
 const std::uint8_t *panel_bits(std::uint64_t now_us);
 // R of the pixel at now.
 int panel_residue(int x, int y, std::uint64_t now_us);
+// Whether the panel shows anything but black and white at now: false, or true with the first
+// such pixel and what it is ("red", "grey").
+bool panel_shows_colour(std::uint64_t now_us, int *x, int *y, const char **what);
 // What the panel shows at now as picture_width × picture_height RGBA pixels.
 void panel_render(std::uint8_t *rgba, const app_options &options, std::uint64_t now_us);
 // Changes whenever what the panel shows may have changed.

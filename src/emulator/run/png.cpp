@@ -1,8 +1,10 @@
 // Our PNG encoder: the frames, difference pictures and recordings of every runner.
 #include "emulator/run/png.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -408,4 +410,275 @@ std::string apng_tail() {
   std::string out;
   put_chunk(out, "IEND", {});
   return out;
+}
+
+// ---- Reading a PNG: a golden of a colour panel
+// -------------------------------------------------
+
+namespace {
+
+// Bits read least significant first, as deflate packs them.
+struct bit_reader {
+  const std::uint8_t *p;
+  std::size_t n, at = 0;
+  std::uint32_t bits = 0;
+  int count = 0;
+  bool over = false; // read past the end
+};
+
+std::uint32_t get_bits(bit_reader &r, int n) {
+  while (r.count < n) {
+    if (r.at >= r.n) {
+      r.over = true;
+      return 0;
+    }
+    r.bits |= std::uint32_t(r.p[r.at++]) << r.count;
+    r.count += 8;
+  }
+  const std::uint32_t v = r.bits & ((1u << n) - 1);
+  r.bits >>= n, r.count -= n;
+  return v;
+}
+
+// A canonical Huffman code: the number of codes of each length and the symbols in code order.
+struct huffman {
+  std::uint16_t counts[16];
+  std::uint16_t symbols[288];
+};
+
+bool build_huffman(huffman &h, const std::uint8_t *lengths, int n) {
+  std::memset(h.counts, 0, sizeof h.counts);
+  for (int k = 0; k < n; ++k) ++h.counts[lengths[k]];
+  h.counts[0] = 0;
+  int left = 1;
+  for (int len = 1; len < 16; ++len) {
+    left = left * 2 - h.counts[len];
+    if (left < 0) return false; // over-subscribed
+  }
+  std::uint16_t offsets[16];
+  offsets[1] = 0;
+  for (int len = 1; len < 15; ++len) offsets[len + 1] = std::uint16_t(offsets[len] + h.counts[len]);
+  for (int k = 0; k < n; ++k)
+    if (lengths[k]) h.symbols[offsets[lengths[k]]++] = std::uint16_t(k);
+  return true;
+}
+
+int decode_symbol(bit_reader &r, const huffman &h) {
+  int code = 0, first = 0, index = 0;
+  for (int len = 1; len < 16; ++len) {
+    code |= int(get_bits(r, 1));
+    if (r.over) return -1;
+    const int count = h.counts[len];
+    if (code - first < count) return h.symbols[index + code - first];
+    index += count, first = (first + count) << 1, code <<= 1;
+  }
+  return -1;
+}
+
+constexpr std::uint16_t READ_LENGTH_BASE[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint8_t READ_LENGTH_EXTRA[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint16_t READ_DIST_BASE[30] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint8_t READ_DIST_EXTRA[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// A zlib stream inflated into out, at most limit bytes; false on any fault.
+bool inflate(const std::uint8_t *p, std::size_t n, std::size_t limit,
+             std::vector<std::uint8_t> &out) {
+  if (n < 6 || (p[0] & 0x0F) != 8 || ((p[0] << 8) | p[1]) % 31 != 0 || (p[1] & 0x20)) return false;
+  bit_reader r{p + 2, n - 2};
+  bool last = false;
+  huffman lit, dist;
+  while (!last) {
+    last = get_bits(r, 1) != 0;
+    const std::uint32_t type = get_bits(r, 2);
+    if (r.over) return false;
+    if (type == 0) {
+      r.bits = 0, r.count = 0; // to the byte's edge
+      if (r.at + 4 > r.n) return false;
+      const std::size_t len = std::size_t(r.p[r.at]) | std::size_t(r.p[r.at + 1]) << 8;
+      const std::size_t nlen = std::size_t(r.p[r.at + 2]) | std::size_t(r.p[r.at + 3]) << 8;
+      r.at += 4;
+      if ((len ^ 0xFFFF) != nlen || r.at + len > r.n || out.size() + len > limit) return false;
+      out.insert(out.end(), r.p + r.at, r.p + r.at + len);
+      r.at += len;
+      continue;
+    }
+    std::uint8_t lengths[320];
+    if (type == 1) {
+      for (int k = 0; k < 288; ++k) lengths[k] = k < 144 ? 8 : k < 256 ? 9 : k < 280 ? 7 : 8;
+      for (int k = 0; k < 30; ++k) lengths[288 + k] = 5;
+      build_huffman(lit, lengths, 288);
+      build_huffman(dist, lengths + 288, 30);
+    } else if (type == 2) {
+      const int hlit = int(get_bits(r, 5)) + 257, hdist = int(get_bits(r, 5)) + 1,
+                hclen = int(get_bits(r, 4)) + 4;
+      static const std::uint8_t ORDER[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                             11, 4,  12, 3, 13, 2, 14, 1, 15};
+      std::uint8_t code_lengths[19] = {};
+      for (int k = 0; k < hclen; ++k) code_lengths[ORDER[k]] = std::uint8_t(get_bits(r, 3));
+      huffman codes;
+      if (r.over || !build_huffman(codes, code_lengths, 19)) return false;
+      int k = 0;
+      while (k < hlit + hdist) {
+        const int sym = decode_symbol(r, codes);
+        if (sym < 0) return false;
+        if (sym < 16) {
+          lengths[k++] = std::uint8_t(sym);
+          continue;
+        }
+        int repeat, value = 0;
+        if (sym == 16) {
+          if (k == 0) return false;
+          value = lengths[k - 1], repeat = 3 + int(get_bits(r, 2));
+        } else if (sym == 17) {
+          repeat = 3 + int(get_bits(r, 3));
+        } else {
+          repeat = 11 + int(get_bits(r, 7));
+        }
+        if (k + repeat > hlit + hdist) return false;
+        while (repeat--) lengths[k++] = std::uint8_t(value);
+      }
+      if (r.over || !build_huffman(lit, lengths, hlit) ||
+          !build_huffman(dist, lengths + hlit, hdist))
+        return false;
+    } else {
+      return false;
+    }
+    for (;;) {
+      const int sym = decode_symbol(r, lit);
+      if (sym < 0) return false;
+      if (sym < 256) {
+        if (out.size() >= limit) return false;
+        out.push_back(std::uint8_t(sym));
+        continue;
+      }
+      if (sym == 256) break;
+      if (sym > 285) return false;
+      const std::size_t len =
+          READ_LENGTH_BASE[sym - 257] + get_bits(r, READ_LENGTH_EXTRA[sym - 257]);
+      const int d = decode_symbol(r, dist);
+      if (d < 0 || d > 29) return false;
+      const std::size_t back = READ_DIST_BASE[d] + get_bits(r, READ_DIST_EXTRA[d]);
+      if (r.over || back > out.size() || out.size() + len > limit) return false;
+      for (std::size_t k = 0; k < len; ++k) out.push_back(out[out.size() - back]);
+    }
+  }
+  return true;
+}
+
+std::uint32_t get_u32(const std::uint8_t *p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+} // namespace
+
+bool decode_png(const std::string &file, int *width, int *height, std::vector<std::uint8_t> *rgba,
+                std::string *error) {
+  const auto *p = reinterpret_cast<const std::uint8_t *>(file.data());
+  const std::size_t n = file.size();
+  static const std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n < 8 || std::memcmp(p, SIGNATURE, 8) != 0) return *error = "not a PNG file", false;
+  std::uint32_t w = 0, h = 0;
+  int depth = 0, type = -1;
+  std::uint8_t palette[256][4] = {};
+  int palette_size = 0;
+  std::vector<std::uint8_t> data;
+  bool ended = false;
+  for (std::size_t at = 8; at < n && !ended;) {
+    if (n - at < 12) return *error = "a PNG chunk is cut short", false;
+    const std::uint32_t len = get_u32(p + at);
+    if (len > n - at - 12) return *error = "a PNG chunk is cut short", false;
+    const std::uint8_t *kind = p + at + 4, *body = p + at + 8;
+    if (crc32(kind, len + 4) != get_u32(body + len))
+      return *error = "a PNG chunk's CRC is wrong", false;
+    if (std::memcmp(kind, "IHDR", 4) == 0) {
+      if (len != 13) return *error = "a bad PNG header", false;
+      w = get_u32(body), h = get_u32(body + 4), depth = body[8], type = body[9];
+      if (body[10] || body[11] || body[12])
+        return *error = "an interlaced or unknown PNG layout is not read", false;
+    } else if (std::memcmp(kind, "PLTE", 4) == 0) {
+      palette_size = int(len / 3 > 256 ? 256 : len / 3);
+      for (int k = 0; k < palette_size; ++k)
+        palette[k][0] = body[3 * k], palette[k][1] = body[3 * k + 1],
+        palette[k][2] = body[3 * k + 2], palette[k][3] = 255;
+    } else if (std::memcmp(kind, "tRNS", 4) == 0 && type == 3) {
+      for (std::uint32_t k = 0; k < len && k < 256; ++k) palette[k][3] = body[k];
+    } else if (std::memcmp(kind, "IDAT", 4) == 0) {
+      data.insert(data.end(), body, body + len);
+    } else if (std::memcmp(kind, "IEND", 4) == 0) {
+      ended = true;
+    }
+    at += 12 + len;
+  }
+  const int channels = type == 0   ? 1
+                       : type == 2 ? 3
+                       : type == 3 ? 1
+                       : type == 4 ? 2
+                       : type == 6 ? 4
+                                   : 0;
+  const bool depth_ok = type == 3   ? depth == 1 || depth == 2 || depth == 4 || depth == 8
+                        : type == 0 ? depth == 1 || depth == 2 || depth == 4 || depth == 8
+                                    : depth == 8;
+  if (!channels || !depth_ok) return *error = "a PNG of a colour type or depth not read", false;
+  if (w == 0 || h == 0 || w > 16384 || h > 16384)
+    return *error = "a PNG of no size or too large", false;
+  const std::size_t stride = (std::size_t(w) * std::size_t(channels) * std::size_t(depth) + 7) / 8;
+  const std::size_t bpp = std::max<std::size_t>(1, std::size_t(channels) * std::size_t(depth) / 8);
+  std::vector<std::uint8_t> raw;
+  const std::size_t want = (stride + 1) * h;
+  if (!inflate(data.data(), data.size(), want, raw) || raw.size() != want)
+    return *error = "the PNG's pixel data does not inflate to its size", false;
+  // Unfiltered row by row, then expanded to RGBA.
+  std::vector<std::uint8_t> prior(stride, 0), row(stride);
+  rgba->assign(std::size_t(w) * h * 4, 0);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    const std::uint8_t *in = raw.data() + y * (stride + 1);
+    const int filter = in[0];
+    if (filter > 4) return *error = "a PNG row of an unknown filter", false;
+    for (std::size_t x = 0; x < stride; ++x) {
+      const int a = x >= bpp ? row[x - bpp] : 0, b = prior[x], c = x >= bpp ? prior[x - bpp] : 0;
+      int v = in[1 + x];
+      if (filter == 1)
+        v += a;
+      else if (filter == 2)
+        v += b;
+      else if (filter == 3)
+        v += (a + b) / 2;
+      else if (filter == 4) {
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[x] = std::uint8_t(v);
+    }
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint8_t *out = rgba->data() + (std::size_t(y) * w + x) * 4;
+      if (type == 3 || type == 0) {
+        const std::size_t bit = std::size_t(x) * std::size_t(depth);
+        const int v = (row[bit / 8] >> (8 - depth - int(bit % 8))) & ((1 << depth) - 1);
+        if (type == 3) {
+          if (v >= palette_size) return *error = "a PNG pixel outside its palette", false;
+          std::memcpy(out, palette[v], 4);
+        } else {
+          const std::uint8_t g = std::uint8_t(v * 255 / ((1 << depth) - 1));
+          out[0] = out[1] = out[2] = g, out[3] = 255;
+        }
+      } else {
+        const std::uint8_t *px = row.data() + std::size_t(x) * std::size_t(channels);
+        if (type == 2)
+          out[0] = px[0], out[1] = px[1], out[2] = px[2], out[3] = 255;
+        else if (type == 4)
+          out[0] = out[1] = out[2] = px[0], out[3] = px[1];
+        else
+          std::memcpy(out, px, 4);
+      }
+    }
+    prior.swap(row);
+  }
+  *width = int(w), *height = int(h);
+  return true;
 }

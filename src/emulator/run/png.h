@@ -13,6 +13,10 @@
 // block with the fixed Huffman codes. An empty string when width or height is below 1 or rgba
 // is null.
 std::string encode_png(const std::uint8_t *rgba, int width, int height);
+// A PNG file's pixels as RGBA, 4 bytes a pixel, row-major (a golden of a colour panel): any
+// 8-bit or palette or grey PNG, not interlaced. False with error set to a few words.
+bool decode_png(const std::string &file, int *width, int *height, std::vector<std::uint8_t> *rgba,
+                std::string *error);
 
 // ---- Animated PNG (APNG), written a frame at a time
 // ---------------------------------------------- Every frame is indices into one palette of

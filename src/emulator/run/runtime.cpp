@@ -172,6 +172,7 @@ board_setup board_setup_of(const app_options &o) {
   setup.board = o.board;
   setup.energy_given = o.energy_given;
   setup.energy_csv = o.energy_csv;
+  setup.colours = o.panel_colours;
   return setup;
 }
 
@@ -192,6 +193,7 @@ bool runtime_start(const app_options &o, const runner_face &f, std::string *erro
   tell(input_started, 0, "", 0);
   panel_reset(o.timing_ms);
   panel_set_instant(o.panel_instant);
+  panel_set_colours(o.panel_colours);
   clear_bit_buffer();
   static const board_clock clock = {runtime_now_us, runtime_service, runtime_pass_us,
                                     runtime_emulated};
@@ -426,17 +428,15 @@ int encoder_steps() {
   return n;
 }
 
+panel_colour_set panel_colours() {
+  return options.panel_colours;
+}
+
 void panel_refresh() {
   panel_refresh_region(refresh_full, 0, 0, V_WIDTH, V_HEIGHT);
 }
 void panel_refresh(refresh_mode mode) {
   panel_refresh_region(mode, 0, 0, V_WIDTH, V_HEIGHT);
-}
-
-// Stand-in until the run takes --panel-colours: every panel is black and white. (To be replaced
-// by the run's own panel_colours when the colour panels' options are merged.)
-panel_colour_set panel_colours() {
-  return colours_bw;
 }
 
 void panel_refresh_region(refresh_mode mode, int x, int y, int w, int h) {

@@ -21,6 +21,7 @@ struct theme {
   // A two-colour OLED module's top rows: lit in lit_top (top_rows 0: none).
   std::uint8_t lit_top[3];
   int top_rows;
+  std::uint8_t red[3]; // R, G, B of a red pixel (a grey's ramp is from unlit to lit)
 };
 constexpr int THEME_COUNT = 7;
 extern const theme THEMES[THEME_COUNT];    // THEMES[0] is the default, white-on-black
@@ -51,7 +52,8 @@ struct app_options {
   std::string name = "app";             // the program's name, before its fault lines
   std::uint8_t i2c_address = 0x3C;      // --i2c-address: the OLED module's own, 0x3C or 0x3D
   bool oled_vcc_external = false;       // --oled-vcc external: the module needs no charge pump
-  bool panel_instant = false;   // --panel instant: every refresh at once, no flash, no ghosts
+  bool panel_instant = false; // --panel instant: every refresh at once, no flash, no ghosts
+  panel_colour_set panel_colours = colours_bw; // --panel-colours bw|bwr|grey4: the glass
   bool theme_given = false;     // --theme was set: a controller does not choose the looks
   std::string record;           // --record FILE.png: a recording of the whole run; empty: none
   bool panel_power_cut = false; // --panel-power cut: the module power-gated while the board sleeps

@@ -204,8 +204,8 @@ bool parse_script(const std::string &text, script *out, std::string *error,
       const frame_kind kind = frame_kind_of(path);
       if (event.action == action_frame && kind == frame_unknown)
         return fail("frame " + quoted(words[2]) + " does not end in .png or .pbm");
-      if (event.action == action_expect && kind != frame_pbm)
-        return fail("expect " + quoted(words[2]) + " does not end in .pbm");
+      if (event.action == action_expect && kind == frame_unknown)
+        return fail("expect " + quoted(words[2]) + " does not end in .pbm or .png");
       if (event.action == action_record && kind != frame_png)
         return fail("record " + quoted(words[2]) + " does not end in .png (an animated PNG)");
       if (event.action == action_record && recording)

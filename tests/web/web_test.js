@@ -268,13 +268,14 @@ async function settledOnVirtualClock(browser, taken = 0, sending = null) {
   for (;;) {
     await runBudget(browser);
     if (failed) throw failed;
-    if (delivered && !watchingDelivered) {
+    if (!delivered) continue;
+    if (!watchingDelivered) {
       watchingDelivered = true;
       await watchSettled(browser, wait, 0);
     }
     const kept = await browser.evaluate(`(() => { const kept = window.quorvaneSettled;
       return kept && kept.wait === ${wait} ? kept.snapshot : null; })()`);
-    if (kept && delivered) return fromPage(kept);
+    if (kept) return fromPage(kept);
   }
 }
 
@@ -368,7 +369,7 @@ async function checkAddress(browser) {
   assert.strictEqual(await errorText(browser), '', 'panel=gdey042t81: no error');
   const [LIT, UNLIT] = [[26, 26, 26], [236, 234, 226]];
   const paper = new Set([LIT.join(), ...[0, 1, 2, 3].map((r) =>
-    UNLIT.map((u, c) => Math.trunc(u + ((LIT[c] - u) * r) / 8)).join())]);
+    UNLIT.map((u, c) => u + Math.trunc(((LIT[c] - u) * r) / 8)).join())]);
   let unlit = 0;
   for (let n = 0; n < module.picture.width * module.picture.height; ++n) {
     const rgb = [...module.picture.rgba.subarray(4 * n, 4 * n + 3)].join();

@@ -87,14 +87,31 @@ async function launch(executable) {
       await browser.send('Page.bringToFront');
     },
     // Evaluates an expression in the page (awaiting a promise it gives) and returns its value.
+    // The value is first held as a remote object of its own group, and a promise is awaited
+    // through that handle: the browser's own wait (Runtime.evaluate's awaitPromise) holds the
+    // promise only weakly, and some versions (Chromium 150) lose one that has been fulfilled but
+    // not yet reported if a garbage collection comes in between ("Promise was collected"), as
+    // when two such promises are fulfilled in one turn of the page and each then reads the
+    // canvas.
     async evaluate(expression) {
-      const result = await browser.send('Runtime.evaluate',
-        { expression, awaitPromise: true, returnByValue: true });
-      if (result.exceptionDetails) {
-        const d = result.exceptionDetails;
+      const objectGroup = `evaluate-${nextId}`;
+      const fail = (d) => {
         throw new Error(`in the page: ${(d.exception && d.exception.description) || d.text}`);
+      };
+      try {
+        const held = await browser.send('Runtime.evaluate', { expression, objectGroup });
+        if (held.exceptionDetails) fail(held.exceptionDetails);
+        const object = held.result;
+        if (!object.objectId) return object.value;
+        const got = object.subtype === 'promise'
+          ? await browser.send('Runtime.awaitPromise', { promiseObjectId: object.objectId, returnByValue: true })
+          : await browser.send('Runtime.callFunctionOn',
+            { objectId: object.objectId, functionDeclaration: 'function () { return this; }', returnByValue: true });
+        if (got.exceptionDetails) fail(got.exceptionDetails);
+        return got.result.value;
+      } finally {
+        if (!exited) await browser.send('Runtime.releaseObjectGroup', { objectGroup }).catch(() => {});
       }
-      return result.result.value;
     },
     async close() {
       if (!exited) {

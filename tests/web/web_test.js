@@ -182,18 +182,21 @@ const BUTTON_NAMES = ['up', 'down', 'left', 'right', 'select', 'back'];
 const takenEvent = ([kind, value]) =>
   kind === 3 ? `turn ${value}` : `${kind === 1 ? 'press' : 'release'} ${BUTTON_NAMES[value]}`;
 
-// Once the app has settled: the canvas, the ms of the run at which the app began to sleep (the
-// canvas is the panel as it was then) and the input the app took, with the ms it took each at.
-// Read in the same turn of the page's loop as the settling, before the app can go on.
+// What the page shows once its app has settled: the canvas, the ms of the run at which the app
+// began to sleep (the canvas is the panel as it was then) and the input the app took, with the ms
+// it took each at. An expression of the page's, evaluated in the same turn of its loop as the
+// settling, before the app can go on.
+const SNAPSHOT = `(() => { const c = document.getElementById('panel');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';
+  for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+  return { width: c.width, height: c.height, rgba: btoa(s), at: window.quorvane.sleptAtMs(),
+           taken: window.quorvane.taken(), counts: document.getElementById('counts').textContent }; })()`;
+const fromPage = (got) => ({ picture: { width: got.width, height: got.height, rgba: Buffer.from(got.rgba, 'base64') },
+                             at: got.at, taken: got.taken, counts: got.counts });
+
+// The snapshot once the app has settled, on the page's own clock.
 async function settledSnapshot(browser) {
-  const got = await browser.evaluate(`window.quorvane.settled().then(() => {
-    const c = document.getElementById('panel');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';
-    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-    return { width: c.width, height: c.height, rgba: btoa(s), at: window.quorvane.sleptAtMs(),
-             taken: window.quorvane.taken(), counts: document.getElementById('counts').textContent }; })`);
-  return { picture: { width: got.width, height: got.height, rgba: Buffer.from(got.rgba, 'base64') },
-           at: got.at, taken: got.taken, counts: got.counts };
+  return fromPage(await browser.evaluate(`window.quorvane.settled().then(() => ${SNAPSHOT})`));
 }
 
 // The headless runner's frame for that moment: the same input at the same ms of the run, the
@@ -225,15 +228,55 @@ const INSTANT = ['--timing', '0,0,0'];
 // one, never while the page or the machine is busy. It is paused while the test works, and moves
 // half a second at a time while the test waits for the page to settle, so that the page spends
 // little on the time after it has settled.
+//
+// The wait is one thing at a time: a budget is granted and has ended (the page's clock stands
+// still again) before the test looks at the page, and it looks with plain values. The page keeps
+// the snapshot of its settling in window.quorvaneSettled (marked with the wait's number), which
+// the test reads between budgets; no promise of the page's is awaited across budgets.
 const VIRTUAL_BUDGET_MS = 500;
-let budgetExpired = () => {};
-async function settledOnVirtualClock(browser) {
-  let settled = false;
-  const snapshot = settledSnapshot(browser).finally(() => { settled = true; });
-  const grant = () => browser.send('Emulation.setVirtualTimePolicy', { policy: 'advance', budget: VIRTUAL_BUDGET_MS });
-  budgetExpired = () => { if (!settled) grant(); };
-  await grant();
-  return snapshot;
+let budgetEnded = null; // resolves the wait for the end of the budget granted last
+let waitNumber = 0;
+
+// Grants the page's clock a budget; resolves once it has been spent.
+async function runBudget(browser) {
+  const ended = new Promise((resolve) => { budgetEnded = resolve; });
+  await browser.send('Emulation.setVirtualTimePolicy', { policy: 'advance', budget: VIRTUAL_BUDGET_MS });
+  await ended;
+}
+
+// Has the page keep the snapshot of the next time its app has settled having taken at least
+// `taken` input events, unless it keeps one for this wait already.
+async function watchSettled(browser, wait, taken) {
+  await browser.evaluate(`void window.quorvane.settled(${taken}).then(() => {
+    const kept = window.quorvaneSettled;
+    if (!kept || kept.wait !== ${wait}) window.quorvaneSettled = { wait: ${wait}, snapshot: ${SNAPSHOT} }; })`);
+}
+
+// The snapshot of the app settled on the virtual clock. With `sending` (an input step on its way
+// to the page: its promise of the browser's answers), settled once the app has taken `taken`
+// input events in all, or, once the step has been delivered, with what it took (one it failed to
+// take shows in the snapshot's input); the step has been delivered when this returns. A wheel
+// event or a mouse move reaches the page only at its next animation frame, and the browser's
+// answer to the step waits for that; with the page's clock paused a loaded machine may hold those
+// frames back for as long as it likes (15 s seen), so the clock runs while the step is on its way.
+// A step that the app is not to take (taken: null) is waited for before the watch begins.
+async function settledOnVirtualClock(browser, taken = 0, sending = null) {
+  const wait = ++waitNumber;
+  let delivered = sending === null, failed = null, watchingDelivered = sending === null;
+  if (sending) sending.then(() => { delivered = true; }, (error) => { failed = error; });
+  if (taken !== null) await watchSettled(browser, wait, taken);
+  for (;;) {
+    await runBudget(browser);
+    if (failed) throw failed;
+    if (!delivered) continue;
+    if (!watchingDelivered) {
+      watchingDelivered = true;
+      await watchSettled(browser, wait, 0);
+    }
+    const kept = await browser.evaluate(`(() => { const kept = window.quorvaneSettled;
+      return kept && kept.wait === ${wait} ? kept.snapshot : null; })()`);
+    if (kept) return fromPage(kept);
+  }
 }
 
 async function checkInput(browser) {
@@ -244,11 +287,10 @@ async function checkInput(browser) {
   assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), 'before any input');
   pictures.add(snapshot.picture.rgba.toString('base64'));
   for (let i = 0; i < steps.length; ++i) {
-    await steps[i].send(browser);
-    snapshot = await settledOnVirtualClock(browser);
+    const events = steps.slice(0, i + 1).map((s) => s.event).filter((e) => e);
+    snapshot = await settledOnVirtualClock(browser, steps[i].event ? events.length : null, steps[i].send(browser));
     const what = `after ${steps.slice(0, i + 1).map((s) => s.label).join(', ')}`;
-    assert.deepStrictEqual(snapshot.taken.map(takenEvent), steps.slice(0, i + 1).map((s) => s.event).filter((e) => e),
-      `${what}: the input the app took`);
+    assert.deepStrictEqual(snapshot.taken.map(takenEvent), events, `${what}: the input the app took`);
     assertSamePicture(snapshot.picture, headlessAt(snapshot, INSTANT), what);
     pictures.add(snapshot.picture.rgba.toString('base64'));
   }
@@ -328,7 +370,7 @@ async function checkAddress(browser) {
   assert.strictEqual(await errorText(browser), '', 'panel=gdey042t81: no error');
   const [LIT, UNLIT] = [[26, 26, 26], [236, 234, 226]];
   const paper = new Set([LIT.join(), ...[0, 1, 2, 3].map((r) =>
-    UNLIT.map((u, c) => Math.trunc(u + ((LIT[c] - u) * r) / 8)).join())]);
+    UNLIT.map((u, c) => u + Math.trunc(((LIT[c] - u) * r) / 8)).join())]);
   let unlit = 0;
   for (let n = 0; n < module.picture.width * module.picture.height; ++n) {
     const rgb = [...module.picture.rgba.subarray(4 * n, 4 * n + 3)].join();
@@ -493,7 +535,13 @@ const CHECKS = { input: checkInput, looks: checkLooks, address: checkAddress, fi
   const check = CHECKS[args.check];
   if (!check) throw new Error(`unknown check ${args.check}`);
   const browser = await launch(args.chromium);
-  browser.on('Emulation.virtualTimeBudgetExpired', () => budgetExpired());
+  // The end of the open page's budget (a page opened before has none left running).
+  browser.on('Emulation.virtualTimeBudgetExpired', (params, sessionId) => {
+    if (sessionId !== browser.session || !budgetEnded) return;
+    const ended = budgetEnded;
+    budgetEnded = null;
+    ended();
+  });
   try {
     await check(browser);
   } finally {

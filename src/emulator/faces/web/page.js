@@ -59,9 +59,13 @@
     serialOut.textContent = '';
     const args = optionPairs.slice();
     if (state.scripted) args.push('script', script);
+    // Each waiter is [resolve, the input events the app must have taken first].
     const checkSettled = () => {
       if (state.queue.length !== 0 || state.waits < state.waitsAtInput + 3) return;
-      for (const resolve of state.settledWaiters.splice(0)) resolve();
+      const waiting = state.settledWaiters.splice(0);
+      for (const [resolve, taken] of waiting)
+        if (state.taken.length >= taken) resolve();
+        else state.settledWaiters.push([resolve, taken]);
     };
     state.checkSettled = checkSettled;
     wasmBinary.then((binary) => { if (!state.stopped) run(state, args, binary); }, (error) => {
@@ -124,7 +128,7 @@
       pageKeepFile: (name, bytes) => { state.frames[name.replace(/^\.\//, '')] = toBase64(bytes); },
       pageFinished: (status) => {
         state.status = status;
-        for (const resolve of state.settledWaiters.splice(0)) resolve();
+        for (const [resolve] of state.settledWaiters.splice(0)) resolve();
         state.finish(status);
       },
     });
@@ -194,16 +198,18 @@
     serial: (text) => sendSerial(text),
     // The page's time (ms since it began loading) at which the first frame was drawn.
     firstFrame: firstFrameDrawn,
-    // Resolves once the app has taken every input event given so far and has then begun three
-    // waits (board_delay or a refresh), or has finished: what it drew for them is on the canvas.
+    // Resolves once the app has taken every input event given so far, at least `taken` of them
+    // in all (so that one still on its way through the browser is waited for), and has then begun
+    // three waits (board_delay or a refresh), or has finished: what it drew for them is on the
+    // canvas.
     // The input the app has taken so far, as [kind (1 press, 2 release, 3 turn), button or
     // steps, ms of the run], and the ms at which it last began to sleep: a test replays them in a
     // script for the headless runner.
     taken: () => (current ? current.taken.slice() : []),
     sleptAtMs: () => (current ? current.waitBegunMs : 0),
-    settled: () => new Promise((resolve) => {
+    settled: (taken = 0) => new Promise((resolve) => {
       if (!current || current.status !== null) return resolve();
-      current.settledWaiters.push(resolve);
+      current.settledWaiters.push([resolve, Number(taken)]);
       current.checkSettled();
     }),
   };

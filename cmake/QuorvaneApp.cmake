@@ -1,4 +1,4 @@
-# quorvane_add_app(TARGET SOURCES... [PANEL NAME | SIZE WxH] [PINS NAME=PIN,...]
+# quorvane_add_app(TARGET SOURCES... [PANEL NAME | SIZE WxH] [PLANES 1|2] [PINS NAME=PIN,...]
 #                  [OPTIONS OPTION...] [LIBRARIES LIBRARY...])
 #
 # Builds the app in SOURCES (which define app_setup and app_loop) as the program TARGET: its
@@ -6,7 +6,10 @@
 # (src/emulator/board/panels.def, installed with the package): the program is built at its size
 # (the upright picture, V_WIDTH x V_HEIGHT) and starts with --panel NAME. SIZE builds it at
 # W x H (128x64, 122x250; 1 to 8192 each). Without either, the package's own size. PINS and
-# OPTIONS are more options the program starts with (--pins NAME=PIN,... and, say, --theme paper):
+# PLANES 2 builds the toolkit with its second plane (colour_buffer, set_ink: docs/colour.md); a
+# black/white/red or four-grey PANEL implies it, PLANES 1 keeps one. Without either, the package's
+# own planes. OPTIONS are more options the program starts with (--pins NAME=PIN,... and, say,
+# --theme paper):
 # the command line's come after them and override them, and --help lists them. LIBRARIES are
 # linked with the app (its own drawing: built for the same size).
 #
@@ -14,12 +17,13 @@
 # and from the package's own sources (as an Arduino build compiles its core and libraries from
 # source): one install serves programs of any size side by side. At the package's own size the
 # package's libraries are used as they are. quorvane_add_sketch and quorvane_add_web_app take
-# PANEL, SIZE, PINS and OPTIONS too.
+# PANEL, SIZE, PLANES, PINS and OPTIONS too.
 #
-# quorvane_sized_libraries(PANEL NAME | SIZE WxH) makes the libraries of that size now, for
-# programs and libraries of the project's own: Quorvane::toolkit_WxH, Quorvane::app_WxH and
-# Quorvane::arduino_WxH (at the package's size, the package's own Quorvane::toolkit and friends
-# under those names too), and sets QUORVANE_SIZE to WxH.
+# quorvane_sized_libraries(PANEL NAME | SIZE WxH [PLANES 1|2]) makes the libraries of that size
+# now, for programs and libraries of the project's own: Quorvane::toolkit_WxH, Quorvane::app_WxH
+# and Quorvane::arduino_WxH (at the package's size, the package's own Quorvane::toolkit and
+# friends under those names too), and sets QUORVANE_SIZE to WxH; at the other count of planes the
+# names end _2planes (or _1plane), and QUORVANE_SIZE too.
 include_guard(GLOBAL)
 
 # Where the package's sources are: beside this file's folder in the source tree, and in
@@ -70,7 +74,7 @@ function(_quorvane_harvest_sources)
   endif()
   set(_quorvane_sources_sketch_main arduino/sketch_main.cpp PARENT_SCOPE)
   get_target_property(definitions quorvane_arduino INTERFACE_COMPILE_DEFINITIONS)
-  list(FILTER definitions EXCLUDE REGEX "^QUORVANE_(WIDTH|HEIGHT)=")
+  list(FILTER definitions EXCLUDE REGEX "^QUORVANE_(WIDTH|HEIGHT|PLANES)=")
   set(_quorvane_arduino_definitions ${definitions} PARENT_SCOPE)
 endfunction()
 
@@ -90,7 +94,7 @@ endfunction()
 # The catalogue's line of the module NAME (or one of its aliases, in any case): its name as the
 # catalogue writes it, its width and height; a fatal error for a name not there (with the names
 # nearest it) and for a module listed but not emulated.
-function(_quorvane_find_panel who name name_var width_var height_var)
+function(_quorvane_find_panel who name name_var width_var height_var colours_var)
   if(NOT EXISTS "${QUORVANE_PANELS_FILE}")
     message(FATAL_ERROR "${who}: no catalogue of modules at ${QUORVANE_PANELS_FILE}")
   endif()
@@ -117,6 +121,12 @@ function(_quorvane_find_panel who name name_var width_var height_var)
         set(${name_var} "${panel}" PARENT_SCOPE)
         set(${width_var} ${width} PARENT_SCOPE)
         set(${height_var} ${height} PARENT_SCOPE)
+        # The glass's colours: the first quoted field after the numbers.
+        set(colours bw)
+        if(line MATCHES ", *\"(bw|bwr|grey4)\", *\"")
+          set(colours "${CMAKE_MATCH_1}")
+        endif()
+        set(${colours_var} "${colours}" PARENT_SCOPE)
         return()
       endif()
     endforeach()
@@ -148,7 +158,47 @@ endfunction()
 
 # The package's libraries for WIDTH x HEIGHT: made now unless this project has them already;
 # sets toolkit_var, app_var and arduino_var to their targets.
-function(_quorvane_size_libraries width height toolkit_var app_var arduino_var)
+# The package's own count of planes.
+function(_quorvane_own_planes planes_var)
+  if(TARGET quorvane_toolkit)
+    set(planes ${QUORVANE_PLANES})
+  else()
+    set(planes ${Quorvane_PLANES})
+  endif()
+  if(NOT planes)
+    set(planes 1)
+  endif()
+  set(${planes_var} ${planes} PARENT_SCOPE)
+endfunction()
+
+# The libraries' name for WIDTH x HEIGHT at PLANES: WxH, or WxH_2planes (WxH_1plane) at the
+# other count than the package's.
+function(_quorvane_size_key width height planes key_var)
+  _quorvane_own_planes(own)
+  set(key ${width}x${height})
+  if(NOT planes STREQUAL "" AND NOT planes EQUAL own)
+    if(planes EQUAL 1)
+      string(APPEND key _1plane)
+    else()
+      string(APPEND key _${planes}planes)
+    endif()
+  endif()
+  set(${key_var} ${key} PARENT_SCOPE)
+endfunction()
+
+# PLANES as a target gave it (empty: none given) and the glass of its PANEL (empty: none): the
+# planes it is built with, empty for the package's own. A colour or grey glass implies 2.
+function(_quorvane_target_planes who planes colours planes_var)
+  if(NOT planes STREQUAL "" AND NOT planes MATCHES "^[12]$")
+    message(FATAL_ERROR "${who}: PLANES ${planes} is neither 1 nor 2")
+  endif()
+  if(planes STREQUAL "" AND (colours STREQUAL "bwr" OR colours STREQUAL "grey4"))
+    set(planes 2)
+  endif()
+  set(${planes_var} "${planes}" PARENT_SCOPE)
+endfunction()
+
+function(_quorvane_size_libraries width height planes toolkit_var app_var arduino_var)
   if(TARGET quorvane_toolkit)
     set(own_width ${QUORVANE_WIDTH})
     set(own_height ${QUORVANE_HEIGHT})
@@ -156,8 +206,8 @@ function(_quorvane_size_libraries width height toolkit_var app_var arduino_var)
     set(own_width ${Quorvane_WIDTH})
     set(own_height ${Quorvane_HEIGHT})
   endif()
-  set(size ${width}x${height})
-  if(width EQUAL own_width AND height EQUAL own_height)
+  _quorvane_size_key(${width} ${height} "${planes}" size)
+  if(size STREQUAL "${own_width}x${own_height}")
     # The package's own size: its libraries as they are.
     if(TARGET quorvane_toolkit)
       set(toolkit quorvane_toolkit)
@@ -177,7 +227,7 @@ function(_quorvane_size_libraries width height toolkit_var app_var arduino_var)
     set(app quorvane_app_${size})
     set(arduino quorvane_arduino_${size})
     if(NOT TARGET ${toolkit})
-      _quorvane_make_size_libraries(${width} ${height})
+      _quorvane_make_size_libraries(${width} ${height} "${planes}")
     endif()
   endif()
   set(${toolkit_var} ${toolkit} PARENT_SCOPE)
@@ -185,8 +235,11 @@ function(_quorvane_size_libraries width height toolkit_var app_var arduino_var)
   set(${arduino_var} ${arduino} PARENT_SCOPE)
 endfunction()
 
-function(_quorvane_make_size_libraries width height)
-  set(size ${width}x${height})
+function(_quorvane_make_size_libraries width height planes)
+  _quorvane_size_key(${width} ${height} "${planes}" size)
+  if(planes STREQUAL "")
+    _quorvane_own_planes(planes)
+  endif()
   if(NOT DEFINED _quorvane_sources_toolkit)
     _quorvane_harvest_sources()
   endif()
@@ -194,8 +247,8 @@ function(_quorvane_make_size_libraries width height)
   foreach(group toolkit runtime desktop web arduino sketch_main)
     list(TRANSFORM _quorvane_sources_${group} PREPEND "${root}/" OUTPUT_VARIABLE ${group})
   endforeach()
-  message(STATUS "Quorvane at ${width} x ${height}: the toolkit and the app runtime are built "
-                 "from ${root}")
+  message(STATUS "Quorvane at ${width} x ${height}, ${planes} plane(s): the toolkit and the app "
+                 "runtime are built from ${root}")
   # Their own folder, out of the way of the project's targets.
   add_library(quorvane_toolkit_${size} STATIC EXCLUDE_FROM_ALL ${toolkit})
   # The forwarding headers of old paths (app/runtime.h …) are the installed include folder's.
@@ -207,7 +260,8 @@ function(_quorvane_make_size_libraries width height)
   endif()
   target_include_directories(quorvane_toolkit_${size} PUBLIC ${includes})
   target_compile_definitions(quorvane_toolkit_${size} PUBLIC QUORVANE_WIDTH=${width}
-                                                             QUORVANE_HEIGHT=${height})
+                                                             QUORVANE_HEIGHT=${height}
+                                                             QUORVANE_PLANES=${planes})
   target_compile_features(quorvane_toolkit_${size} PUBLIC cxx_std_17)
   if(EMSCRIPTEN)
     add_library(quorvane_app_${size} STATIC EXCLUDE_FROM_ALL ${runtime} ${web})
@@ -240,21 +294,24 @@ function(_quorvane_target_size who panel size width_var height_var panel_var)
   set(width "")
   set(height "")
   set(name "")
+  set(colours "")
   if(panel AND size)
     message(FATAL_ERROR "${who}: PANEL ${panel} sets the size; give PANEL or SIZE, not both")
   elseif(panel)
-    _quorvane_find_panel("${who}" "${panel}" name width height)
+    _quorvane_find_panel("${who}" "${panel}" name width height colours)
   elseif(size)
     _quorvane_parse_size("${who}" "${size}" width height)
   endif()
   set(${width_var} "${width}" PARENT_SCOPE)
   set(${height_var} "${height}" PARENT_SCOPE)
   set(${panel_var} "${name}" PARENT_SCOPE)
+  # The module's glass, for _quorvane_target_planes (empty without PANEL).
+  set(_quorvane_panel_colours "${colours}" PARENT_SCOPE)
 endfunction()
 
 # The libraries TARGET links for its size (width and height empty: the package's own): sets
 # app_var and arduino_var.
-function(_quorvane_target_libraries width height app_var arduino_var)
+function(_quorvane_target_libraries width height planes app_var arduino_var)
   if(width STREQUAL "")
     if(TARGET quorvane_toolkit)
       set(width ${QUORVANE_WIDTH})
@@ -264,7 +321,7 @@ function(_quorvane_target_libraries width height app_var arduino_var)
       set(height ${Quorvane_HEIGHT})
     endif()
   endif()
-  _quorvane_size_libraries(${width} ${height} toolkit app arduino)
+  _quorvane_size_libraries(${width} ${height} "${planes}" toolkit app arduino)
   set(${app_var} ${app} PARENT_SCOPE)
   set(${arduino_var} ${arduino} PARENT_SCOPE)
 endfunction()
@@ -313,14 +370,15 @@ function(_quorvane_desktop_program target)
 endfunction()
 
 function(quorvane_sized_libraries)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "PANEL;SIZE" "")
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "PANEL;SIZE;PLANES" "")
   set(who "quorvane_sized_libraries")
   if(NOT ARG_PANEL AND NOT ARG_SIZE)
     message(FATAL_ERROR "${who}: give PANEL NAME or SIZE WxH")
   endif()
   _quorvane_target_size("${who}" "${ARG_PANEL}" "${ARG_SIZE}" width height panel)
-  _quorvane_size_libraries(${width} ${height} toolkit app arduino)
-  set(size ${width}x${height})
+  _quorvane_target_planes("${who}" "${ARG_PLANES}" "${_quorvane_panel_colours}" planes)
+  _quorvane_size_libraries(${width} ${height} "${planes}" toolkit app arduino)
+  _quorvane_size_key(${width} ${height} "${planes}" size)
   foreach(library toolkit app arduino)
     if(NOT TARGET Quorvane::${library}_${size})
       # The package's own libraries under the sized names.
@@ -333,13 +391,14 @@ function(quorvane_sized_libraries)
 endfunction()
 
 function(quorvane_add_app target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PANEL;SIZE;PINS" "OPTIONS;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PANEL;SIZE;PLANES;PINS" "OPTIONS;LIBRARIES")
   set(who "quorvane_add_app(${target})")
   if(NOT ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "quorvane_add_app(${target} SOURCES... [PANEL NAME | SIZE WxH] ...): no sources")
   endif()
   _quorvane_target_size("${who}" "${ARG_PANEL}" "${ARG_SIZE}" width height panel)
-  _quorvane_target_libraries("${width}" "${height}" app arduino)
+  _quorvane_target_planes("${who}" "${ARG_PLANES}" "${_quorvane_panel_colours}" planes)
+  _quorvane_target_libraries("${width}" "${height}" "${planes}" app arduino)
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} ${app})
   _quorvane_builtin_options(${target} "${panel}" "${ARG_PINS}" ${ARG_OPTIONS})

@@ -19,11 +19,11 @@ constexpr int HOURS = 24;
 constexpr std::uint32_t HOUR_MS = 3600u * 1000u;
 
 // Tenths of a degree at each hour of the made-up day: cold at dawn, warm after noon.
-constexpr int DAY[HOURS] = {-12, -18, -25, -31, -34, -30, -14, 8,   35,  61,  88,  112,
-                            131, 144, 150, 146, 129, 103, 78,  55,  36,  19,  4,   -6};
+constexpr int DAY[HOURS] = {-12, -18, -25, -31, -34, -30, -14, 8,  35, 61, 88, 112,
+                            131, 144, 150, 146, 129, 103, 78,  55, 36, 19, 4,  -6};
 
-int hour = 6;             // the hour shown
-std::uint32_t slot = 0;   // the hour of the run it was shown in
+int hour = 6;           // the hour shown
+std::uint32_t slot = 0; // the hour of the run it was shown in
 
 int warmest_hour() {
   int best = 0;
@@ -38,7 +38,8 @@ ink highlight() {
 
 void draw_reading() {
   const int tenths = DAY[hour];
-  const int whole = (tenths < 0 ? -tenths : tenths) / 10, tenth = (tenths < 0 ? -tenths : tenths) % 10;
+  const int whole = (tenths < 0 ? -tenths : tenths) / 10,
+            tenth = (tenths < 0 ? -tenths : tenths) % 10;
   char text[32];
   std::snprintf(text, sizeof text, "%s%d.%d C", tenths < 0 ? "-" : "", whole, tenth);
   set_ink(tenths < 0 ? highlight() : ink_black);

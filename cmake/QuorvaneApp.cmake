@@ -247,8 +247,12 @@ function(_quorvane_make_size_libraries width height planes)
   foreach(group toolkit runtime desktop web arduino sketch_main)
     list(TRANSFORM _quorvane_sources_${group} PREPEND "${root}/" OUTPUT_VARIABLE ${group})
   endforeach()
-  message(STATUS "Quorvane at ${width} x ${height}, ${planes} plane(s): the toolkit and the app "
-                 "runtime are built from ${root}")
+  if(planes EQUAL 2)
+    set(at "${width} x ${height} in two planes")
+  else()
+    set(at "${width} x ${height}")
+  endif()
+  message(STATUS "Quorvane at ${at}: the toolkit and the app runtime are built from ${root}")
   # Their own folder, out of the way of the project's targets.
   add_library(quorvane_toolkit_${size} STATIC EXCLUDE_FROM_ALL ${toolkit})
   # The forwarding headers of old paths (app/runtime.h …) are the installed include folder's.

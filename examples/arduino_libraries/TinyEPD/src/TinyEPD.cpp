@@ -1,7 +1,8 @@
 #include "TinyEPD.h"
 
-// The BUSY wait's limit: a refresh takes a few seconds at most.
-static const uint32_t BUSY_LIMIT_MS = 10000;
+// The BUSY wait's limit: a black/white refresh takes a few seconds at most, a black/white/red
+// one up to half a minute.
+static const uint32_t BUSY_LIMIT_MS = 10000, COLOUR_BUSY_LIMIT_MS = 40000;
 
 // UC81xx waveform tables for the partial (differential) refresh: each pixel driven by what it
 // was (OLD) and is to be (NEW). Only changing pixels get a drive phase.
@@ -14,7 +15,7 @@ static const uint8_t UC_LUT_BB[42] PROGMEM = {0x00, 0x0A, 0x00, 0x00, 0x00, 0x01
 TinyEPD::TinyEPD(TinyEPDController controller, int16_t width, int16_t height, int8_t cs, int8_t dc,
                  int8_t rst, int8_t busy)
     : MonoGfx(width, height), kind(controller), cs_pin(cs), dc_pin(dc), rst_pin(rst),
-      busy_pin(busy) {}
+      busy_pin(busy), red_layer(width, height) {}
 
 void TinyEPD::resetPulse() {
   digitalWrite(rst_pin, LOW);
@@ -28,7 +29,7 @@ bool TinyEPD::waitIdle() {
   const int busy_level = kind == TINY_EPD_SSD16XX ? HIGH : LOW;
   const uint32_t start = millis();
   while (digitalRead(busy_pin) == busy_level) {
-    if (millis() - start > BUSY_LIMIT_MS) {
+    if (millis() - start > (three_colour ? COLOUR_BUSY_LIMIT_MS : BUSY_LIMIT_MS)) {
       Serial.println(F("TinyEPD: busy timeout"));
       return false;
     }
@@ -62,13 +63,20 @@ void TinyEPD::command(uint8_t code, const uint8_t *bytes, size_t n) {
 }
 
 void TinyEPD::sendRegion(int16_t b0, int16_t b1, int16_t y0, int16_t y1) {
+  sendLayer(buffer, true, b0, b1, y0, y1);
+}
+
+void TinyEPD::sendLayer(const uint8_t *layer, bool invert, int16_t b0, int16_t b1, int16_t y0,
+                        int16_t y1) {
+  const uint8_t flip = invert ? 0xFF : 0x00;
   uint8_t row[64];
   SPI.beginTransaction(settings);
   digitalWrite(cs_pin, LOW);
   for (int16_t y = y0; y < y1; y++) {
     for (int16_t b = b0; b < b1;) {
       size_t n = 0;
-      for (; n < sizeof row && b < b1; n++, b++) row[n] = ~buffer[size_t(y) * rowBytes() + b];
+      for (; n < sizeof row && b < b1; n++, b++)
+        row[n] = layer[size_t(y) * rowBytes() + b] ^ flip;
       SPI.transfer(row, n);
     }
   }
@@ -78,7 +86,7 @@ void TinyEPD::sendRegion(int16_t b0, int16_t b1, int16_t y0, int16_t y1) {
 
 bool TinyEPD::begin(uint32_t spi_clock) {
   settings = SPISettings(spi_clock, MSBFIRST, SPI_MODE0);
-  if (!allocate()) return false;
+  if (!allocate() || (three_colour && !red_layer.allocate())) return false;
   pinMode(cs_pin, OUTPUT);
   digitalWrite(cs_pin, HIGH);
   pinMode(dc_pin, OUTPUT);
@@ -102,11 +110,12 @@ bool TinyEPD::begin(uint32_t spi_clock) {
     const uint8_t sensor = 0x80; // the internal temperature sensor
     command(0x18, &sensor, 1);
   } else {
-    const uint8_t psr = 0x1F; // black/white, the waveform from the OTP, not mirrored
+    // Black/white (bit 4 set) or black/white/red, the waveform from the OTP, not mirrored.
+    const uint8_t psr = three_colour ? 0x0F : 0x1F;
     command(0x00, &psr, 1);
     const uint8_t tres[] = {uint8_t(w >> 8), uint8_t(w & 0xFF), uint8_t(h >> 8), uint8_t(h & 0xFF)};
     command(0x61, tres, sizeof tres);
-    const uint8_t cdi = 0x97;
+    const uint8_t cdi = three_colour ? 0xF7 : 0x97;
     command(0x50, &cdi, 1);
   }
   return true;
@@ -129,7 +138,32 @@ bool TinyEPD::ssdActivate(uint8_t sequence) {
   return waitIdle();
 }
 
+// Both layers, a full colour refresh: SSD16xx BW RAM (24) NOT black, RED RAM (26) red as it is
+// (bit 1 red); UC81xx DTM1 (10) NOT black, DTM2 (13) NOT red (bit 0 red).
+bool TinyEPD::updateColour() {
+  const int16_t bytes = rowBytes();
+  bool done;
+  if (kind == TINY_EPD_SSD16XX) {
+    ssdWindow(0, bytes, 0, h);
+    command(0x24);
+    sendLayer(buffer, true, 0, bytes, 0, h);
+    ssdWindow(0, bytes, 0, h);
+    command(0x26);
+    sendLayer(red_layer.getBuffer(), false, 0, bytes, 0, h);
+    done = ssdActivate(0xF7);
+  } else {
+    command(0x10);
+    sendLayer(buffer, true, 0, bytes, 0, h);
+    command(0x13);
+    sendLayer(red_layer.getBuffer(), true, 0, bytes, 0, h);
+    done = ucRefresh();
+  }
+  if (done) full_done = true;
+  return done;
+}
+
 bool TinyEPD::update() {
+  if (three_colour) return updateColour();
   const int16_t bytes = rowBytes();
   bool done;
   if (kind == TINY_EPD_SSD16XX) {
@@ -162,7 +196,7 @@ bool TinyEPD::ucRefresh() {
 }
 
 bool TinyEPD::updateWindow(int16_t x, int16_t y, int16_t rw, int16_t rh) {
-  if (!full_done) return update();
+  if (!full_done || three_colour) return update();
   // Clipped to the panel, x widened to whole bytes.
   int16_t x1 = min(int16_t(x + rw), w), y1 = min(int16_t(y + rh), h);
   x = max(x, int16_t(0)), y = max(y, int16_t(0));

@@ -836,7 +836,6 @@ std::size_t panel_bytes(const panel_format &f) {
   return std::size_t((p.packed_size + 7) / 8) * std::size_t(p.other_size);
 }
 
-#if QUORVANE_PLANES == 2
 namespace {
 
 std::size_t transfer(const plan &p, std::uint8_t *out, std::size_t capacity, int x, int y, int w,
@@ -875,6 +874,7 @@ std::size_t transfer_region(std::uint8_t *out, std::size_t capacity, const panel
   return transfer(make_plan(f), out, capacity, x, y, w, h);
 }
 
+#if QUORVANE_PLANES == 2
 std::size_t transfer_colour_region(std::uint8_t *out, std::size_t capacity, const panel_format &f,
                                    int x, int y, int w, int h) {
   plan p = make_plan(f);
@@ -884,36 +884,6 @@ std::size_t transfer_colour_region(std::uint8_t *out, std::size_t capacity, cons
 
 std::size_t transfer_colour_plane(std::uint8_t *out, std::size_t capacity, const panel_format &f) {
   return transfer_colour_region(out, capacity, f, 0, 0, panel_width(f), panel_height(f));
-}
-#else
-std::size_t transfer_region(std::uint8_t *out, std::size_t capacity, const panel_format &f, int x,
-                            int y, int w, int h) {
-  if (w <= 0 || h <= 0) return 0;
-  const plan p = make_plan(f);
-  // The region's ends in 64 bits, clipped to the panel: no int region overflows.
-  const std::int64_t u_size = p.pages ? p.other_size : p.packed_size;
-  const std::int64_t v_size = p.pages ? p.packed_size : p.other_size;
-  const std::int64_t u0 = std::max<std::int64_t>(x, 0);
-  const std::int64_t u1 = std::min<std::int64_t>(std::int64_t(x) + w - 1, u_size - 1);
-  const std::int64_t v0 = std::max<std::int64_t>(y, 0);
-  const std::int64_t v1 = std::min<std::int64_t>(std::int64_t(y) + h - 1, v_size - 1);
-  if (u0 > u1 || v0 > v1) return 0;
-  // Past the clipping every end is on the panel, so fits in an int.
-  const int a0 = int(p.pages ? v0 : u0), a1 = int(p.pages ? v1 : u1);
-  const int o0 = int(p.pages ? u0 : v0), o1 = int(p.pages ? u1 : v1);
-  region r{a0 / 8, a1 / 8, o0, o1, 0, 0};
-  const std::ptrdiff_t groups = r.g1 - r.g0 + 1, others = r.o1 - r.o0 + 1;
-  if (p.pages)
-    r.group_step = others, r.other_step = 1;
-  else
-    r.group_step = 1, r.other_step = groups;
-  const std::size_t bytes = std::size_t(groups) * std::size_t(others);
-  if (capacity < bytes) return 0;
-  if (p.along_x)
-    transfer_along_rows(p, r, out);
-  else
-    transfer_down_columns(p, r, out);
-  return bytes;
 }
 #endif
 

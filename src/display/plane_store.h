@@ -25,10 +25,8 @@ inline void plane_write(std::uint8_t *byte, unsigned mask, unsigned lit) {
   *byte = std::uint8_t((*byte & ~mask) | (mask & lit));
 }
 
-// Sets the pixels of mask in the plane's byte at byte to on.
+// Sets the pixels of mask in the plane's byte at byte to on: both bytes found and one picked,
+// with no branch (a caller's pixels of either colour in one loop).
 inline void plane_set(std::uint8_t *byte, unsigned mask, bool on) {
-  if (on)
-    plane_light(byte, mask);
-  else
-    plane_darken(byte, mask);
+  *byte = on ? std::uint8_t(*byte | mask) : std::uint8_t(*byte & ~mask);
 }

@@ -139,7 +139,9 @@ __attribute__((noinline)) inline void draw_flat_runs(std::int64_t left_centre,
 // not made again for each pixel.
 inline void plot_in_row(std::uint8_t *bytes, std::int64_t x, bool on) {
   if (std::uint64_t(x) >= std::uint64_t(V_WIDTH)) return;
-  plane_set(bytes + unsigned(x) / 8, 0x80u >> (unsigned(x) % 8), on);
+  const std::uint8_t mask = std::uint8_t(0x80u >> (unsigned(x) % 8));
+  std::uint8_t &byte = bytes[unsigned(x) / 8];
+  byte = on ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
 }
 
 // Sets the row's pixels on row y, which must be on the display (the row loops visit no other):

@@ -1,6 +1,9 @@
 #include "plane_picture.h"
 
+#include "display/plane_store.h"
+
 #include <climits>
+#include <cstring>
 #include <random>
 
 using BitBuffer = DarkPlane;
@@ -82,4 +85,51 @@ TEST_F(BitBuffer, PaddingIsTheBitsPastTheLastColumn) {
   clear_padding();
   EXPECT_EQ(padding_bits_set(), 0);
   EXPECT_TRUE(get_pixel(V_WIDTH - 1, 0));
+}
+
+// The outline walks' stores (display/plane_store.h): each changes the bits of its mask in its
+// one byte, as its kind says, and no other bit of the plane.
+TEST_F(BitBuffer, PlaneStoresChangeOnlyTheirMasksBits) {
+  enum kind { light, darken, write_lit, write_dark, set_on, set_off };
+  struct Case {
+    kind how;
+    std::uint8_t before, mask, after;
+  };
+  const Case cases[] = {
+      {light, 0x00, 0x81, 0x81},      {light, 0x5A, 0x0F, 0x5F},      {darken, 0xFF, 0x18, 0xE7},
+      {darken, 0x5A, 0xF0, 0x0A},     {write_lit, 0x00, 0x3C, 0x3C},  {write_lit, 0xA5, 0x0F, 0xAF},
+      {write_dark, 0xFF, 0x3C, 0xC3}, {write_dark, 0xA5, 0xF0, 0x05}, {set_on, 0x10, 0x01, 0x11},
+      {set_off, 0x11, 0x10, 0x01},
+  };
+  const std::size_t at = ROW_BYTES + 1; // a byte with neighbours on every side but above
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.how) << ", mask " << int(c.mask));
+    std::memset(bit_buffer, 0x33, BIT_BUFFER_SIZE);
+    bit_buffer[at] = c.before;
+    std::uint8_t *const byte = bit_buffer + at;
+    switch (c.how) {
+    case light:
+      plane_light(byte, c.mask);
+      break;
+    case darken:
+      plane_darken(byte, c.mask);
+      break;
+    case write_lit:
+      plane_write(byte, c.mask, 0xFF);
+      break;
+    case write_dark:
+      plane_write(byte, c.mask, 0);
+      break;
+    case set_on:
+      plane_set(byte, c.mask, true);
+      break;
+    case set_off:
+      plane_set(byte, c.mask, false);
+      break;
+    }
+    std::vector<std::uint8_t> expected(BIT_BUFFER_SIZE, 0x33);
+    expected[at] = c.after;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bit_buffer));
+  }
+  clear_bit_buffer();
 }

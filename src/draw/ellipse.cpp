@@ -6,6 +6,7 @@
 #include "draw/wide.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -39,12 +40,27 @@ std::uint64_t ceil_quotient(bool narrow, std::uint64_t scale, std::uint64_t rest
   return q.lo + (remainder != 0); // q >= 0 and below 2^64: its low half
 }
 
+// floor(sqrt(n)), exactly. Where the processor has a floating-point square root (64-bit
+// machines), the root starts from it and is then made exact by floor_sqrt_near's checked steps;
+// elsewhere Newton's iteration finds it from a power of 2. The turns of the outline's parts
+// take a dozen of these.
+std::uint64_t root_of(std::uint64_t n) {
+  if constexpr (LOOP_PER_COLOUR) {
+    if (n < (std::uint64_t(1) << 62)) {
+      std::uint64_t root = std::uint64_t(std::sqrt(double(n))); // within a step or two
+      return floor_sqrt_near(n, root);
+    }
+  }
+  return floor_sqrt(n);
+}
+
 // The least k >= 0 with 4 s² (r² - t²) <= (2k + 1)² r², for 0 <= t <= r: with
 // M = ceil(4 s² (r² - t²) / r²), the least odd j with j² >= M is ceil(sqrt(M)) rounded up to
 // odd, and k = (j - 1) / 2 = floor(ceil(sqrt(M)) / 2).
 std::int64_t nearest(bool narrow, std::uint64_t r2, std::uint64_t s2, std::int64_t t) {
   const std::uint64_t m = ceil_quotient(narrow, 4 * s2, r2 - std::uint64_t(t * t), r2);
-  return std::int64_t(ceil_sqrt(m) >> 1);
+  const std::uint64_t s = root_of(m);
+  return std::int64_t((s * s == m ? s : s + 1) >> 1);
 }
 
 // Whether k satisfies 4 s² (r² - t²) <= (2k + 1)² r², for 0 <= t <= r and 0 <= k <= s.
@@ -133,7 +149,7 @@ ellipse make_ellipse(std::int64_t rx, std::int64_t ry) {
 // The ends of the two parts, by two bisections: done only once the ellipse may be visible.
 void find_parts(ellipse &e) {
   const std::int64_t rx = e.rx, ry = e.ry;
-  const std::uint64_t diagonal = floor_sqrt(e.rx2 + e.ry2); // below 2^31.5
+  const std::uint64_t diagonal = root_of(e.rx2 + e.ry2); // below 2^31.5
   const std::int64_t a1 = last_holding(
       e.narrow, rx, e.rx2, e.ry2, [&](std::int64_t a) { return B(e, a); },
       std::int64_t(e.rx2 / diagonal));

@@ -1,7 +1,9 @@
 // The row span writer, for the drawing code: it lives with the plane, in display/span.h. And how
-// the drawing loops write a pixel through a byte pointer and a mask.
+// the drawing loops write a pixel through a byte pointer and a mask (the stores themselves are
+// display/plane_store.h's).
 #pragma once
 
+#include "display/plane_store.h"
 #include "display/span.h"
 
 #include <cstdint>
@@ -13,16 +15,14 @@
 constexpr bool LOOP_PER_COLOUR = UINTPTR_MAX > 0xFFFFFFFFu;
 
 struct light_pixel {
-  void operator()(std::uint8_t *p, unsigned mask) const { *p = std::uint8_t(*p | mask); }
+  void operator()(std::uint8_t *p, unsigned mask) const { plane_light(p, mask); }
 };
 struct darken_pixel {
-  void operator()(std::uint8_t *p, unsigned mask) const { *p = std::uint8_t(*p & ~mask); }
+  void operator()(std::uint8_t *p, unsigned mask) const { plane_darken(p, mask); }
 };
 struct either_pixel {
   unsigned lit; // 0xFF to light, 0 to darken
-  void operator()(std::uint8_t *p, unsigned mask) const {
-    *p = std::uint8_t((*p & ~mask) | (mask & lit));
-  }
+  void operator()(std::uint8_t *p, unsigned mask) const { plane_write(p, mask, lit); }
 };
 
 #if QUORVANE_PLANES == 2

@@ -2,7 +2,8 @@
 // outline walk (lines, circles, ellipses, arcs) lights or darkens its pixels through these, so
 // that what one such store does is written in one place. Each takes a byte of bit_buffer by its
 // address (the walks carry their rows as pointers, which the processor's addressing adds to a
-// column's byte for free) and the mask of its pixels to set.
+// column's byte for free) and the mask of its pixels to set. A two-plane build's pixel writer
+// (draw/span.h) stores the ink's bits through plane_write into both planes' bytes.
 #pragma once
 
 #include "display/bit_buffer.h"

@@ -31,9 +31,8 @@ struct either_pixel {
 struct ink_pixel {
   unsigned plane1, plane2; // each 0xFF or 0: the ink's bit in that plane, or white
   void operator()(std::uint8_t *p, unsigned mask) const {
-    *p = std::uint8_t((*p & ~mask) | (mask & plane1));
-    std::uint8_t *const colour = colour_buffer + (p - bit_buffer);
-    *colour = std::uint8_t((*colour & ~mask) | (mask & plane2));
+    plane_write(p, mask, plane1);
+    plane_write(colour_buffer + (p - bit_buffer), mask, plane2);
   }
 };
 #endif

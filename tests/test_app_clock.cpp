@@ -2,6 +2,10 @@
 #include "closing_line.h"
 #include "test_app_run.h"
 
+#include "draw/rect.h"
+#include "emulator/run/panel.h"
+#include "emulator/run/recording.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,6 +245,47 @@ TEST(AppClock, ADelayOnARealClockCountsFromItsCall) {
     EXPECT_EQ(returned_us - called_us, c.ends_us) << c.service_us << " us a service";
   }
   test_app_loop = nullptr;
+}
+
+// A recording on a real clock whose face looks late (a loaded machine holds a window back for
+// longer than a phase): the refresh's phases it missed are still each a frame, at their own times,
+// as the emulated clock records them. Here the only look after the refresh began comes in its
+// last phase.
+std::string recorded;
+bool keep_file(const std::string &, const std::string &bytes, std::string *) {
+  recorded = bytes;
+  return true;
+}
+int apng_frames(const std::string &png) {
+  int n = 0;
+  for (std::size_t at = png.find("fcTL"); at != std::string::npos; at = png.find("fcTL", at + 4))
+    ++n;
+  return n;
+}
+TEST(AppClock, ARecordingKeepsThePhasesALateLookMissed) {
+  const runner_face face = {face_clock_us, slow_service, wait_on_face, keep_file, nullptr, nullptr,
+                            nullptr,       nullptr,      nullptr,      nullptr,   nullptr};
+  app_options options;
+  std::string error;
+  face_now_us = 1000, service_takes_us = 0;
+  ASSERT_TRUE(runtime_start(options, face, &error)) << error;
+  ASSERT_TRUE(recording_start("late.png", options, face, &error)) << error;
+  fill_rect(0, 0, V_WIDTH / 2, V_HEIGHT, true);
+  panel_area all;
+  ASSERT_TRUE(panel_clip(0, 0, V_WIDTH, V_HEIGHT, &all));
+  const std::uint64_t length = panel_start(refresh_full, all, face_now_us);
+  const int phases = run_glass()->phases;
+  ASSERT_GT(phases, 2);
+  face_now_us += length - 1000; // the last phase: the look misses all the others
+  recording_look();
+  face_now_us += 1000;
+  ASSERT_TRUE(recording_stop(&error)) << error;
+  // Its phases from the blank glass: the inverse of the old picture and all lit (one picture),
+  // all unlit, the new picture, held a second at the end. A recording of the late look alone
+  // would have two frames.
+  ASSERT_EQ(phases, 4);
+  EXPECT_EQ(apng_frames(recorded), 3);
+  clear_bit_buffer();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // millisecond, the earlier frame just goes on.
 #include "emulator/run/recording.h"
 
+#include "emulator/run/panel.h"
 #include "emulator/run/png.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ std::vector<std::uint8_t> now, written, previous, current;
 bool have_previous = false;
 std::int64_t previous_ms = 0, current_ms = 0; // when each stretch began
 std::uint64_t last_key = 0;
+std::uint64_t looked_us = 0; // the time of the last look
 std::uint32_t frames = 0, sequence = 0;
 std::vector<std::uint8_t> rows; // a frame's rectangle at the picture's scale, as PNG rows
 
@@ -184,10 +186,11 @@ bool recording_start(const std::string &file, const app_options &options, const 
   now.assign(PIXELS * 4, 0), written.assign(PIXELS * 4, 0), previous.assign(PIXELS * 4, 0);
   frames = 0, sequence = 0, have_previous = false;
   append(apng_head(width, height, 0, nullptr, 0)); // written again at the end
-  last_key = shown_key();
-  render_shown_with(plain, now.data());
+  looked_us = runtime_now_us();
+  last_key = shown_key_at(looked_us);
+  render_shown_at(plain, now.data(), looked_us);
   current = now;
-  current_ms = ms_of(runtime_now_us());
+  current_ms = ms_of(looked_us);
   on = true;
   return true;
 }
@@ -196,14 +199,17 @@ bool recording_on() {
   return on;
 }
 
-void recording_look() {
-  if (!on) return;
-  const std::uint64_t key = shown_key();
+namespace {
+
+// A look at us (no earlier than the last look): a new frame when the picture changed.
+void look_at(std::uint64_t us) {
+  looked_us = us;
+  const std::uint64_t key = shown_key_at(us);
   if (key == last_key) return;
   last_key = key;
-  render_shown_with(plain, now.data());
+  render_shown_at(plain, now.data(), us);
   if (now == current) return;
-  const std::int64_t ms = ms_of(runtime_now_us());
+  const std::int64_t ms = ms_of(us);
   if (ms > current_ms) {
     // The stretch now ending was shown for at least a millisecond: a frame for good. The one
     // before it is written now that its length is known.
@@ -219,6 +225,28 @@ void recording_look() {
   } else {
     current.swap(now);
   }
+}
+
+} // namespace
+
+void recording_look() {
+  if (!on) return;
+  const std::uint64_t t = runtime_now_us();
+  // The emulated clock looks at every change on its way; a window looks when it runs, which a
+  // loaded machine may delay past a whole phase of a refresh. The refresh in progress is a
+  // function of the time, so the changes it made since the last look are looked at first, each
+  // at its own time: its start, then each phase's end before now.
+  // (Never at a time before the refresh began: the glass would take it as over.)
+  const glass *g = run_glass();
+  if (g->active) {
+    std::uint64_t from = looked_us;
+    if (g->start_us >= from) {
+      if (g->start_us < t) look_at(g->start_us);
+      from = g->start_us;
+    }
+    for (std::uint64_t c = panel_next_change(from); c < t; c = panel_next_change(c)) look_at(c);
+  }
+  look_at(t);
 }
 
 bool recording_stop(std::string *error) {

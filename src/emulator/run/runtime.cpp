@@ -310,11 +310,17 @@ void render_shown(std::uint8_t *rgba) {
   panel_render(rgba, options, current_us());
 }
 void render_shown_with(const app_options &looks, std::uint8_t *rgba) {
-  panel_render(rgba, looks, current_us());
+  render_shown_at(looks, rgba, current_us());
+}
+void render_shown_at(const app_options &looks, std::uint8_t *rgba, std::uint64_t us) {
+  panel_render(rgba, looks, us);
 }
 std::uint64_t shown_key() {
+  return shown_key_at(current_us());
+}
+std::uint64_t shown_key_at(std::uint64_t us) {
   // A fault changes what the page and the window show beside the panel.
-  return panel_key(current_us()) ^ (std::uint64_t(controller_fault_count()) << 48);
+  return panel_key(us) ^ (std::uint64_t(controller_fault_count()) << 48);
 }
 
 // ---- The runner functions of app/app.h ----------------------------------------------------------

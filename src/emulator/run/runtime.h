@@ -226,9 +226,13 @@ void render_shown(std::uint8_t *rgba);
 // The same with another scale, gap and theme than the run's own (the page fits its panel to its
 // screen; the run's frames keep the run's options): picture_width(looks) × picture_height(looks).
 void render_shown_with(const app_options &looks, std::uint8_t *rgba);
+// The same at an earlier time us of the refresh in progress (a recording catching up with the
+// phases a late look missed), no earlier than its start.
+void render_shown_at(const app_options &looks, std::uint8_t *rgba, std::uint64_t us);
 // Changes whenever what the panel shows may have changed (a refresh's start, each of its phases,
 // its end); a face redraws only when it differs from the key it last drew.
 std::uint64_t shown_key();
+std::uint64_t shown_key_at(std::uint64_t us); // the same at us, as render_shown_at
 
 // The refreshes so far (refresh_counts: glass.h).
 const refresh_counts &panel_counts();

@@ -77,22 +77,9 @@ template <bool Steep, typename Write>
 void walk_outline_half(int cx, int cy, outline_walk walk, Write write) {
   int a = walk.a, b = walk.b, d = walk.d;
   if (a > b) return;
-  struct column {
-    unsigned byte, mask;
-  };
-  const auto column_at = [](int x) { return column{unsigned(x) / 8, 0x80u >> (unsigned(x) % 8)}; };
-  // One pixel right or left: the mask turned within its byte, the byte moved where it wraps.
-  const auto right = [](column &c) {
-    c.mask = std::uint8_t((c.mask >> 1) | (c.mask << 7));
-    c.byte += c.mask >> 7;
-  };
-  const auto left = [](column &c) {
-    c.mask = std::uint8_t((c.mask << 1) | (c.mask >> 7));
-    c.byte -= c.mask & 1;
-  };
   // The flat octants' pixels (cx ± a, cy ± b), or the steep ones' (cx ± b, cy ± a).
   const int across = Steep ? b : a, along = Steep ? a : b;
-  column right_x = column_at(cx + across), left_x = column_at(cx - across);
+  carried_column right_x = carried_column_at(cx + across), left_x = carried_column_at(cx - across);
   std::uint8_t *below = bit_buffer + (cy + along) * ROW_BYTES;
   std::uint8_t *above = bit_buffer + (cy - along) * ROW_BYTES;
   for (;;) {
@@ -102,7 +89,7 @@ void walk_outline_half(int cx, int cy, outline_walk walk, Write write) {
     while (d < 0 && b > 0) {
       d += 2 * b - 2, --b;
       if (Steep)
-        left(right_x), right(left_x);
+        step_left(right_x), step_right(left_x);
       else
         below -= ROW_BYTES, above += ROW_BYTES;
     }
@@ -110,7 +97,7 @@ void walk_outline_half(int cx, int cy, outline_walk walk, Write write) {
     if (Steep)
       below += ROW_BYTES, above -= ROW_BYTES;
     else
-      right(right_x), left(left_x);
+      step_right(right_x), step_left(left_x);
   }
 }
 

@@ -298,29 +298,16 @@ void walk_part(int cx, int cy, std::int64_t r2, std::int64_t s, std::int64_t s2,
 template <bool Steep, typename Write>
 void walk_part_inside(int cx, int cy, std::int64_t r2, std::int64_t s, std::int64_t s2,
                       std::int64_t last, Write write) {
-  struct column {
-    unsigned byte, mask;
-  };
-  const auto column_at = [](int x) { return column{unsigned(x) / 8, 0x80u >> (unsigned(x) % 8)}; };
-  // One pixel right or left: the mask turned within its byte, the byte moved where it wraps.
-  const auto right = [](column &c) {
-    c.mask = std::uint8_t((c.mask >> 1) | (c.mask << 7));
-    c.byte += c.mask >> 7;
-  };
-  const auto left = [](column &c) {
-    c.mask = std::uint8_t((c.mask << 1) | (c.mask >> 7));
-    c.byte -= c.mask & 1;
-  };
   std::int64_t k = s, g = r2 * (1 - 4 * s);
   const int across = Steep ? int(s) : 0, along = Steep ? 0 : int(s); // at t = 0, k = s
-  column right_x = column_at(cx + across), left_x = column_at(cx - across);
+  carried_column right_x = carried_column_at(cx + across), left_x = carried_column_at(cx - across);
   std::uint8_t *below = bit_buffer + (cy + along) * ROW_BYTES;
   std::uint8_t *above = bit_buffer + (cy - along) * ROW_BYTES;
   for (std::int64_t t = 0; t <= last;) {
     while (k > 0 && g >= 0) {
       g += r2 * (8 - 8 * k), --k;
       if (Steep)
-        left(right_x), right(left_x);
+        step_left(right_x), step_right(left_x);
       else
         below -= ROW_BYTES, above += ROW_BYTES;
     }
@@ -331,7 +318,7 @@ void walk_part_inside(int cx, int cy, std::int64_t r2, std::int64_t s, std::int6
     if (Steep)
       below += ROW_BYTES, above -= ROW_BYTES;
     else
-      right(right_x), left(left_x);
+      step_right(right_x), step_left(left_x);
   }
 }
 

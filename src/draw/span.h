@@ -37,6 +37,24 @@ struct ink_pixel {
 };
 #endif
 
+// A pixel's column as the outline walks carry it from pixel to pixel: its byte in the row and its
+// bit's mask. One pixel right or left turns the mask within its byte and moves the byte where it
+// wraps, instead of finding both again from x.
+struct carried_column {
+  unsigned byte, mask;
+};
+inline carried_column carried_column_at(int x) {
+  return carried_column{unsigned(x) / 8, 0x80u >> (unsigned(x) % 8)};
+}
+inline void step_right(carried_column &c) {
+  c.mask = std::uint8_t((c.mask >> 1) | (c.mask << 7));
+  c.byte += c.mask >> 7;
+}
+inline void step_left(carried_column &c) {
+  c.mask = std::uint8_t((c.mask << 1) | (c.mask >> 7));
+  c.byte -= c.mask & 1;
+}
+
 // Calls loop(write) with the pixel writer for on: one of the two per-colour writers where loops
 // come in a copy per colour, else the one that serves both (two planes: the ink's writer).
 template <typename Loop> inline void with_pixel_writer(bool on, Loop loop) {

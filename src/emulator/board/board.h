@@ -23,11 +23,11 @@ struct board_setup {
   // The module (--panel NAME): the chip's times, our driver's BUSY limit; used when its chip is
   // the controller. nullptr: the controller's own defaults.
   const panel_preset *preset = nullptr;
-  std::string name = "app";        // the program's name, before its fault lines
-  int panel_turns = 0;             // the display as the glass holds it
-  std::uint8_t i2c_address = 0x3C; // the OLED module's own, 0x3C or 0x3D
-  bool oled_vcc_external = false;  // the OLED module needs no charge pump
-  std::string bus_trace;           // the trace's file; empty: none
+  std::string name = "app";              // the program's name, before its fault lines
+  int panel_turns = 0;                   // the display as the glass holds it
+  std::uint8_t i2c_address = 0x3C;       // the OLED module's own, 0x3C or 0x3D
+  bool oled_vcc_external = false;        // the OLED module needs no charge pump
+  std::string bus_trace;                 // the trace's file; empty: none
   panel_colour_set colours = colours_bw; // the glass on the chip (--panel-colours)
   // The energy account: the board preset (nullptr: the first, esp32), the command line's
   // figures (those marked given) over the module's and the preset's, the CSV's file.

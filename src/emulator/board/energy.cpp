@@ -282,7 +282,7 @@ const board_preset BOARDS[] = {
      "a typical time chosen here, not a datasheet's"},
     {"nrf52", "an nRF52832 at 64 MHz, DC/DC on, 3 V",
      "active=3.7mA,wait=1.9uA,sleep=1.9uA,transmit=5.3mA,listen=5.4mA,connect=0ms",
-     "datasheet (nRF52832 product specification): the CPU running from flash 58 uA/MHz at 64 MHz, "
+     "datasheet (the nRF52832's): the CPU running from flash 58 uA/MHz at 64 MHz, "
      "System ON idle with RAM kept and the RTC waking it 1.9 uA (a delay and a timed sleep both), "
      "the radio transmitting at 0 dBm 5.3 mA and receiving 5.4 mA; Bluetooth has no connection "
      "time here"},

@@ -422,9 +422,9 @@ bool set_page_option(const char *name, const char *value, app_options *options,
   // The page's own parameters: the looks and the refreshes' times (and a scripted run's end);
   // the files a desktop run writes are none of the page's.
   static const char *const PAGE_PARAMETERS[] = {
-      "scale",      "gap",         "pixel-gap",   "theme",    "timing", "until", "script",
-      "controller", "panel-turns", "i2c-address", "oled-vcc", "panel",  "pins",  "panel-power",
-      "panel-colours"};
+      "scale",    "gap",    "pixel-gap",  "theme",       "timing",
+      "until",    "script", "controller", "panel-turns", "i2c-address",
+      "oled-vcc", "panel",  "pins",       "panel-power", "panel-colours"};
   // And the energy account's figures.
   static const char *const ENERGY_PARAMETERS[] = {"board", "board-current", "panel-current"};
   bool known = false;
@@ -490,9 +490,9 @@ options_result parse_options(int argc, const char *const *argv, app_options *opt
     }
     if (!known) {
       std::vector<std::string> all = {
-          "scale",       "pixel-gap", "theme",       "timing",      "until",     "script",
-          "out",         "junit",     "controller",  "panel-turns", "bus-trace", "i2c-address",
-          "oled-vcc",    "panel",     "record",      "pins",        "headless",  "update",
+          "scale",       "pixel-gap", "theme",       "timing",      "until",        "script",
+          "out",         "junit",     "controller",  "panel-turns", "bus-trace",    "i2c-address",
+          "oled-vcc",    "panel",     "record",      "pins",        "headless",     "update",
           "list-panels", "help",      "panel-power", "nvs",         "panel-colours"};
       all.insert(all.end(), std::begin(ENERGY_OPTIONS), std::end(ENERGY_OPTIONS));
       const std::string hint = did_you_mean(nearest_names(name, all), "--");

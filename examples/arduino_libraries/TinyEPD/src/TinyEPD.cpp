@@ -75,8 +75,7 @@ void TinyEPD::sendLayer(const uint8_t *layer, bool invert, int16_t b0, int16_t b
   for (int16_t y = y0; y < y1; y++) {
     for (int16_t b = b0; b < b1;) {
       size_t n = 0;
-      for (; n < sizeof row && b < b1; n++, b++)
-        row[n] = layer[size_t(y) * rowBytes() + b] ^ flip;
+      for (; n < sizeof row && b < b1; n++, b++) row[n] = layer[size_t(y) * rowBytes() + b] ^ flip;
       SPI.transfer(row, n);
     }
   }
